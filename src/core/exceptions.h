@@ -1,0 +1,83 @@
+#pragma once
+// The error types of the application. Every network and storage operation reports failure by throwing
+// one of these (or a std::exception); screens catch at the user action.
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+#include <string>
+
+// Base of the application's own errors: carries a readable message as UTF-8 for what().
+class AppException : public std::exception
+{
+public:
+    explicit AppException(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
+    const char *what() const noexcept override { return utf8_.c_str(); }
+    const QString &message() const { return message_; }
+
+private:
+    QString message_;
+    std::string utf8_;
+};
+
+// A non-2xx answer, a connection failure or a time-out of an HTTP request. status is 0 when no answer
+// arrived (connection refused, time-out); body is the answer's body as received.
+class HttpException : public AppException
+{
+public:
+    HttpException(int status, QByteArray body, QString message, QString url = {})
+        : AppException(std::move(message)), status_(status), body_(std::move(body)), url_(std::move(url))
+    {
+    }
+    int status() const { return status_; }
+    const QByteArray &body() const { return body_; }
+    const QString &url() const { return url_; }
+    bool timedOut() const { return status_ == 0 && message().contains(QStringLiteral("timed out")); }
+
+private:
+    int status_;
+    QByteArray body_;
+    QString url_;
+};
+
+// A relayed exchange request without an API key: nothing is sent.
+class KeyNotSetException : public AppException
+{
+public:
+    explicit KeyNotSetException(const QString &exchange)
+        : AppException(QStringLiteral("Key is not set for ") + exchange), exchange_(exchange)
+    {
+    }
+    const QString &exchange() const { return exchange_; }
+
+private:
+    QString exchange_;
+};
+
+// An operation of the connector interface that a connector does not provide. Thrown before any request.
+class UnimplementedOperationException : public AppException
+{
+public:
+    explicit UnimplementedOperationException(const QString &operation)
+        : AppException(QStringLiteral("Operation not implemented: ") + operation), operation_(operation)
+    {
+    }
+    const QString &operation() const { return operation_; }
+
+private:
+    QString operation_;
+};
+
+// Malformed data: JSON that does not parse, a field of the wrong kind, a number that is not one.
+class FormatException : public AppException
+{
+public:
+    using AppException::AppException;
+};
+
+// The secure store or the preferences store could not be read or written.
+class StoreException : public AppException
+{
+public:
+    using AppException::AppException;
+};

@@ -1,0 +1,21 @@
+// The one main of every test executable: a QApplication on the offscreen platform, a fixed German
+// default locale so that nothing depends on the machine's language, and GoogleTest.
+#include <QApplication>
+#include <QLocale>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Keep preferences and caches of tests away from the user's own.
+    QStandardPaths::setTestModeEnabled(true);
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("TavolinTests"));
+    QApplication::setApplicationName(QStringLiteral("tavolin-tests"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    return RUN_ALL_TESTS();
+}
