@@ -99,16 +99,16 @@ struct HttpOptions
 {
     // Query text placed after '?' exactly as given: callers that sign or hash a query (Base64 with '+',
     // '/' and '=') need it to arrive letter for letter. Encode typed texts with HttpClient::encodeQuery.
-    QByteArray query;
+    QByteArray query{};
     // Added to the client's default headers for this request only; a name already among the defaults
     // (any letter case) replaces the default.
-    HttpHeaders headers;
+    HttpHeaders headers{};
     // Which statuses count as success; empty: 200 to 299.
-    std::function<bool(int status)> acceptStatus;
+    std::function<bool(int status)> acceptStatus{};
     // Redirects are answered to the caller as they are unless this is set.
     bool followRedirects = false;
     // Replaces the client's time-outs for this request.
-    std::optional<HttpTimeouts> timeouts;
+    std::optional<HttpTimeouts> timeouts{};
 };
 
 // An accepted answer.
