@@ -11,6 +11,7 @@
 // Pages removed from the stack are deleted (deleteLater).
 #include <QObject>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QVariant>
 
 #include <QCoro/QCoroTask>
@@ -18,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-class QStackedWidget;
 class QWidget;
 
 class Navigator : public QObject
