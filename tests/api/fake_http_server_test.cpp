@@ -145,13 +145,13 @@ TEST_F(FakeHttpServerTest, DelayedAnswerDoesNotHoldUpOthers)
 
 TEST_F(FakeHttpServerTest, DelayedAnswerToAClientThatGaveUpIsDropped)
 {
-    server.on("GET", "/late", FakeResponse::text("late").withDelay(80));
+    server.on("GET", "/late", FakeResponse::text("late").withDelay(300));
     server.on("GET", "/next", FakeResponse::text("next"));
     const auto impatient = HttpClient::create(server.baseUrl(), {2000, 20, 2000});
     EXPECT_THROW(TestAsync::await(impatient->get("/late")), HttpException);
     // Let the delayed answer come due on the closed connection; the server must carry on.
     bool waited = false;
-    QTimer::singleShot(120, [&] { waited = true; });
+    QTimer::singleShot(350, [&] { waited = true; });
     TestAsync::spinUntil([&] { return waited; });
     EXPECT_EQ(get("/next").body, "next");
 }

@@ -327,12 +327,12 @@ TEST_F(HttpClientTest, UnansweredRequestTimesOutWithStatusZero)
 TEST_F(HttpClientTest, SlowButSteadyAnswerIsNotCutByTheConnectOrSendLimits)
 {
     // The connect and send limits end once the request is out; only the receive limit covers the wait.
-    server.on("POST", "/slow", FakeResponse::text("done").withDelay(120));
+    server.on("POST", "/slow", FakeResponse::text("done").withDelay(400));
     const HttpResponse response = TestAsync::await(
-        client->post("/slow", HttpBody::json(Json{{"a", 1}}), {.timeouts = HttpTimeouts{20, 2000, 20}}));
+        client->post("/slow", HttpBody::json(Json{{"a", 1}}), {.timeouts = HttpTimeouts{100, 2000, 100}}));
     EXPECT_EQ(response.body, "done");
 
-    server.on("GET", "/slower", FakeResponse::text("late").withDelay(200));
+    server.on("GET", "/slower", FakeResponse::text("late").withDelay(400));
     const HttpException error = expectFailure(client->get("/slower", {.timeouts = HttpTimeouts{2000, 40, 2000}}));
     EXPECT_TRUE(error.timedOut());
     EXPECT_TRUE(error.message().startsWith("Receiving timed out")) << error.message().toStdString();

@@ -57,7 +57,10 @@ QCoro::Task<QVariant> Navigator::push(QWidget *page)
 {
     auto completion = std::make_shared<Completion>();
     add(page, completion);
-    co_return co_await CompletionAwaiter{completion};
+    // A named awaiter: GCC 12 destroys an aggregate temporary inside "co_return co_await" twice.
+    CompletionAwaiter awaiter{completion};
+    QVariant result = co_await awaiter;
+    co_return result;
 }
 
 void Navigator::replace(QWidget *page)
