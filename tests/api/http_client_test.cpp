@@ -4,8 +4,11 @@
 #include "support/async.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -378,6 +381,38 @@ TEST_F(HttpClientTest, ParallelRequestsGetTheirOwnAnswers)
         tasks.push_back(client->get("/n", {.query = "i=" + QByteArray::number(i)}));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(TestAsync::await(std::move(tasks[i])).body, QByteArray::number(i * i));
+}
+
+} // namespace
+
+namespace {
+
+TEST(HttpClientConnect, PeerThatNeverAcceptsTimesOutWhileConnecting)
+{
+    // A listening socket whose accept queue is full drops further connection attempts, so the
+    // client stays in the connecting phase.
+    QTcpServer full;
+    full.setListenBacklogSize(0);
+    ASSERT_TRUE(full.listen(QHostAddress::LocalHost, 0));
+    full.pauseAccepting();
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.push_back(std::make_unique<QTcpSocket>());
+        fillers.back()->connectToHost(QHostAddress::LocalHost, full.serverPort());
+    }
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        return std::any_of(fillers.begin(), fillers.end(),
+                           [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; });
+    }));
+
+    const auto client = HttpClient::create(QStringLiteral("http://127.0.0.1:%1").arg(full.serverPort()), {80, 2000, 2000});
+    try {
+        TestAsync::await(client->get("/x"));
+        ADD_FAILURE() << "no time-out";
+    } catch (const HttpException &e) {
+        EXPECT_EQ(e.status(), 0);
+        EXPECT_TRUE(e.message().startsWith("Connecting timed out")) << e.message().toStdString();
+    }
 }
 
 } // namespace
