@@ -17,7 +17,7 @@ Json RecurringOrderObject::toJson() const
     j["asset"] = asset.toStdString();
     j["tradingPair"] = tradingPair.toStdString();
     j["exchangeName"] = exchangeName.toStdString();
-    j["duration"] = durationSeconds; // whole seconds; not read back
+    j["duration"] = qint64(duration.count()); // whole seconds; not read back
     j["lastExecution"] = ModelText::isoDateTime(lastExecution).toStdString();
     j["amountInFiat"] = amountInFiat; // a double, so the writer keeps "10.0"
     j["displayNotification"] = displayNotification;
@@ -37,7 +37,7 @@ RecurringOrderObject RecurringOrderObject::fromJson(const Json &json)
         throw FormatException(QStringLiteral("Field \"lastExecution\": not a date-time: ") + lastText);
     RecurringOrderObject plan(asset, tradingPair, exchangeName, *last);
     plan.amountInFiat = JsonRead::strictDouble(json, "amountInFiat");
-    plan.durationSeconds = readPlanDurationSeconds;
+    plan.duration = readPlanDuration;
     plan.displayNotification = true;
     plan.requestConfirmDaysBefore = true;
     return plan;
@@ -47,7 +47,7 @@ QString RecurringOrderObject::toString() const
 {
     using namespace ModelText;
     return QStringLiteral("RecurringOrderObject{asset: ") + asset + QStringLiteral(", tradingPair: ") + tradingPair
-        + QStringLiteral(", exchangeName: ") + exchangeName + QStringLiteral(", duration: ") + duration(durationSeconds)
+        + QStringLiteral(", exchangeName: ") + exchangeName + QStringLiteral(", duration: ") + ModelText::duration(duration.count())
         + QStringLiteral(", lastExecution: ") + dateTime(lastExecution) + QStringLiteral(", amountInFiat: ")
         + real(amountInFiat) + QStringLiteral(", displayNotification: ") + flag(displayNotification)
         + QStringLiteral(", requestConfirmDaysBefore: ") + flag(requestConfirmDaysBefore) + QLatin1Char('}');

@@ -10,11 +10,13 @@
 #include <QDebug>
 #include <QString>
 
+#include <chrono>
+
 class RecurringOrderObject
 {
 public:
-    static constexpr qint64 newPlanDurationSeconds = 7 * 24 * 60 * 60;
-    static constexpr qint64 readPlanDurationSeconds = 2000;
+    static constexpr std::chrono::seconds newPlanDuration{7 * 24 * 60 * 60};
+    static constexpr std::chrono::seconds readPlanDuration{2000};
 
     // A new plan: every seven days, 10.0 in fiat, both flags off.
     RecurringOrderObject(QString asset, QString tradingPair, QString exchangeName, QDateTime lastExecution);
@@ -22,7 +24,7 @@ public:
     QString asset;
     QString tradingPair;
     QString exchangeName;
-    qint64 durationSeconds = newPlanDurationSeconds;
+    std::chrono::seconds duration = newPlanDuration;
     QDateTime lastExecution;
     double amountInFiat = 10.0;
     bool displayNotification = false;

@@ -15,7 +15,7 @@ const QDateTime kLast(QDate(2025, 3, 1), QTime(14, 5, 0, 250), Qt::LocalTime);
 TEST(RecurringOrderObject, NewPlanDefaults)
 {
     const RecurringOrderObject plan(QStringLiteral("BTC"), QStringLiteral("XBTEUR"), QStringLiteral("kraken"), kLast);
-    EXPECT_EQ(plan.durationSeconds, 604800);
+    EXPECT_EQ(plan.duration, std::chrono::seconds(604800));
     EXPECT_EQ(plan.amountInFiat, 10.0);
     EXPECT_FALSE(plan.displayNotification);
     EXPECT_FALSE(plan.requestConfirmDaysBefore);
@@ -46,7 +46,7 @@ TEST(RecurringOrderObject, ReadBackKeepsTextsDateAndAmountButNotDurationOrFlags)
     EXPECT_EQ(back.lastExecution, plan.lastExecution);
     EXPECT_EQ(back.lastExecution.timeSpec(), Qt::LocalTime);
     EXPECT_EQ(back.amountInFiat, 10.0);
-    EXPECT_EQ(back.durationSeconds, 2000);
+    EXPECT_EQ(back.duration, std::chrono::seconds(2000));
     EXPECT_TRUE(back.displayNotification);
     EXPECT_TRUE(back.requestConfirmDaysBefore);
 }
