@@ -1,5 +1,8 @@
 #include "api/network_image_cache.h"
 #include "app/my_app.h"
+#include "l10n/app_localizations.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_notifier.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +25,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     QApplication::setOrganizationName(QStringLiteral("Tavolin"));
+    AppLocalizations::setCurrent(AppLocalizations::forSystem());
+    ColorNotifier colors;
+    applyTheme(app, colors);
+
     MyAppServices services;
     services.initImageCache = initImageCache;
     MyApp window(std::move(services));
