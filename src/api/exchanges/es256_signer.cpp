@@ -167,6 +167,9 @@ QByteArray Es256Signer::signDigest(const QByteArray &sha256Digest) const
 {
     if (sha256Digest.size() != 32)
         throw AppException(QStringLiteral("ES256 signs a 32-byte SHA-256 digest"));
+    // A moved-from signer holds zeros; libgcrypt would sign with that "key" without complaint.
+    if (std::all_of(d_.begin(), d_.end(), [](unsigned char c) { return c == 0; }))
+        throw AppException(QStringLiteral("The ES256 signer holds no key"));
     ensureGcrypt();
 
     gcry_sexp_t raw = nullptr;

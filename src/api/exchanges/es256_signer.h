@@ -34,7 +34,8 @@ public:
     ~Es256Signer();
 
     // The signature of message as r and s, each 32 big-endian bytes (left-padded with zeros), 64
-    // bytes in all: the form JSON web signatures use. Throws AppException if libgcrypt fails.
+    // bytes in all: the form JSON web signatures use. Throws AppException if libgcrypt fails or the
+    // signer was moved from.
     QByteArray sign(const QByteArray &message) const;
     // The same for a message already hashed with SHA-256 (32 bytes).
     QByteArray signDigest(const QByteArray &sha256Digest) const;
