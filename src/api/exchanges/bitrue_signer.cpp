@@ -13,7 +13,7 @@ QString BitrueSigner::balanceQuery(const QString &timestamp)
 }
 
 QString BitrueSigner::orderQuery(const QString &symbol, const QString &side, const QString &quantityText,
-                               const QString &timestamp)
+                                const QString &timestamp)
 {
     return QStringLiteral("symbol=") + symbol + QStringLiteral("&side=") + side + QStringLiteral("&type=MARKET")
            + QStringLiteral("&quantity=") + quantityText + QStringLiteral("&timestamp=") + timestamp;
