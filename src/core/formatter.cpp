@@ -3,9 +3,9 @@
 #include "core/exceptions.h"
 #include "core/number_format.h"
 #include "model/json_read.h"
+#include "model/model_text.h"
 
 #include <QRegularExpression>
-#include <QTimeZone>
 
 #include <charconv>
 #include <cmath>
@@ -15,47 +15,13 @@ namespace formatter {
 
 double doubleOrStringValue(const Json &value) { return JsonRead::lenientDouble(value); }
 
-std::optional<QDateTime> parseIsoDateTime(const QString &text)
-{
-    // Date, optional time with optional seconds and fraction, optional zone; separators optional as in
-    // the basic ISO forms ("20240105T100000Z"). A blank may stand for the "T".
-    static const QRegularExpression re(QStringLiteral(
-        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    int hour = 0, minute = 0, second = 0, ms = 0;
-    if (m.capturedLength(4)) {
-        hour = m.captured(4).toInt();
-        minute = m.capturedLength(5) ? m.captured(5).toInt() : 0;
-        second = m.capturedLength(6) ? m.captured(6).toInt() : 0;
-        if (m.capturedLength(7)) // milliseconds: the first three digits; finer digits are dropped
-            ms = (m.captured(7) + QStringLiteral("00")).left(3).toInt();
-    }
-    const QTime time(hour, minute, second, ms);
-    if (!time.isValid())
-        return std::nullopt;
-    if (!m.capturedLength(8))
-        return QDateTime(date, time); // no zone: local time
-    QDateTime utc(date, time, Qt::UTC);
-    if (m.capturedLength(9)) {
-        const int offsetMinutes = m.captured(10).toInt() * 60 + (m.capturedLength(11) ? m.captured(11).toInt() : 0);
-        const int sign = m.captured(9) == QStringLiteral("-") ? -1 : 1;
-        utc = utc.addSecs(-sign * offsetMinutes * 60);
-    }
-    return utc;
-}
-
 std::optional<QDateTime> dateOrNull(const Json &value)
 {
     if (value.is_null())
         return std::nullopt;
     if (!value.is_string())
         throw FormatException(QStringLiteral("Expected a date text, got ") + QString::fromUtf8(value.type_name()));
-    return parseIsoDateTime(QString::fromStdString(value.get<std::string>()));
+    return ModelText::parseIsoDateTime(QString::fromStdString(value.get<std::string>()));
 }
 
 QColor hexStringToColor(const QString &text)
@@ -141,14 +107,6 @@ double getPercentRounded(int p, double x, double percentage)
     if (percentage == 100.0)
         return floorToPrecision(p, x);
     return floorToPrecision(p, x * percentage / 100.0);
-}
-
-QString dateTimeText(const QDateTime &value)
-{
-    if (!value.isValid())
-        return QStringLiteral("null");
-    const bool utc = value.timeSpec() == Qt::UTC;
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + (utc ? QStringLiteral("Z") : QString());
 }
 
 } // namespace formatter

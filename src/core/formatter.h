@@ -20,9 +20,6 @@ double doubleOrStringValue(const Json &value);
 // answer nothing; any other kind of value fails with FormatException.
 std::optional<QDateTime> dateOrNull(const Json &value);
 
-// Same grammar as dateOrNull for a text already in hand; nothing when it is not a date-time.
-std::optional<QDateTime> parseIsoDateTime(const QString &text);
-
 // A colour from "#RRGGBB", "RRGGBB" or "AARRGGBB" (any case). Six digits are made opaque; fewer give a
 // transparent colour; the empty text gives the standard blue 0xFF2196F3. Non-hex text fails with
 // FormatException.
@@ -36,9 +33,5 @@ double floorToPrecision(int p, double x);
 
 // floorToPrecision of x * percentage / 100 (multiplied first); of x itself when percentage is exactly 100.
 double getPercentRounded(int p, double x, double percentage);
-
-// A date-time as the debug texts of the model types write it: "2024-01-15 13:45:00.000", with a trailing
-// "Z" for a UTC value.
-QString dateTimeText(const QDateTime &value);
 
 } // namespace formatter

@@ -5,7 +5,7 @@
 
 AssetMetadata AssetMetadata::fromJson(const Json &json)
 {
-    ModelRead::requireObject(json, "AssetMetadata");
+    ModelText::requireObject(json, "AssetMetadata");
     AssetMetadata m;
     m.id = JsonRead::int64(json, "id");
     m.logo = JsonRead::string(json, "logo");

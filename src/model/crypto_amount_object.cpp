@@ -4,8 +4,8 @@
 
 QString CryptoAmountObject::toString() const
 {
-    return QStringLiteral("CryptoAmountObject{anzahlBase: ") + ModelText::num(anzahlBase) + QStringLiteral(", totalCost: ")
-           + ModelText::num(totalCost) + QStringLiteral("}");
+    return QStringLiteral("CryptoAmountObject{anzahlBase: ") + ModelText::real(anzahlBase) + QStringLiteral(", totalCost: ")
+           + ModelText::real(totalCost) + QStringLiteral("}");
 }
 
 QDebug operator<<(QDebug debug, const CryptoAmountObject &value)

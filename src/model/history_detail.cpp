@@ -5,7 +5,7 @@
 
 HistoryDetail HistoryDetail::fromJson(const Json &json)
 {
-    ModelRead::requireObject(json, "HistoryDetail");
+    ModelText::requireObject(json, "HistoryDetail");
     HistoryDetail d;
     d.initialOrderStillActive = JsonRead::boolean(json, "initialOrderStillActive");
     d.initialOrder = Order::fromJson(ModelRead::object(json, "initialOrder"));
@@ -14,7 +14,7 @@ HistoryDetail HistoryDetail::fromJson(const Json &json)
 
 QString HistoryDetail::toString() const
 {
-    return QStringLiteral("HistoryDetail{initialOrderStillActive: ") + ModelText::boolean(initialOrderStillActive)
+    return QStringLiteral("HistoryDetail{initialOrderStillActive: ") + ModelText::flag(initialOrderStillActive)
            + QStringLiteral(", initialOrder: ") + initialOrder.toString() + QStringLiteral("}");
 }
 

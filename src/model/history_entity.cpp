@@ -6,7 +6,7 @@
 
 HistoryEntity HistoryEntity::fromJson(const Json &json)
 {
-    ModelRead::requireObject(json, "HistoryEntity");
+    ModelText::requireObject(json, "HistoryEntity");
     HistoryEntity h;
     h.id = JsonRead::int64(json, "id");
     h.kaufdatum = ModelRead::strictDate(json, "kaufdatum");
@@ -60,17 +60,17 @@ QList<HistoryEntity> HistoryEntity::emptyList()
 QString HistoryEntity::toString() const
 {
     using namespace ModelText;
-    return QStringLiteral("HistoryEntity{id: ") + integer(id) + QStringLiteral(", kaufdatum: ") + date(kaufdatum)
-           + QStringLiteral(", asset: ") + asset + QStringLiteral(", anzahlVerkauft: ") + num(anzahlVerkauft)
-           + QStringLiteral(", stueckpreisZumKauf: ") + num(stueckpreisZumKauf)
-           + QStringLiteral(", stueckpreisZumVerkauf: ") + num(stueckpreisZumVerkauf)
-           + QStringLiteral(", pnleuro: ") + num(pnleuro) + QStringLiteral(", gesamtwertZumKauf: ")
-           + num(gesamtwertZumKauf) + QStringLiteral(", gesamtwertZumVerkauf: ") + num(gesamtwertZumVerkauf)
-           + QStringLiteral(", pnl: ") + num(pnl) + QStringLiteral(", verkaufsdatum: ") + date(verkaufsdatum)
+    return QStringLiteral("HistoryEntity{id: ") + integer(id) + QStringLiteral(", kaufdatum: ") + dateTime(kaufdatum)
+           + QStringLiteral(", asset: ") + asset + QStringLiteral(", anzahlVerkauft: ") + real(anzahlVerkauft)
+           + QStringLiteral(", stueckpreisZumKauf: ") + real(stueckpreisZumKauf)
+           + QStringLiteral(", stueckpreisZumVerkauf: ") + real(stueckpreisZumVerkauf)
+           + QStringLiteral(", pnleuro: ") + real(pnleuro) + QStringLiteral(", gesamtwertZumKauf: ")
+           + real(gesamtwertZumKauf) + QStringLiteral(", gesamtwertZumVerkauf: ") + real(gesamtwertZumVerkauf)
+           + QStringLiteral(", pnl: ") + real(pnl) + QStringLiteral(", verkaufsdatum: ") + dateTime(verkaufsdatum)
            + QStringLiteral(", tag: ") + tag + QStringLiteral(", krakenOrderId: ") + integer(krakenOrderId)
            + QStringLiteral(", krakenBuyOrderTxid: ") + krakenBuyOrderTxid
            + QStringLiteral(", krakenSellOrderTxid: ") + krakenSellOrderTxid + QStringLiteral(", buyOrderFee: ")
-           + num(buyOrderFee) + QStringLiteral(", sellOrderFee: ") + num(sellOrderFee) + QStringLiteral(", notes: ")
+           + real(buyOrderFee) + QStringLiteral(", sellOrderFee: ") + real(sellOrderFee) + QStringLiteral(", notes: ")
            + notes + QStringLiteral(", email: ") + email + QStringLiteral(", tradingPair: ") + tradingPair.toString()
            + QStringLiteral(", assetMetadata: ") + assetMetadata.toString() + QStringLiteral("}");
 }

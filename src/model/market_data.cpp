@@ -5,7 +5,7 @@
 
 MarketData MarketData::fromJson(const Json &json)
 {
-    ModelRead::requireObject(json, "MarketData");
+    ModelText::requireObject(json, "MarketData");
     MarketData m;
     m.totalMarketCap = JsonRead::strictDouble(json, "totalMarketCap");
     return m;
@@ -13,7 +13,7 @@ MarketData MarketData::fromJson(const Json &json)
 
 QString MarketData::toString() const
 {
-    return QStringLiteral("MarketData{totalMarketCap: ") + ModelText::num(totalMarketCap) + QStringLiteral("}");
+    return QStringLiteral("MarketData{totalMarketCap: ") + ModelText::real(totalMarketCap) + QStringLiteral("}");
 }
 
 QDebug operator<<(QDebug debug, const MarketData &value)

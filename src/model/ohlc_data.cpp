@@ -4,10 +4,10 @@
 
 QString OHLCData::toString() const
 {
-    using ModelText::num;
-    return QStringLiteral("OHLCData{x: ") + ModelText::date(x.isValid() ? x.toLocalTime() : x) + QStringLiteral(", open: ")
-           + num(open) + QStringLiteral(", close: ") + num(close) + QStringLiteral(", low: ") + num(low)
-           + QStringLiteral(", high: ") + num(high) + QStringLiteral("}");
+    using ModelText::real;
+    return QStringLiteral("OHLCData{x: ") + ModelText::dateTime(x.isValid() ? x.toLocalTime() : x) + QStringLiteral(", open: ")
+           + real(open) + QStringLiteral(", close: ") + real(close) + QStringLiteral(", low: ") + real(low)
+           + QStringLiteral(", high: ") + real(high) + QStringLiteral("}");
 }
 
 QDebug operator<<(QDebug debug, const OHLCData &value)

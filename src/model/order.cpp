@@ -7,7 +7,7 @@
 
 Order Order::fromJson(const Json &json)
 {
-    ModelRead::requireObject(json, "Order");
+    ModelText::requireObject(json, "Order");
     Order o;
     o.id = JsonRead::int64(json, "id");
     o.kaufdatum = ModelRead::strictDate(json, "kaufdatum");
@@ -29,14 +29,14 @@ Order Order::fromJson(const Json &json)
     o.pnlEuro = JsonRead::lenientDouble(json, "pnlEuro");
     o.notes = JsonRead::stringOr(json, "notes", QString());
     // Read only to hold them to their kinds: a position carrying a malformed one is not trusted.
-    (void)ModelRead::lenientDate(json, "lastSync");
+    (void)ModelText::lenientDate(json, "lastSync");
     (void)JsonRead::stringOrNull(json, "takeProfitTxId");
     return o;
 }
 
 QList<Order> Order::fromJsonList(const Json &json)
 {
-    ModelRead::requireArray(json, "the list of positions");
+    ModelText::requireArray(json, "the list of positions");
     QList<Order> out;
     out.reserve(qsizetype(json.size()));
     for (const auto &entry : json) {
@@ -72,16 +72,16 @@ QList<Order> Order::emptyList()
 QString Order::toString() const
 {
     using namespace ModelText;
-    return QStringLiteral("Order{id: ") + integer(id) + QStringLiteral(", kaufdatum: ") + date(kaufdatum)
+    return QStringLiteral("Order{id: ") + integer(id) + QStringLiteral(", kaufdatum: ") + dateTime(kaufdatum)
            + QStringLiteral(", tradingPairName: ") + text(tradingPairName) + QStringLiteral(", asset: ") + asset
-           + QStringLiteral(", anzahl: ") + num(anzahl) + QStringLiteral(", stueckpreisZumKauf: ") + num(stueckpreisZumKauf)
-           + QStringLiteral(", gesamtwertZumKaufdatum: ") + num(gesamtwertZumKaufdatum)
-           + QStringLiteral(", stueckpreisAktuell: ") + num(stueckpreisAktuell)
-           + QStringLiteral(", gesamtwertAktuell: ") + num(gesamtwertAktuell) + QStringLiteral(", txid: ") + txid
-           + QStringLiteral(", tag: ") + tag + QStringLiteral(", fee: ") + num(fee)
+           + QStringLiteral(", anzahl: ") + real(anzahl) + QStringLiteral(", stueckpreisZumKauf: ") + real(stueckpreisZumKauf)
+           + QStringLiteral(", gesamtwertZumKaufdatum: ") + real(gesamtwertZumKaufdatum)
+           + QStringLiteral(", stueckpreisAktuell: ") + real(stueckpreisAktuell)
+           + QStringLiteral(", gesamtwertAktuell: ") + real(gesamtwertAktuell) + QStringLiteral(", txid: ") + txid
+           + QStringLiteral(", tag: ") + tag + QStringLiteral(", fee: ") + real(fee)
            + QStringLiteral(", tradingPair: ") + tradingPair.toString() + QStringLiteral(", tickerInfo: ")
            + tickerInfo.toString() + QStringLiteral(", assetMetadata: ") + assetMetadata.toString()
-           + QStringLiteral(", pnl: ") + num(pnl) + QStringLiteral(", pnlEuro: ") + num(pnlEuro)
+           + QStringLiteral(", pnl: ") + real(pnl) + QStringLiteral(", pnlEuro: ") + real(pnlEuro)
            + QStringLiteral(", notes: ") + notes + QStringLiteral("}");
 }
 

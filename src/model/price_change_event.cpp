@@ -11,9 +11,9 @@ PriceChangeEvent::PriceChangeEvent(double ask, double bid, double change)
 
 QString PriceChangeEvent::toString() const
 {
-    using ModelText::num;
-    return QStringLiteral("PriceChangeEvent{ask: ") + num(ask_) + QStringLiteral(", bid: ") + num(bid_)
-           + QStringLiteral(", spread: ") + num(spread_) + QStringLiteral(", change: ") + num(change_) + QStringLiteral("}");
+    using ModelText::real;
+    return QStringLiteral("PriceChangeEvent{ask: ") + real(ask_) + QStringLiteral(", bid: ") + real(bid_)
+           + QStringLiteral(", spread: ") + real(spread_) + QStringLiteral(", change: ") + real(change_) + QStringLiteral("}");
 }
 
 QDebug operator<<(QDebug debug, const PriceChangeEvent &value)

@@ -6,7 +6,7 @@
 
 TickerInfo TickerInfo::fromJson(const Json &json)
 {
-    ModelRead::requireObject(json, "TickerInfo");
+    ModelText::requireObject(json, "TickerInfo");
     TickerInfo t;
     t.id = JsonRead::int64(json, "id");
     t.altname = JsonRead::stringOrNull(json, "altname");
@@ -40,9 +40,9 @@ QString TickerInfo::toString() const
 {
     using namespace ModelText;
     return QStringLiteral("TickerInfo{id: ") + integer(id) + QStringLiteral(", altname: ") + text(altname)
-           + QStringLiteral(", price: ") + num(price) + QStringLiteral(", open: ") + num(open)
-           + QStringLiteral(", change: ") + num(change) + QStringLiteral(", volume: ") + num(volume)
-           + QStringLiteral(", volumeCounter: ") + num(volumeCounter) + QStringLiteral(", trades: ") + integer(trades)
+           + QStringLiteral(", price: ") + real(price) + QStringLiteral(", open: ") + real(open)
+           + QStringLiteral(", change: ") + real(change) + QStringLiteral(", volume: ") + real(volume)
+           + QStringLiteral(", volumeCounter: ") + real(volumeCounter) + QStringLiteral(", trades: ") + integer(trades)
            + QStringLiteral("}");
 }
 

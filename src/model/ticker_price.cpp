@@ -4,9 +4,9 @@
 
 QString TickerPrice::toString() const
 {
-    using ModelText::num;
-    return QStringLiteral("TickerPrice{bid: ") + num(bid) + QStringLiteral(", bidQty: ") + num(bidQty)
-           + QStringLiteral(", ask: ") + num(ask) + QStringLiteral(", askQty: ") + num(askQty) + QStringLiteral("}");
+    using ModelText::real;
+    return QStringLiteral("TickerPrice{bid: ") + real(bid) + QStringLiteral(", bidQty: ") + real(bidQty)
+           + QStringLiteral(", ask: ") + real(ask) + QStringLiteral(", askQty: ") + real(askQty) + QStringLiteral("}");
 }
 
 QDebug operator<<(QDebug debug, const TickerPrice &value)

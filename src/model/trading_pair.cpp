@@ -5,7 +5,7 @@
 
 TradingPair TradingPair::fromJson(const Json &json)
 {
-    ModelRead::requireObject(json, "TradingPair");
+    ModelText::requireObject(json, "TradingPair");
     TradingPair p;
     p.id = JsonRead::int64OrNull(json, "id").value_or(-1);
     p.altname = JsonRead::stringOrNull(json, "altname");
@@ -43,7 +43,7 @@ QString TradingPair::toString() const
     return QStringLiteral("TradingPair{id: ") + integer(id) + QStringLiteral(", altname: ") + text(altname)
            + QStringLiteral(", wsname: ") + text(wsname) + QStringLiteral(", base: ") + text(base)
            + QStringLiteral(", quote: ") + text(quote) + QStringLiteral(", lot_decimals: ") + integer(lot_decimals)
-           + QStringLiteral(", ordermin: ") + num(ordermin) + QStringLiteral(", costmin: ") + num(costmin)
+           + QStringLiteral(", ordermin: ") + real(ordermin) + QStringLiteral(", costmin: ") + real(costmin)
            + QStringLiteral("}");
 }
 

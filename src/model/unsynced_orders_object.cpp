@@ -6,9 +6,9 @@
 
 UnsyncedOrdersObject UnsyncedOrdersObject::fromJson(const Json &json)
 {
-    ModelRead::requireObject(json, "UnsyncedOrdersObject");
+    ModelText::requireObject(json, "UnsyncedOrdersObject");
     const Json &ids = JsonRead::member(json, "exchangeOrderIds");
-    ModelRead::requireArray(ids, "\"exchangeOrderIds\"");
+    ModelText::requireArray(ids, "\"exchangeOrderIds\"");
     UnsyncedOrdersObject u;
     for (const auto &id : ids) {
         if (!id.is_string())
@@ -21,7 +21,7 @@ UnsyncedOrdersObject UnsyncedOrdersObject::fromJson(const Json &json)
 
 QString UnsyncedOrdersObject::toString() const
 {
-    return QStringLiteral("UnsyncedOrdersObject{exchangeOrderIds: ") + ModelText::list(exchangeOrderIds)
+    return QStringLiteral("UnsyncedOrdersObject{exchangeOrderIds: ") + QLatin1Char('[') + exchangeOrderIds.join(QStringLiteral(", ")) + QLatin1Char(']')
            + QStringLiteral("}");
 }
 

@@ -155,10 +155,3 @@ TEST(Formatter, GetPercentRounded)
     EXPECT_EQ(formatter::getPercentRounded(6, 1.0, 75), 0.75);
     EXPECT_EQ(formatter::getPercentRounded(0, 3.0, 50), 1.0);
 }
-
-TEST(Formatter, DateTimeTextWritesLocalAndUtcValues)
-{
-    EXPECT_EQ(formatter::dateTimeText(QDateTime(QDate(2024, 1, 15), QTime(13, 45))), QStringLiteral("2024-01-15 13:45:00.000"));
-    EXPECT_EQ(formatter::dateTimeText(QDateTime(QDate(2024, 1, 15), QTime(13, 45, 7, 42), Qt::UTC)),
-              QStringLiteral("2024-01-15 13:45:07.042Z"));
-}

@@ -13,11 +13,11 @@
 namespace TestAsync {
 
 namespace detail {
-// QCoro::waitFor never leaves its event loop when the task throws after it suspended, so a failing task
-// would hang the test. This runner catches the error, ends the loop and hands the error back.
+
+// QCoro::waitFor (0.8) never leaves its loop when the task throws; this one stores the exception.
 template<typename T>
-QCoro::Task<> runToEnd(QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &error, bool &done,
-                       QEventLoop &loop)
+QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &error, bool &done,
+                           QEventLoop &loop)
 {
     try {
         result.emplace(co_await std::move(task));
@@ -28,7 +28,7 @@ QCoro::Task<> runToEnd(QCoro::Task<T> task, std::optional<T> &result, std::excep
     loop.quit();
 }
 
-inline QCoro::Task<> runToEnd(QCoro::Task<void> task, std::exception_ptr &error, bool &done, QEventLoop &loop)
+inline QCoro::Task<void> runToEnd(QCoro::Task<void> task, std::exception_ptr &error, bool &done, QEventLoop &loop)
 {
     try {
         co_await std::move(task);
@@ -38,17 +38,18 @@ inline QCoro::Task<> runToEnd(QCoro::Task<void> task, std::exception_ptr &error,
     done = true;
     loop.quit();
 }
+
 } // namespace detail
 
 // Awaits a task from test code, running the event loop meanwhile; rethrows the task's exception.
 template<typename T>
 T await(QCoro::Task<T> &&task)
 {
+    QEventLoop loop;
     std::optional<T> result;
     std::exception_ptr error;
     bool done = false;
-    QEventLoop loop;
-    auto running = detail::runToEnd<T>(std::move(task), result, error, done, loop);
+    auto runner = detail::runToEnd<T>(std::move(task), result, error, done, loop);
     if (!done)
         loop.exec();
     if (error)
@@ -58,10 +59,10 @@ T await(QCoro::Task<T> &&task)
 
 inline void await(QCoro::Task<void> &&task)
 {
+    QEventLoop loop;
     std::exception_ptr error;
     bool done = false;
-    QEventLoop loop;
-    auto running = detail::runToEnd(std::move(task), error, done, loop);
+    auto runner = detail::runToEnd(std::move(task), error, done, loop);
     if (!done)
         loop.exec();
     if (error)

@@ -1,11 +1,13 @@
 #pragma once
-// Lets GoogleTest show Qt texts as text in failure messages. Force-included into every test source (see
-// tests/CMakeLists.txt): a printer seen by only some sources would leave the linker to pick either
-// instantiation of GoogleTest's printer for QString.
-#include <QByteArray>
+// Lets GoogleTest print Qt values readably in failure messages instead of as raw bytes.
 #include <QString>
 
 #include <ostream>
 
-inline void PrintTo(const QString &value, std::ostream *os) { *os << '"' << value.toStdString() << '"'; }
-inline void PrintTo(const QByteArray &value, std::ostream *os) { *os << '"' << value.toStdString() << '"'; }
+inline void PrintTo(const QString &value, std::ostream *os)
+{
+    *os << '"' << value.toStdString() << '"';
+}
+
+// Force-included into every test source (tests/CMakeLists.txt): a printer that only some sources saw
+// would leave the linker to pick either instantiation of GoogleTest's QString printer.
