@@ -115,6 +115,7 @@ TEST_F(SnackBarTest, SitsAtTheTopOfTheWindowAboveScreens)
     EXPECT_EQ(bar->phase(), TopSnackBar::Phase::shown);
     EXPECT_EQ(window_.children().last(), bar.data()); // raised over the screen
     EXPECT_EQ(bar->shownText(), QStringLiteral("Hello"));
+    EXPECT_EQ(bar->logo().size(), QSize(50, 50));
 
     window_.resize(800, 400);
     EXPECT_EQ(bar->width(), 800 - 32);

@@ -88,6 +88,7 @@ CircularCoinImage::CircularCoinImage(std::optional<QString> logoUrl, double widt
     layout->addWidget(skeleton_);
 
     fade_ = new QVariantAnimation(this);
+    fade_->setObjectName(QStringLiteral("coinFadeIn"));
     fade_->setStartValue(0.0);
     fade_->setEndValue(1.0);
     fade_->setDuration(kFadeInMs);

@@ -1,6 +1,7 @@
 #include "ui/widgets/lottie_animation.h"
 
 #include "core/debug_log.h"
+#include "ui/ui_assets.h"
 
 #include <QFile>
 #include <QPainter>
@@ -19,6 +20,7 @@ LottieAnimation::LottieAnimation(const QString &assetPath, bool repeat, QWidget 
     timer_->setObjectName(QStringLiteral("lottieFrameTimer"));
     connect(timer_, &QTimer::timeout, this, &LottieAnimation::advance);
 
+    ensureUiAssets();
     const QString resource = resourcePathFor(assetPath);
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) {

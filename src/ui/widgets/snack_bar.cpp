@@ -1,5 +1,6 @@
 #include "ui/widgets/snack_bar.h"
 
+#include "ui/ui_assets.h"
 #include "ui/widgets/ui_curves.h"
 
 #include <QEvent>
@@ -145,6 +146,7 @@ TopSnackBar::TopSnackBar(const QString &message, SnackBarType type, std::functio
     label_->setPalette(pal);
     label_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
+    ensureUiAssets();
     logo_ = QPixmap(QStringLiteral(":/images/Logo.png"))
                 .scaled(kLogoSize, kLogoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 

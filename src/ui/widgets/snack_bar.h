@@ -71,6 +71,7 @@ public:
     Phase phase() const { return phase_; }
     // The text as drawn: at most two lines.
     QString shownText() const;
+    const QPixmap &logo() const { return logo_; }
 
     // Starts sliding out now (a tap does this); does nothing when already leaving.
     void dismiss();
