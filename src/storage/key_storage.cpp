@@ -4,6 +4,8 @@
 #include "core/exceptions.h"
 #include "core/json.h"
 
+// The changes handed to SecureStore::modify are named locals on purpose: GCC 12 destroys a lambda written
+// inside a co_await expression twice, and its captured texts with it.
 namespace {
 
 using Store = std::shared_ptr<SecureStore>;
@@ -58,7 +60,8 @@ QList<LocalUserProfile> profilesFrom(const SecureEntries &entries)
 
 QCoro::Task<QList<LocalUserProfile>> readProfilesIn(Store store)
 {
-    co_return profilesFrom(co_await store->readAll());
+    const SecureEntries entries = co_await store->readAll();
+    co_return profilesFrom(entries);
 }
 
 Profile selectedAmong(const std::optional<QString> &selected, const QList<LocalUserProfile> &profiles)
@@ -76,13 +79,15 @@ QCoro::Task<Profile> selectedProfileIn(Store store)
     const auto selected = co_await readKey(store, kSelectedProfile);
     if (!selected)
         co_return std::nullopt;
-    co_return selectedAmong(selected, co_await readProfilesIn(store));
+    const auto profiles = co_await readProfilesIn(store);
+    co_return selectedAmong(selected, profiles);
 }
 
 QCoro::Task<void> writeProfiles(Store store, QList<LocalUserProfile> profiles)
 {
     const QString text = JsonText::dumpString(LocalUserProfile::toJsonList(profiles));
-    co_await store->modify([text](SecureEntries &e) { e.insert(kProfiles, text); });
+    const auto change = [text](SecureEntries &e) { e.insert(kProfiles, text); };
+    co_await store->modify(change);
 }
 
 struct ListedPair
@@ -91,15 +96,20 @@ struct ListedPair
     ApiKeyPair pair;
 };
 
-// The selected profile's pairs together with the keys they are stored under.
-QCoro::Task<QList<ListedPair>> listPairs(Store store)
+enum class Whose { Selected, Default };
+
+// A profile's pairs together with the keys they are stored under: the selected profile's, or the default
+// profile's whatever is selected.
+QCoro::Task<QList<ListedPair>> listPairs(Store store, Whose whose = Whose::Selected)
 {
     // One snapshot for the profile list, the selection and the pairs.
     const SecureEntries entries = co_await store->readAll();
     const auto profiles = profilesFrom(entries);
-    const Profile profile = selectedAmong(
-        entries.contains(kSelectedProfile) ? std::optional<QString>(entries.value(kSelectedProfile)) : std::nullopt,
-        profiles);
+    const Profile profile = whose == Whose::Default
+        ? std::nullopt
+        : selectedAmong(entries.contains(kSelectedProfile) ? std::optional<QString>(entries.value(kSelectedProfile))
+                                                           : std::nullopt,
+                        profiles);
     QList<ListedPair> out;
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         const QString &key = it.key();
@@ -137,19 +147,24 @@ QCoro::Task<void> deletePairs(Store store, QString exchangeName, Profile profile
 {
     if (isNamed(profile)) {
         const QString key = *profile->profileName + QLatin1Char('.') + exchangeName.toLower();
-        co_await store->modify([key](SecureEntries &e) { e.remove(key); });
+        const auto change = [key](SecureEntries &e) { e.remove(key); };
+        co_await store->modify(change);
         co_return;
     }
+    // The default profile's own pairs, by the keys they are filed under, so that a named profile's
+    // pair is never taken for one of them.
     QStringList keys;
-    for (const auto &p : co_await listPairs(store))
+    const auto pairs = co_await listPairs(store, Whose::Default);
+    for (const auto &p : pairs)
         if (p.pair.exchangeName.compare(exchangeName, Qt::CaseInsensitive) == 0)
             keys.append(p.entryKey);
     if (keys.isEmpty())
         co_return;
-    co_await store->modify([keys](SecureEntries &e) {
+    const auto change = [keys](SecureEntries &e) {
         for (const auto &k : keys)
             e.remove(k);
-    });
+    };
+    co_await store->modify(change);
 }
 
 QCoro::Task<void> clearUserIn(Store store, Profile profile)
@@ -158,10 +173,11 @@ QCoro::Task<void> clearUserIn(Store store, Profile profile)
     const QString passwordKey = KeyStorage::passwordKey(profile);
     debugLog(QStringLiteral("Clearing secure storage key: ") + emailKey);
     debugLog(QStringLiteral("Clearing secure storage key: ") + passwordKey);
-    co_await store->modify([emailKey, passwordKey](SecureEntries &e) {
+    const auto change = [emailKey, passwordKey](SecureEntries &e) {
         e.remove(emailKey);
         e.remove(passwordKey);
-    });
+    };
+    co_await store->modify(change);
 }
 
 QCoro::Task<StoredCredentials> readUserIn(Store store, Profile profile)
@@ -185,21 +201,23 @@ QCoro::Task<void> writeUserIn(Store store, StoredCredentials user)
     debugLog(QStringLiteral("Writing secure storage key: ") + emailKey);
     debugLog(QStringLiteral("Writing secure storage key: ") + passwordKey);
     DebugLog::registerSecret(user.password);
-    co_await store->modify([emailKey, passwordKey, user](SecureEntries &e) {
+    const auto change = [emailKey, passwordKey, user](SecureEntries &e) {
         e.insert(emailKey, user.email);
         e.insert(passwordKey, user.password);
-    });
+    };
+    co_await store->modify(change);
 }
 
 QCoro::Task<void> selectProfileIn(Store store, LocalUserProfile profile)
 {
     const auto name = profile.profileName;
-    co_await store->modify([name](SecureEntries &e) {
+    const auto change = [name](SecureEntries &e) {
         if (name)
             e.insert(kSelectedProfile, *name);
         else
             e.remove(kSelectedProfile);
-    });
+    };
+    co_await store->modify(change);
 }
 
 QCoro::Task<void> addProfileIn(Store store, QString name)
@@ -241,7 +259,8 @@ QCoro::Task<void> saveApiKeyIn(Store store, QString exchangeName, QString apiKey
     const ApiKeyPair pair(apiKey, apiSecret, exchangeName);
     registerPairSecrets(pair);
     const QString csv = pair.toCSV();
-    co_await store->modify([key, csv](SecureEntries &e) { e.insert(key, csv); });
+    const auto change = [key, csv](SecureEntries &e) { e.insert(key, csv); };
+    co_await store->modify(change);
 }
 
 } // namespace
@@ -289,8 +308,9 @@ QCoro::Task<QList<ApiKeyPair>> KeyStorage::readAll() const
 {
     return [](Store store) -> QCoro::Task<QList<ApiKeyPair>> {
         QList<ApiKeyPair> out;
-        for (auto &p : co_await listPairs(store))
-            out.append(std::move(p.pair));
+        const auto pairs = co_await listPairs(store);
+        for (const auto &p : pairs)
+            out.append(p.pair);
         co_return out;
     }(store_);
 }

@@ -31,7 +31,11 @@ std::shared_ptr<SecureStore> SecureStore::defaultStore()
 
 void SecureStore::setDefaultStore(std::shared_ptr<SecureStore> store) { defaultSlot() = std::move(store); }
 
-QCoro::Task<SecureEntries> MemorySecureStore::readAll() { co_return entries_; }
+QCoro::Task<SecureEntries> MemorySecureStore::readAll()
+{
+    // An explicit copy: QCoro 0.8 moves from a co_returned lvalue, which would empty the store.
+    co_return SecureEntries(entries_);
+}
 
 QCoro::Task<void> MemorySecureStore::writeAll(SecureEntries entries)
 {
