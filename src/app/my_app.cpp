@@ -1,9 +1,112 @@
 #include "app/my_app.h"
 
+#include "core/debug_log.h"
+#include "ui/run_for.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
-MyApp::MyApp(QWidget *parent) : QWidget(parent)
+MyApp::MyApp(MyAppServices services, QWidget *parent) : QWidget(parent), services_(std::move(services))
 {
     setWindowTitle(QStringLiteral("Tavolin"));
-    new QVBoxLayout(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
+    menuBar_->setNativeMenuBar(false);
+    buildMenuBar();
+    column->addWidget(menuBar_);
+
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("downloadProgress"));
+    progressBar_->setRange(0, 0); // indeterminate
+    progressBar_->setTextVisible(false);
+    progressBar_->setFixedHeight(4);
+    progressBar_->setStyleSheet(QStringLiteral(
+        "QProgressBar { border: none; border-radius: 0px; background: transparent; }"
+        "QProgressBar::chunk { background-color: #FF3B30; border-radius: 0px; }"));
+    progressBar_->setVisible(false); // hidden: takes no space
+    column->addWidget(progressBar_);
+
+    appArea_ = new QStackedWidget(this);
+    appArea_->setObjectName(QStringLiteral("applicationArea"));
+    column->addWidget(appArea_, 1);
+    if (services_.firstScreen)
+        appArea_->addWidget(services_.firstScreen());
+
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            debugLog(QStringLiteral("App was resumed"));
+    });
+
+    if (services_.initImageCache)
+        runFor(this, services_.initImageCache(), [] {});
+    windowsUpdateCheck();
+}
+
+void MyApp::buildMenuBar()
+{
+    // The first slot of the menu bar is an empty place holder and shows nothing.
+    auto *orders = menuBar_->addMenu(QStringLiteral("&Orders"));
+    orders->setObjectName(QStringLiteral("ordersMenu"));
+    auto *openOrders = orders->addAction(QStringLiteral("&Offene Orders"));
+    openOrders->setObjectName(QStringLiteral("openOrdersAction")); // does nothing by design
+
+    auto *help = menuBar_->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    auto *update = help->addAction(QStringLiteral("&Update"));
+    update->setObjectName(QStringLiteral("updateAction"));
+    connect(update, &QAction::triggered, this, &MyApp::startUpdateFromMenu);
+
+    menuBar_->setStyleSheet(QStringLiteral(
+        "QMenuBar { background-color: #1E293B; color: #FFFFFF; padding: 0px; border: none; }"
+        "QMenuBar::item { background-color: #1E293B; color: #FFFFFF; padding: 4px 10px; }"
+        "QMenuBar::item:selected, QMenuBar::item:pressed { background-color: #1E293B; color: #FFFFFF; }"));
+}
+
+void MyApp::setDownloading(bool value)
+{
+    downloading_ = value;
+    progressBar_->setVisible(value);
+}
+
+void MyApp::startUpdateFromMenu()
+{
+    setDownloading(true);
+    debugLog(QStringLiteral("Starting download"));
+    downloadUpdate();
+}
+
+void MyApp::downloadUpdate()
+{
+    if (!services_.downloadInstaller) {
+        setDownloading(false);
+        return;
+    }
+    runFor(
+        this, services_.downloadInstaller(),
+        [this](const std::optional<QString> &) {
+            debugLog(QStringLiteral("Downloading finished"));
+            setDownloading(false);
+        },
+        [this](const std::exception &) { setDownloading(false); });
+}
+
+void MyApp::windowsUpdateCheck()
+{
+    if (!services_.shouldCheckForUpdate)
+        return;
+    // A failing preferences store ends the check silently: no download, no message.
+    runFor(
+        this, services_.shouldCheckForUpdate(),
+        [this](bool due) {
+            if (due)
+                downloadUpdate(); // leaves downloading false: no progress bar at start-up
+        },
+        [](const std::exception &) {});
 }

@@ -1,10 +1,54 @@
 #pragma once
-// The root window: menu bar, download progress bar and the application area.
+// The root window: the menu bar, the download progress bar under it and the application area with
+// its navigator. It owns what lives as long as the window: the image cache set-up, the lifecycle
+// observer and the update check.
+#include <QCoro/QCoroTask>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QMenuBar;
+class QProgressBar;
+class QStackedWidget;
+
+struct MyAppServices
+{
+    // Downloads and opens the installer; answers the written file or nothing when the download failed.
+    std::function<QCoro::Task<std::optional<QString>>()> downloadInstaller;
+    // Decides (and records) whether this start runs the update download.
+    std::function<QCoro::Task<bool>()> shouldCheckForUpdate;
+    // Prepares the network image cache under the documents folder.
+    std::function<QCoro::Task<void>()> initImageCache;
+    // Builds the first screen of the application area.
+    std::function<QWidget *()> firstScreen;
+};
 
 class MyApp : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MyApp(QWidget *parent = nullptr);
+    explicit MyApp(MyAppServices services, QWidget *parent = nullptr);
+
+    bool downloading() const { return downloading_; }
+    QMenuBar *menuBar() const { return menuBar_; }
+    QProgressBar *progressBar() const { return progressBar_; }
+    QStackedWidget *applicationArea() const { return appArea_; }
+
+    // The "&Update" menu item: shows the progress bar and starts one more download.
+    void startUpdateFromMenu();
+    // Starts the installer download and returns at once.
+    void downloadUpdate();
+    // The update check run once per start.
+    void windowsUpdateCheck();
+
+private:
+    void setDownloading(bool value);
+    void buildMenuBar();
+
+    MyAppServices services_;
+    bool downloading_ = false;
+    QMenuBar *menuBar_ = nullptr;
+    QProgressBar *progressBar_ = nullptr;
+    QStackedWidget *appArea_ = nullptr;
 };

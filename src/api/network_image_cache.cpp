@@ -1,0 +1,85 @@
+#include "api/network_image_cache.h"
+
+#include "core/debug_log.h"
+#include "core/exceptions.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+
+#include <QCoro/QCoroNetworkReply>
+
+NetworkImageCache::NetworkImageCache() = default;
+
+NetworkImageCache &NetworkImageCache::instance()
+{
+    static NetworkImageCache cache;
+    return cache;
+}
+
+void NetworkImageCache::init(const QString &rootDir, const QDateTime &now)
+{
+    if (isInitialised())
+        return;
+    QDir dir(rootDir);
+    if (!dir.mkpath(QStringLiteral(".")))
+        return; // no cache: images are simply loaded each time
+    root_ = dir.absolutePath();
+    const QDateTime oldest = now.addSecs(-maxAgeSeconds);
+    QDirIterator it(root_, QDir::Files);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.lastModified() < oldest)
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
+QString NetworkImageCache::fileNameFor(const QUrl &url)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256).toHex());
+}
+
+QCoro::Task<QByteArray> NetworkImageCache::load(QUrl url)
+{
+    const QString name = fileNameFor(url);
+    if (auto it = memory_.constFind(name); it != memory_.constEnd())
+        co_return *it;
+    if (isInitialised()) {
+        QFile file(QDir(root_).filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            memory_.insert(name, bytes);
+            co_return bytes;
+        }
+    }
+    if (!nam_)
+        nam_ = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(url);
+    request.setTransferTimeout(15000);
+    std::unique_ptr<QNetworkReply> reply(co_await nam_->get(request));
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray bytes = reply->readAll();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
+        throw HttpException(status, bytes, reply->errorString(), url.toString());
+    memory_.insert(name, bytes);
+    if (isInitialised()) {
+        QSaveFile out(QDir(root_).filePath(name));
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(bytes);
+            out.commit();
+        }
+    }
+    co_return bytes;
+}
+
+void NetworkImageCache::resetForTests()
+{
+    root_.clear();
+    memory_.clear();
+}

@@ -1,0 +1,297 @@
+#include "ui/theme/color_notifier.h"
+
+#include "core/debug_log.h"
+#include "core/pnl_format.h"
+#include "l10n/app_localizations.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+// The seed of the colour scheme and the accent of focus, selection and input borders.
+constexpr QRgb kSeed = 0xFF0E6A8E;
+constexpr QRgb kOverlay = 0xFF64748B;
+constexpr QRgb kUntaggedDark = 0xFF1E293B;
+constexpr QRgb kUntaggedStandard = 0xFFF8F9FD;
+
+// Style sheets read "#rrggbb" reliably; translucent colours go as rgba() with a 0-255 alpha.
+QString css(const QColor &c)
+{
+    if (c.alpha() == 255)
+        return c.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QString css(QRgb rgba)
+{
+    return css(QColor::fromRgba(rgba));
+}
+
+// One QPushButton style: the background in every state, the overlay while hovered or pressed.
+QString buttonStyle(const QString &background, const QString &overlay, const QString &foreground = {})
+{
+    const QString colour = foreground.isEmpty() ? QString() : QStringLiteral(" color: %1;").arg(foreground);
+    return QStringLiteral("QPushButton { background-color: %1;%3 border: none; border-radius: 15px; padding: 6px 16px; }\n"
+                          "QPushButton:focus, QPushButton:disabled { background-color: %1;%3 }\n"
+                          "QPushButton:hover, QPushButton:pressed { background-color: %2;%3 }\n")
+        .arg(background, overlay, colour);
+}
+
+} // namespace
+
+QFont themeFont(const QString &name, int pixelSize)
+{
+    QFont font(QStringLiteral("Manrope"));
+    if (name == u"Manrope-Bold")
+        font.setWeight(QFont::Bold);
+    else if (name == u"Manrope-Medium")
+        font.setWeight(QFont::Medium);
+    else if (!name.startsWith(u"Manrope"))
+        font.setFamily(name);
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    return font;
+}
+
+ColorNotifier::ColorNotifier(QObject *parent) : QObject(parent) {}
+
+void ColorNotifier::setIsDark(bool dark)
+{
+    isDark_ = dark;
+    debugLog(QStringLiteral("Theme was set to ") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    emit changed();
+}
+
+QColor ColorNotifier::pick(QRgb dark, QRgb standard) const
+{
+    return QColor::fromRgba(isDark_ ? dark : standard);
+}
+
+QColor ColorNotifier::background() const { return pick(0xFF0F172A, 0xFFFFFFFF); }
+QColor ColorNotifier::primaryColor() const { return pick(kSeed, kSeed); }
+QColor ColorNotifier::secondaryColor() const { return pick(0xFFFFFFFF, 0xFF0056D2); }
+QColor ColorNotifier::secondaryColorAccent1() const { return pick(0xB38EAA1D, 0xB38EAA1D); }
+QColor ColorNotifier::messageTextColor() const { return pick(0xFFFFFFFF, 0xFF0F172A); }
+QColor ColorNotifier::onboardBackgroundColor() const { return pick(0xFF1E293B, 0xFFF8F9FD); }
+QColor ColorNotifier::assetCardColor() const { return pick(0xDD0F172A, 0xFFFFFFFF); }
+QColor ColorNotifier::assetCardColorAccent1() const { return pick(0xFF899DB4, 0x901E3054); }
+QColor ColorNotifier::textColorGrey() const { return pick(0xFF94A3B8, 0xFF64748B); }
+QColor ColorNotifier::textFieldHintText() const { return pick(0xFF334155, 0xFF94A3B8); }
+QColor ColorNotifier::favoriteCardColor() const { return pick(0xCC0056D2, 0xFFB0D3FF); }
+QColor ColorNotifier::favoriteStarColor() const { return pick(0xFFC7B212, 0xFFC7B212); }
+QColor ColorNotifier::favoriteFlagColor() const { return pick(0xB25AA9FF, 0xE45AA9FF); }
+QColor ColorNotifier::favoriteEyeColor() const { return pick(0xE8448004, 0x84A1E063); }
+QColor ColorNotifier::floatingAction() const { return pick(0xFF1E293B, 0x69FFFFFF); }
+QColor ColorNotifier::getContainerBorder() const { return pick(0xFF334155, 0xAB0A0A0A); }
+QColor ColorNotifier::buttonBorder() const { return pick(0xFFFFFFFF, 0xFFEBEBEB); }
+QColor ColorNotifier::sliderBackground() const { return pick(0x7B69717E, 0x76787F85); }
+QColor ColorNotifier::chartAnnotation() const { return pick(0xFF0056D2, 0xFF0056D2); }
+QColor ColorNotifier::menubarBackground() const { return pick(0xFF1E293B, 0xFF1E293B); }
+QColor ColorNotifier::menubarTextColor() const { return pick(0xFFFFFFFF, 0xFFFFFFFF); }
+QColor ColorNotifier::colorProfit() const { return pick(0xFF8EAA1D, 0xFF8EAA1D); }
+QColor ColorNotifier::colorLoss() const { return pick(0xFFEB7373, 0xFFEB7373); }
+QColor ColorNotifier::appRed() const { return pick(0xFF9B0A11, 0xFF9B0A11); }
+QColor ColorNotifier::error() const { return pick(0xFFA10505, 0xFFA10505); }
+QColor ColorNotifier::colorDanger() const { return pick(0xFFFF3B30, 0xFFF43636); }
+QColor ColorNotifier::textColor() const { return pick(0xFFFFFFFF, 0xFF0F172A); }
+QColor ColorNotifier::untaggedColor() const { return pick(kUntaggedDark, kUntaggedStandard); }
+
+// ---- Profit and loss ----
+
+QString ColorNotifier::formatCurrency(double value) const { return PnlFormat::formatCurrency(value); }
+QString ColorNotifier::formatPercent(double ratio) const { return PnlFormat::formatPercent(ratio); }
+QString ColorNotifier::getPNLString(double ratio) const { return PnlFormat::pnlString(ratio); }
+QString ColorNotifier::getPNLEuroString(double profit) const { return PnlFormat::pnlEuroString(profit); }
+
+QColor ColorNotifier::getPNLColor(double ratio) const
+{
+    return PnlFormat::isProfitRatio(ratio) ? colorProfit() : colorLoss();
+}
+
+QColor ColorNotifier::getPNLEuroColor(double profit) const
+{
+    return PnlFormat::isProfitAmount(profit) ? colorProfit() : colorLoss();
+}
+
+QColor ColorNotifier::getChartPriceChangeColor(double change) const
+{
+    if (change > 0)
+        return colorProfit();
+    if (change == 0)
+        return menubarBackground();
+    return colorLoss(); // below zero or NaN
+}
+
+QColor ColorNotifier::getColorForTag(const QString &tag) const
+{
+    if (tag == u"eye")
+        return favoriteEyeColor();
+    if (tag == u"flag")
+        return favoriteFlagColor();
+    if (tag == u"star")
+        return favoriteStarColor();
+    return untaggedColor();
+}
+
+// ---- Formats ----
+// Patterns hold digits only, but the C locale keeps even the digits fixed whatever the user's language.
+
+QString ColorNotifier::formatDate(const QDate &date) const { return QLocale::c().toString(date, dateFormat); }
+QString ColorNotifier::formatDate(const QDateTime &dateTime) const { return QLocale::c().toString(dateTime, dateFormat); }
+QString ColorNotifier::formatTime(const QTime &time) const { return QLocale::c().toString(time, timeFormat); }
+QString ColorNotifier::formatTime(const QDateTime &dateTime) const { return QLocale::c().toString(dateTime, timeFormat); }
+QString ColorNotifier::formatTimeSeconds(const QTime &time) const
+{
+    return QLocale::c().toString(time, timeSecondsFormat);
+}
+QString ColorNotifier::formatTimeSeconds(const QDateTime &dateTime) const
+{
+    return QLocale::c().toString(dateTime, timeSecondsFormat);
+}
+
+// ---- Theme and styles ----
+
+QString ColorNotifier::getButtonStyle() const
+{
+    return buttonStyle(css(pick(0xFFFFFFFF, 0xFF0F172A)), css(kOverlay), css(kSeed));
+}
+
+QString ColorNotifier::getSellButtonStyle() const
+{
+    // The label colour is the one of getSellButtonTextStyle, the text pair reversed.
+    return buttonStyle(css(secondaryColor()), css(kOverlay), css(pick(0xFF0F172A, 0xFFFFFFFF)));
+}
+
+QString ColorNotifier::getDisabledButtonStyle() const
+{
+    const QString grey = css(textColorGrey());
+    return buttonStyle(grey, grey, grey);
+}
+
+TextStyle ColorNotifier::getSellButtonTextStyle(const AppLocalizations &texts) const
+{
+    const int size = texts.sell().size() <= 4 ? 20 : 12;
+    return TextStyle{themeFont(QStringLiteral("Manrope-Bold"), size), pick(0xFF0F172A, 0xFFFFFFFF)};
+}
+
+QString ColorNotifier::getMenuStyle() const
+{
+    const QString bg = css(menubarBackground());
+    const QString fg = css(menubarTextColor());
+    return QStringLiteral(
+               "QMenuBar { background-color: %1; color: %2; padding: 0px; margin: 0px; border: none; border-radius: 0px; }\n"
+               "QMenuBar::item, QMenuBar::item:selected, QMenuBar::item:pressed, QMenuBar::item:disabled "
+               "{ background-color: %1; color: %2; border-radius: 0px; }\n"
+               "QMenu { background-color: %1; color: %2; border: none; border-radius: 0px; }\n"
+               "QMenu::item, QMenu::item:selected, QMenu::item:disabled { background-color: %1; color: %2; }\n")
+        .arg(bg, fg);
+}
+
+QPalette ColorNotifier::seedPalette()
+{
+    // Qt has no seed algorithm of its own; the palette keeps the seed as accent on a light surface.
+    QPalette p;
+    const QColor seed = QColor::fromRgba(kSeed);
+    const QColor text = QColor::fromRgba(0xFF0F172A);
+    const QColor surface = QColor::fromRgba(0xFFF8F9FD);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, surface);
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, Qt::white);
+        p.setColor(group, QPalette::AlternateBase, surface);
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::Button, surface);
+        p.setColor(group, QPalette::ButtonText, seed);
+        p.setColor(group, QPalette::Highlight, seed);
+        p.setColor(group, QPalette::HighlightedText, Qt::white);
+        p.setColor(group, QPalette::Link, seed);
+        p.setColor(group, QPalette::PlaceholderText, QColor::fromRgba(0xFF64748B));
+        p.setColor(group, QPalette::ToolTipBase, surface);
+        p.setColor(group, QPalette::ToolTipText, text);
+    }
+    return p;
+}
+
+QPalette ColorNotifier::buildPalette() const
+{
+    QPalette p = seedPalette();
+    const QColor text = textColor();
+    const QColor surface = onboardBackgroundColor();
+    const QColor seed = QColor::fromRgba(kSeed);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, surface); // the canvas
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Base, background());
+        p.setColor(group, QPalette::AlternateBase, surface);
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::BrightText, text);
+        p.setColor(group, QPalette::Button, surface);
+        p.setColor(group, QPalette::ButtonText, text);
+        p.setColor(group, QPalette::PlaceholderText, text);
+        p.setColor(group, QPalette::Highlight, seed);
+        p.setColor(group, QPalette::HighlightedText, Qt::white);
+        p.setColor(group, QPalette::Link, secondaryColor());
+        p.setColor(group, QPalette::ToolTipBase, surface);
+        p.setColor(group, QPalette::ToolTipText, text);
+    }
+    p.setColor(QPalette::Disabled, QPalette::Text, textColorGrey());
+    p.setColor(QPalette::Disabled, QPalette::WindowText, textColorGrey());
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, textColorGrey());
+    return p;
+}
+
+QString ColorNotifier::buildStyleSheet() const
+{
+    const QString text = css(textColor());
+    const QString surface = css(onboardBackgroundColor());
+    const QString seed = css(kSeed);
+    QString s;
+    // Text buttons (flat), filled buttons (the default) and outlined buttons.
+    s += QStringLiteral("QPushButton { background-color: %1; color: %2; }\n"
+                        "QPushButton[flat=\"true\"] { background-color: transparent; color: %2; border: none; }\n"
+                        "QPushButton[outlined=\"true\"] { background-color: transparent; color: %3; border: 1px solid %3; "
+                        "border-radius: 15px; padding: 6px 16px; }\n")
+             .arg(surface, text, css(assetCardColor()));
+    // Dialogs, drop-down lists and the date picker sit on the surface colour.
+    s += QStringLiteral("QDialog { background-color: %1; }\n"
+                        "QComboBox QAbstractItemView { background-color: %1; color: %2; "
+                        "selection-background-color: %3; }\n"
+                        "QCalendarWidget QWidget { background-color: %1; color: %2; }\n"
+                        "QCalendarWidget QAbstractItemView { background-color: %1; color: %2; "
+                        "selection-background-color: %1; selection-color: %2; }\n"
+                        "QCalendarWidget QToolButton { color: %2; }\n")
+             .arg(surface, text, seed);
+    // App bars.
+    s += QStringLiteral("QToolBar { color: %1; }\nQToolBar QToolButton { color: %2; }\n")
+             .arg(css(background()), css(secondaryColor()));
+    // Progress bars.
+    s += QStringLiteral("QProgressBar::chunk { background-color: %1; }\n").arg(css(secondaryColor()));
+    // Input fields: outlined with radius 15 in the seed colour; selection in the seed colour.
+    s += QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit, QAbstractSpinBox, QComboBox { color: %1; "
+                        "background-color: transparent; border: 1px solid %2; border-radius: 15px; padding: 4px 10px; "
+                        "selection-background-color: %2; selection-color: #ffffff; }\n"
+                        "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus "
+                        "{ border: 1px solid %2; }\n")
+             .arg(text, seed);
+    // Scrollbars: the thumb in the text colour.
+    s += QStringLiteral("QScrollBar::handle { background-color: %1; border-radius: 3px; min-height: 20px; min-width: 20px; }\n")
+             .arg(text);
+    // Dividers are invisible.
+    s += QStringLiteral("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] { color: transparent; background: transparent; }\n");
+    s += getMenuStyle();
+    return s;
+}
+
+AppTheme ColorNotifier::getTheme() const
+{
+    debugLog(QStringLiteral("Theme is fetched: (Dark: ") + (isDark_ ? QStringLiteral("true") : QStringLiteral("false"))
+             + u')');
+    return AppTheme{buildPalette(), themeFont(QStringLiteral("Manrope-Medium")), buildStyleSheet()};
+}
+
+AppTheme ColorNotifier::getFeedbackTheme() const
+{
+    return AppTheme{seedPalette(), themeFont(QStringLiteral("Manrope-Medium")), QString()};
+}

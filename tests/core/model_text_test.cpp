@@ -1,0 +1,86 @@
+#include "core/exceptions.h"
+#include "model/model_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Json parse(const char *text) { return JsonText::parse(QByteArray(text)); }
+
+} // namespace
+
+TEST(ModelText, IsoDateTexts)
+{
+    struct Case
+    {
+        const char *text;
+        bool valid;
+        Qt::TimeSpec spec;
+        const char *printed; // ModelText::dateTime of the result
+    } cases[] = {
+        {"2024-05-01T12:34:56Z", true, Qt::UTC, "2024-05-01 12:34:56.000Z"},
+        {"2024-05-01T12:34:56.789Z", true, Qt::UTC, "2024-05-01 12:34:56.789Z"},
+        {"2024-05-01T12:34:56.7891234Z", true, Qt::UTC, "2024-05-01 12:34:56.789Z"},
+        {"2024-05-01T14:34:56+02:00", true, Qt::UTC, "2024-05-01 12:34:56.000Z"},
+        {"2024-05-01T10:04:56-0230", true, Qt::UTC, "2024-05-01 12:34:56.000Z"},
+        {"2024-05-01 12:34:56", true, Qt::LocalTime, "2024-05-01 12:34:56.000"},
+        {"2024-05-01", true, Qt::LocalTime, "2024-05-01 00:00:00.000"},
+        {"20240501T123456", true, Qt::LocalTime, "2024-05-01 12:34:56.000"},
+        {"0", false, Qt::UTC, ""},
+        {"", false, Qt::UTC, ""},
+        {"soon", false, Qt::UTC, ""},
+        {"2024-13-01", false, Qt::UTC, ""},
+        {"2024-05-01T12:34:56Zjunk", false, Qt::UTC, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = ModelText::parseIsoDateTime(QString::fromUtf8(c.text));
+        ASSERT_EQ(parsed.has_value(), c.valid);
+        if (!c.valid)
+            continue;
+        EXPECT_EQ(parsed->timeSpec(), c.spec);
+        EXPECT_EQ(ModelText::dateTime(*parsed), QString::fromUtf8(c.printed));
+    }
+}
+
+TEST(ModelText, LenientDateOfAMember)
+{
+    const Json j = parse(R"({"text":"2024-05-01T12:00:00Z","junk":"later","nul":null,"num":1700000000})");
+    EXPECT_TRUE(ModelText::lenientDate(j, "text").has_value());
+    EXPECT_FALSE(ModelText::lenientDate(j, "junk").has_value());
+    EXPECT_FALSE(ModelText::lenientDate(j, "nul").has_value());
+    EXPECT_FALSE(ModelText::lenientDate(j, "missing").has_value());
+    EXPECT_THROW(ModelText::lenientDate(j, "num"), FormatException);
+}
+
+TEST(ModelText, IsoTextReadsBackToTheSameDateTime)
+{
+    const QDateTime local(QDate(2025, 3, 1), QTime(14, 5, 0, 123), Qt::LocalTime);
+    const QDateTime utc(QDate(2025, 3, 1), QTime(14, 5, 0, 7), Qt::UTC);
+    EXPECT_EQ(ModelText::isoDateTime(local), QStringLiteral("2025-03-01T14:05:00.123"));
+    EXPECT_EQ(ModelText::isoDateTime(utc), QStringLiteral("2025-03-01T14:05:00.007Z"));
+    EXPECT_EQ(*ModelText::parseIsoDateTime(ModelText::isoDateTime(local)), local);
+    EXPECT_EQ(*ModelText::parseIsoDateTime(ModelText::isoDateTime(utc)), utc);
+}
+
+TEST(ModelText, PrintedPieces)
+{
+    EXPECT_EQ(ModelText::real(2.0), QStringLiteral("2.0"));
+    EXPECT_EQ(ModelText::real(0.1), QStringLiteral("0.1"));
+    // Whole and small numbers stay in plain digits down to 1e-6 and up to 1e21.
+    EXPECT_EQ(ModelText::real(200000.0), QStringLiteral("200000.0"));
+    EXPECT_EQ(ModelText::real(0.0001), QStringLiteral("0.0001"));
+    EXPECT_EQ(ModelText::real(0.000001), QStringLiteral("0.000001"));
+    EXPECT_EQ(ModelText::real(1e20), QStringLiteral("100000000000000000000.0"));
+    EXPECT_EQ(ModelText::real(1e21), QStringLiteral("1e+21"));
+    EXPECT_EQ(ModelText::real(1.5e-7), QStringLiteral("1.5e-7"));
+    EXPECT_EQ(ModelText::real(-0.0), QStringLiteral("-0.0"));
+    EXPECT_EQ(ModelText::real(std::optional<double>()), QStringLiteral("null"));
+    EXPECT_EQ(ModelText::integer(std::optional<qint64>(307650651173648896)), QStringLiteral("307650651173648896"));
+    EXPECT_EQ(ModelText::text(std::optional<QString>()), QStringLiteral("null"));
+    EXPECT_EQ(ModelText::flag(std::optional<bool>(false)), QStringLiteral("false"));
+    EXPECT_EQ(ModelText::duration(604800), QStringLiteral("168:00:00.000000"));
+    EXPECT_EQ(ModelText::duration(2000), QStringLiteral("0:33:20.000000"));
+    EXPECT_EQ(ModelText::json(parse(R"({"pair":"XBTEUR","price":"50.0","n":5,"r":5.0,"l":[1,null,true],"o":{}})")),
+              QStringLiteral("{pair: XBTEUR, price: 50.0, n: 5, r: 5.0, l: [1, null, true], o: {}}"));
+}

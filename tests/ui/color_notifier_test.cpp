@@ -1,0 +1,285 @@
+#include "core/debug_log.h"
+#include "l10n/app_localizations.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/color_notifier.h"
+
+#include "support/qt_printers.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr QRgb kProfit = 0xFF8EAA1D;
+constexpr QRgb kLoss = 0xFFEB7373;
+
+} // namespace
+
+TEST(ColorNotifierPnl, RatioTextsAndColours)
+{
+    const ColorNotifier n;
+    const struct
+    {
+        double ratio;
+        const char *text;
+        QRgb colour;
+    } cases[] = {
+        {1.0, "+0.00", kProfit},
+        {1.2534, "+25.34", kProfit},
+        {0.9, "-10.00", kLoss},
+        {0.99999, "-0.00", kLoss},
+        {2.0, "+100.00", kProfit},
+        {11.5, "+1,050.00", kProfit},
+        {0.0, "-100.00", kLoss},
+        {kNaN, "-NaN", kLoss},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(n.getPNLString(c.ratio), QString::fromLatin1(c.text)) << c.ratio;
+        EXPECT_EQ(n.formatPercent(c.ratio), QString::fromLatin1(c.text) + u'%') << c.ratio;
+        EXPECT_EQ(n.getPNLColor(c.ratio).rgba(), c.colour) << c.ratio;
+    }
+}
+
+TEST(ColorNotifierPnl, MoneyProfitTextsAndColours)
+{
+    const ColorNotifier n;
+    const struct
+    {
+        double profit;
+        const char *text;
+        QRgb colour;
+    } cases[] = {
+        {0, "0.00", kProfit},
+        {-3.5, "-3.50", kLoss},
+        {12000, "+12,000.00", kProfit},
+        {0.004, "+0.00", kProfit},
+        {-1234.567, "-1,234.57", kLoss},
+        {kNaN, "NaN", kLoss},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(n.getPNLEuroString(c.profit), QString::fromLatin1(c.text)) << c.profit;
+        EXPECT_EQ(n.getPNLEuroColor(c.profit).rgba(), c.colour) << c.profit;
+    }
+}
+
+TEST(ColorNotifierFormats, CurrencyTakesFourDecimalsUpToOneInMagnitude)
+{
+    const ColorNotifier n;
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {
+        {1234.5, "1,234.50"}, {1.0, "1.0000"},    {0.01234, "0.0123"}, {-2, "-2.00"},
+        {-1, "-1.0000"},      {1.000001, "1.00"}, {-1.000001, "-1.00"}, {0, "0.0000"},
+        {kNaN, "NaN"},        {1e6, "1,000,000.00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(n.formatCurrency(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(ColorNotifierFormats, DatesAndNumbersIgnoreTheDefaultLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt)); // other digits and separators
+    const ColorNotifier n;
+    const QDateTime at(QDate(2024, 3, 7), QTime(9, 5, 4));
+    EXPECT_EQ(n.formatDate(at), QStringLiteral("07.03.2024"));
+    EXPECT_EQ(n.formatDate(at.date()), QStringLiteral("07.03.2024"));
+    EXPECT_EQ(n.formatTime(at), QStringLiteral("09:05"));
+    EXPECT_EQ(n.formatTimeSeconds(at.time()), QStringLiteral("09:05:04"));
+    EXPECT_EQ(n.numberFormat4to9().format(12345.123456789123), QStringLiteral("12,345.123456789"));
+    EXPECT_EQ(n.plainNumberFormat().format(12345.5), QStringLiteral("12345.5"));
+    EXPECT_EQ(n.plainNumberFormat8().format(1), QStringLiteral("1.00000000"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+TEST(ColorNotifierColours, ChartPriceChangeAndTags)
+{
+    ColorNotifier n;
+    for (const bool dark : {false, true}) {
+        n.setIsDark(dark);
+        EXPECT_EQ(n.getChartPriceChangeColor(0).rgba(), 0xFF1E293Bu);
+        EXPECT_EQ(n.getChartPriceChangeColor(0.01).rgba(), kProfit);
+        EXPECT_EQ(n.getChartPriceChangeColor(-0.01).rgba(), kLoss);
+        EXPECT_EQ(n.getChartPriceChangeColor(kNaN).rgba(), kLoss);
+        EXPECT_EQ(n.getColorForTag(QStringLiteral("star")).rgba(), 0xFFC7B212u);
+    }
+
+    const struct
+    {
+        const char *tag;
+        QRgb dark;
+        QRgb standard;
+    } tags[] = {
+        {"eye", 0xE8448004, 0x84A1E063},  {"flag", 0xB25AA9FF, 0xE45AA9FF}, {"star", 0xFFC7B212, 0xFFC7B212},
+        {"Star", 0xFF1E293B, 0xFFF8F9FD}, {"", 0xFF1E293B, 0xFFF8F9FD},     {"eye ", 0xFF1E293B, 0xFFF8F9FD},
+    };
+    for (const auto &t : tags) {
+        n.setIsDark(true);
+        EXPECT_EQ(n.getColorForTag(QString::fromLatin1(t.tag)).rgba(), t.dark) << t.tag;
+        n.setIsDark(false);
+        EXPECT_EQ(n.getColorForTag(QString::fromLatin1(t.tag)).rgba(), t.standard) << t.tag;
+    }
+}
+
+TEST(ColorNotifierColours, PairsFollowTheDarkFlag)
+{
+    ColorNotifier n;
+    const struct
+    {
+        QColor (ColorNotifier::*getter)() const;
+        QRgb dark;
+        QRgb standard;
+    } pairs[] = {
+        {&ColorNotifier::background, 0xFF0F172A, 0xFFFFFFFF},
+        {&ColorNotifier::secondaryColor, 0xFFFFFFFF, 0xFF0056D2},
+        {&ColorNotifier::assetCardColor, 0xDD0F172A, 0xFFFFFFFF},
+        {&ColorNotifier::assetCardColorAccent1, 0xFF899DB4, 0x901E3054},
+        {&ColorNotifier::floatingAction, 0xFF1E293B, 0x69FFFFFF},
+        {&ColorNotifier::getContainerBorder, 0xFF334155, 0xAB0A0A0A},
+        {&ColorNotifier::colorDanger, 0xFFFF3B30, 0xFFF43636},
+        {&ColorNotifier::primaryColor, 0xFF0E6A8E, 0xFF0E6A8E},
+    };
+    for (const auto &p : pairs) {
+        n.setIsDark(true);
+        EXPECT_EQ((n.*p.getter)().rgba(), p.dark);
+        n.setIsDark(false);
+        EXPECT_EQ((n.*p.getter)().rgba(), p.standard);
+    }
+}
+
+TEST(ColorNotifierMode, EverySetNotifiesAndLogsAlsoWithoutChange)
+{
+    ColorNotifier n;
+    DebugLog::Capture log;
+    QSignalSpy spy(&n, &ColorNotifier::changed);
+    ASSERT_FALSE(n.isDark());
+
+    n.setIsDark(false);
+    n.setIsDark(true);
+    n.setIsDark(true);
+
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_EQ(log.lines(), QStringList({QStringLiteral("Theme was set to light"), QStringLiteral("Theme was set to dark"),
+                                        QStringLiteral("Theme was set to dark")}));
+    EXPECT_TRUE(n.isDark());
+}
+
+TEST(ColorNotifierTheme, GetThemeLogsAndMapsTheSurfaceAndTextPairs)
+{
+    ColorNotifier n;
+    DebugLog::Capture log;
+    const AppTheme standard = n.getTheme();
+    n.setIsDark(true);
+    const AppTheme dark = n.getTheme();
+
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Theme is fetched: (Dark: false)")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Theme is fetched: (Dark: true)")));
+    EXPECT_EQ(standard.palette.color(QPalette::Window).rgba(), 0xFFF8F9FDu);
+    EXPECT_EQ(standard.palette.color(QPalette::WindowText).rgba(), 0xFF0F172Au);
+    EXPECT_EQ(dark.palette.color(QPalette::Window).rgba(), 0xFF1E293Bu);
+    EXPECT_EQ(dark.palette.color(QPalette::Text).rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(dark.palette.color(QPalette::Highlight).rgba(), 0xFF0E6A8Eu);
+    EXPECT_EQ(standard.font.family(), QStringLiteral("Manrope"));
+    EXPECT_EQ(standard.font.weight(), QFont::Medium);
+    EXPECT_TRUE(dark.styleSheet.contains(QStringLiteral("border-radius: 15px")));
+    EXPECT_NE(dark.styleSheet, standard.styleSheet);
+}
+
+TEST(ColorNotifierStyles, ButtonAndMenuStyles)
+{
+    ColorNotifier n;
+    EXPECT_TRUE(n.getSellButtonStyle().contains(QStringLiteral("background-color: #0056d2")));
+    EXPECT_TRUE(n.getButtonStyle().contains(QStringLiteral("background-color: #0f172a")));
+    EXPECT_TRUE(n.getButtonStyle().contains(QStringLiteral("background-color: #64748b")));
+    EXPECT_FALSE(n.getDisabledButtonStyle().contains(QStringLiteral("#94a3b8")));
+    EXPECT_TRUE(n.getDisabledButtonStyle().contains(QStringLiteral("color: #64748b")));
+    n.setIsDark(true);
+    EXPECT_TRUE(n.getSellButtonStyle().contains(QStringLiteral("background-color: #ffffff")));
+    EXPECT_FALSE(n.getDisabledButtonStyle().contains(QStringLiteral("#64748b")));
+
+    for (const bool dark : {false, true}) {
+        n.setIsDark(dark);
+        const QString menu = n.getMenuStyle();
+        EXPECT_TRUE(menu.contains(QStringLiteral("background-color: #1e293b; color: #ffffff")));
+        EXPECT_FALSE(menu.contains(QStringLiteral("#0f172a")));
+    }
+
+    // A button styled with the snippet takes its colour.
+    QPushButton button;
+    button.setStyleSheet(n.getSellButtonStyle());
+    button.ensurePolished();
+    EXPECT_TRUE(button.testAttribute(Qt::WA_StyleSheet));
+}
+
+TEST(ColorNotifierStyles, SellButtonTextIs20InEnglishAnd12InGerman)
+{
+    ColorNotifier n;
+    const TextStyle en = n.getSellButtonTextStyle(AppLocalizations::english());
+    const TextStyle de = n.getSellButtonTextStyle(AppLocalizations::german());
+    EXPECT_EQ(en.font.pixelSize(), 20);
+    EXPECT_EQ(de.font.pixelSize(), 12);
+    EXPECT_EQ(en.font.family(), QStringLiteral("Manrope"));
+    EXPECT_EQ(en.font.weight(), QFont::Bold);
+    EXPECT_EQ(en.color.rgba(), 0xFFFFFFFFu);
+    n.setIsDark(true);
+    EXPECT_EQ(n.getSellButtonTextStyle(AppLocalizations::english()).color.rgba(), 0xFF0F172Au);
+}
+
+TEST(ColorNotifierStyles, ManropeCutsMapToTheInstalledFamily)
+{
+    const QFont bold = themeFont(QStringLiteral("Manrope-Bold"), 16);
+    EXPECT_EQ(bold.weight(), QFont::Bold);
+    EXPECT_EQ(bold.pixelSize(), 16);
+    EXPECT_EQ(themeFont(QStringLiteral("Manrope-Medium")).weight(), QFont::Medium);
+    // The family resolves to the installed font, not a substitute.
+    EXPECT_EQ(QFontInfo(bold).family(), QStringLiteral("Manrope"));
+}
+
+TEST(ColorNotifierStyles, FeedbackThemeIsTheStandardOneInBothModes)
+{
+    ColorNotifier n;
+    const QPalette standard = n.getFeedbackTheme().palette;
+    n.setIsDark(true);
+    EXPECT_EQ(n.getFeedbackTheme().palette, standard);
+    EXPECT_EQ(standard.color(QPalette::Highlight).rgba(), 0xFF0E6A8Eu);
+}
+
+TEST(AppTheme, SwitchingDarkRethemesTheApplication)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    ColorNotifier n;
+    applyTheme(*app, n);
+    QWidget window;
+    window.show();
+
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFFF8F9FDu);
+    EXPECT_EQ(window.palette().color(QPalette::Window).rgba(), 0xFFF8F9FDu);
+    // Under a style sheet the application's style is a wrapper; without it the base style shows.
+    const QString sheet = app->styleSheet();
+    app->setStyleSheet(QString());
+    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    app->setStyleSheet(sheet);
+
+    n.setIsDark(true);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFF1E293Bu);
+    EXPECT_EQ(window.palette().color(QPalette::Window).rgba(), 0xFF1E293Bu);
+    EXPECT_EQ(app->styleSheet(), n.getTheme().styleSheet);
+
+    // A second binding replaces the first instead of theming twice.
+    applyTheme(*app, n);
+    DebugLog::Capture log;
+    n.setIsDark(false);
+    EXPECT_EQ(log.lines().count(QStringLiteral("Theme is fetched: (Dark: false)")), 1);
+    EXPECT_EQ(window.palette().color(QPalette::Window).rgba(), 0xFFF8F9FDu);
+}

@@ -1,0 +1,94 @@
+#include "app/my_app.h"
+#include "core/debug_log.h"
+
+#include "support/async.h"
+
+#include <QAction>
+#include <QCoro/QCoroTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QAction *findAction(QWidget *root, const QString &name)
+{
+    return root->findChild<QAction *>(name);
+}
+
+} // namespace
+
+TEST(MyApp, MenuBarHoldsOrdersAndHelpMenus)
+{
+    MyApp app(MyAppServices{});
+    const auto menus = app.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus.at(0)->text(), QStringLiteral("&Orders"));
+    EXPECT_EQ(menus.at(1)->text(), QStringLiteral("&Help"));
+    ASSERT_NE(findAction(&app, QStringLiteral("openOrdersAction")), nullptr);
+    EXPECT_EQ(findAction(&app, QStringLiteral("openOrdersAction"))->text(), QStringLiteral("&Offene Orders"));
+    EXPECT_EQ(findAction(&app, QStringLiteral("updateAction"))->text(), QStringLiteral("&Update"));
+}
+
+TEST(MyApp, UpdateShowsProgressBarUntilTheDownloadEnds)
+{
+    bool release = false;
+    int calls = 0;
+    MyAppServices services;
+    services.downloadInstaller = [&]() -> QCoro::Task<std::optional<QString>> {
+        ++calls;
+        return [](bool *r) -> QCoro::Task<std::optional<QString>> {
+            while (!*r)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            co_return std::nullopt; // a failed download still ends the bar
+        }(&release);
+    };
+    MyApp app(std::move(services));
+    app.show();
+    EXPECT_FALSE(app.progressBar()->isVisible());
+
+    DebugLog::Capture log;
+    findAction(&app, QStringLiteral("updateAction"))->trigger();
+    EXPECT_TRUE(app.downloading());
+    EXPECT_TRUE(app.progressBar()->isVisible());
+    EXPECT_TRUE(log.contains(QStringLiteral("Starting download")));
+    EXPECT_EQ(calls, 1);
+
+    release = true;
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !app.downloading(); }));
+    EXPECT_FALSE(app.progressBar()->isVisible());
+    EXPECT_TRUE(log.contains(QStringLiteral("Downloading finished")));
+}
+
+TEST(MyApp, StartUpCheckDownloadsWithoutProgressBarWhenDue)
+{
+    int downloads = 0;
+    MyAppServices services;
+    services.shouldCheckForUpdate = []() -> QCoro::Task<bool> { co_return true; };
+    services.downloadInstaller = [&]() -> QCoro::Task<std::optional<QString>> {
+        ++downloads;
+        return []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }();
+    };
+    MyApp app(std::move(services));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return downloads == 1; }));
+    EXPECT_FALSE(app.downloading());
+}
+
+TEST(MyApp, FailingPreferencesStoreStartsNoDownload)
+{
+    int downloads = 0;
+    MyAppServices services;
+    services.shouldCheckForUpdate = []() -> QCoro::Task<bool> {
+        throw std::runtime_error("store unavailable");
+        co_return true;
+    };
+    services.downloadInstaller = [&]() -> QCoro::Task<std::optional<QString>> {
+        ++downloads;
+        return []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }();
+    };
+    MyApp app(std::move(services));
+    TestAsync::spinUntil([] { return false; }, 50);
+    EXPECT_EQ(downloads, 0);
+}
