@@ -288,7 +288,7 @@ void AppPrefs::setMeineAssetsSortKey(const QString &key)
         store_->setValue(kMeineAssetsSort, key);
 }
 
-QList<Json> AppPrefs::getRecurringOrderObjects() const
+QList<RecurringOrderObject> AppPrefs::getRecurringOrderObjects() const
 {
     QStringList texts;
     const QVariant v = raw(store_, kRecurringOrders);
@@ -298,26 +298,24 @@ QList<Json> AppPrefs::getRecurringOrderObjects() const
         texts = v.toStringList();
     }
     debugLog(QStringLiteral("StringList: [") + texts.join(QStringLiteral(", ")) + QStringLiteral("]"));
-    QList<Json> plans;
+    QList<RecurringOrderObject> plans;
     for (const auto &text : std::as_const(texts)) {
-        Json plan = JsonText::parse(text);
-        if (!plan.is_object())
+        const Json json = JsonText::parse(text);
+        if (!json.is_object())
             throw FormatException(QStringLiteral("A stored recurring order is not a JSON object"));
-        plans.append(std::move(plan));
+        plans.append(RecurringOrderObject::fromJson(json));
     }
     return plans;
 }
 
-QCoro::Task<void> AppPrefs::addRecurringOrder(Json plan)
+QCoro::Task<void> AppPrefs::addRecurringOrder(RecurringOrderObject plan)
 {
-    if (!plan.is_object())
-        throw FormatException(QStringLiteral("A recurring order must be a JSON object"));
-    QList<Json> plans = getRecurringOrderObjects();
+    QList<RecurringOrderObject> plans = getRecurringOrderObjects();
     plans.append(plan);
-    debugLog(QStringLiteral("List: ") + JsonText::dumpString(plans.first()));
+    debugLog(QStringLiteral("List: ") + plans.first().toString());
     QStringList texts;
     for (const auto &p : std::as_const(plans))
-        texts.append(JsonText::dumpString(p));
+        texts.append(JsonText::dumpString(p.toJson()));
     // Read, append and write happen before anything waits, so two quick calls both keep their plan.
     if (const auto store = store_) {
         store->setValue(kRecurringOrders, texts);
@@ -325,7 +323,7 @@ QCoro::Task<void> AppPrefs::addRecurringOrder(Json plan)
         if (store->status() != QSettings::NoError)
             throw StoreException(QStringLiteral("The recurring orders could not be saved"));
     }
-    debugLog(QStringLiteral("NEW RECURRING ORDER ADDED: ") + JsonText::dumpString(plan));
+    debugLog(QStringLiteral("NEW RECURRING ORDER ADDED: ") + plan.toString());
     co_return;
 }
 

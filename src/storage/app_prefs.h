@@ -7,6 +7,7 @@
 // without waiting rely on that). A stored value of the wrong type makes its reader throw
 // FormatException: the file keeps JSON types, so a text is never mistaken for a number.
 #include "core/json.h"
+#include "model/recurring_order_object.h"
 #include "storage/store_review.h"
 
 #include <QList>
@@ -75,12 +76,12 @@ public:
     QString getMeineAssetsSortKey() const;
     void setMeineAssetsSortKey(const QString &key);
 
-    // The recurring-buy plans, each the JSON object of one plan, in stored order. A stored text that is
-    // no JSON object throws FormatException.
-    QList<Json> getRecurringOrderObjects() const;
-    // Appends a plan (a JSON object) and completes once the file is written; throws StoreException when
-    // it cannot be, FormatException when a stored plan is damaged (nothing is written then).
-    QCoro::Task<void> addRecurringOrder(Json plan);
+    // The recurring-buy plans in stored order. A stored text that is no JSON object, or a plan that
+    // RecurringOrderObject::fromJson rejects, throws FormatException.
+    QList<RecurringOrderObject> getRecurringOrderObjects() const;
+    // Appends a plan and completes once the file is written; throws StoreException when it cannot be,
+    // FormatException when a stored plan is damaged (nothing is written then).
+    QCoro::Task<void> addRecurringOrder(RecurringOrderObject plan);
 
     // Answers true (and remembers now) when the last check is unknown or more than 30 days away.
     bool shouldCheckForUpdate();

@@ -180,19 +180,19 @@ QCoro::Task<void> clearUserIn(Store store, Profile profile)
     co_await store->modify(change);
 }
 
-QCoro::Task<StoredCredentials> readUserIn(Store store, Profile profile)
+QCoro::Task<User> readUserIn(Store store, Profile profile)
 {
     const QString emailKey = KeyStorage::emailKey(profile);
     const QString passwordKey = KeyStorage::passwordKey(profile);
     debugLog(QStringLiteral("Reading secure storage key: ") + emailKey);
     debugLog(QStringLiteral("Reading secure storage key: ") + passwordKey);
     const SecureEntries entries = co_await store->readAll();
-    StoredCredentials user{entries.value(emailKey), entries.value(passwordKey)};
+    User user(entries.value(emailKey), entries.value(passwordKey));
     DebugLog::registerSecret(user.password);
     co_return user;
 }
 
-QCoro::Task<void> writeUserIn(Store store, StoredCredentials user)
+QCoro::Task<void> writeUserIn(Store store, User user)
 {
     const Profile profile = co_await selectedProfileIn(store);
     co_await clearUserIn(store, profile);
@@ -295,12 +295,12 @@ QCoro::Task<void> KeyStorage::removeProfile(LocalUserProfile profile) const
     return removeProfileIn(store_, std::move(profile));
 }
 
-QCoro::Task<StoredCredentials> KeyStorage::readUser(Profile profile) const
+QCoro::Task<User> KeyStorage::readUser(Profile profile) const
 {
     return readUserIn(store_, std::move(profile));
 }
 
-QCoro::Task<void> KeyStorage::writeUser(StoredCredentials user) const { return writeUserIn(store_, std::move(user)); }
+QCoro::Task<void> KeyStorage::writeUser(User user) const { return writeUserIn(store_, std::move(user)); }
 
 QCoro::Task<void> KeyStorage::clearUser(Profile profile) const { return clearUserIn(store_, std::move(profile)); }
 

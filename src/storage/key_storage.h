@@ -11,6 +11,7 @@
 //
 // Every operation is a coroutine that keeps the store alive by itself, so a KeyStorage may be
 // destroyed while its tasks still run. Log lines name keys and profiles, never a value.
+#include "model/user.h"
 #include "storage/api_key_pair.h"
 #include "storage/local_user_profile.h"
 #include "storage/secure_store.h"
@@ -22,13 +23,6 @@
 
 #include <memory>
 #include <optional>
-
-// A profile's account credentials as the store holds them; a missing value reads as "".
-struct StoredCredentials
-{
-    QString email;
-    QString password;
-};
 
 class KeyStorage
 {
@@ -45,9 +39,10 @@ public:
     QCoro::Task<void> addProfile(QString name) const;
     QCoro::Task<void> removeProfile(LocalUserProfile profile) const;
 
-    QCoro::Task<StoredCredentials> readUser(Profile profile) const;
+    // The profile's credentials; a missing value reads as "".
+    QCoro::Task<User> readUser(Profile profile) const;
     // Stores the credentials for the selected profile, replacing what it had.
-    QCoro::Task<void> writeUser(StoredCredentials user) const;
+    QCoro::Task<void> writeUser(User user) const;
     QCoro::Task<void> clearUser(Profile profile) const;
 
     // The selected profile's key pairs in the store's order.

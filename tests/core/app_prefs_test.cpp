@@ -171,38 +171,54 @@ TEST_F(AppPrefsTest, ADamagedFileFailsInitAndLeavesTheDefaults)
 TEST_F(AppPrefsTest, RecurringOrdersAreAppendedInOrderAndWrittenToDisk)
 {
     AppPrefs prefs = initialized();
-    const Json first = Json::parse(R"({"asset":"XBT","amount":25.0})");
-    const Json second = Json::parse(R"({"asset":"ETH","amount":10.0})");
+    const QDateTime when(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
+    const RecurringOrderObject first(QStringLiteral("XBT"), QStringLiteral("XXBTZEUR"), QStringLiteral("kraken"), when);
+    RecurringOrderObject second(QStringLiteral("ETH"), QStringLiteral("XETHZEUR"), QStringLiteral("kraken"), when);
+    second.amountInFiat = 25.5;
     DebugLog::Capture capture;
     // Neither call waits for the other: both plans must survive.
     auto t1 = prefs.addRecurringOrder(first);
     auto t2 = prefs.addRecurringOrder(second);
     TestAsync::await(std::move(t1));
     TestAsync::await(std::move(t2));
-    EXPECT_TRUE(capture.contains(QStringLiteral("NEW RECURRING ORDER ADDED: {\"asset\":\"ETH\",\"amount\":10.0}")));
+    EXPECT_TRUE(capture.contains(QStringLiteral("NEW RECURRING ORDER ADDED: ") + second.toString()));
+    EXPECT_TRUE(capture.contains(QStringLiteral("List: ") + first.toString()));
 
+    // Written through to the file before the task completed.
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const Json onDisk = Json::parse(file.readAll().toStdString());
     ASSERT_EQ(onDisk["recurringOrders"].size(), 2u);
-    EXPECT_EQ(onDisk["recurringOrders"][0], first.dump());
+    EXPECT_EQ(Json::parse(onDisk["recurringOrders"][1].get<std::string>()), second.toJson());
 
-    const QList<Json> plans = prefs.getRecurringOrderObjects();
+    const auto plans = prefs.getRecurringOrderObjects();
     ASSERT_EQ(plans.size(), 2);
-    EXPECT_EQ(plans[0], first);
-    EXPECT_EQ(plans[1], second);
+    EXPECT_EQ(plans[0].asset, QStringLiteral("XBT"));
+    EXPECT_EQ(plans[1].amountInFiat, 25.5);
+    EXPECT_EQ(plans[1].lastExecution, when);
 }
 
 TEST_F(AppPrefsTest, ADamagedPlanFailsReadingAndAddingWithoutWriting)
 {
-    writeFile(R"({"recurringOrders":["{\"asset\":\"XBT\"}","[1,2]"]})");
-    AppPrefs prefs = initialized();
-    EXPECT_THROW(prefs.getRecurringOrderObjects(), FormatException);
-    EXPECT_THROW(TestAsync::await(prefs.addRecurringOrder(Json::object())), FormatException);
-    prefs.sync();
-    QFile file(path());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Json::parse(file.readAll().toStdString())["recurringOrders"].size(), 2u);
+    for (const char *bad : {R"([1,2])", R"({\"asset\":\"XBT\"})"}) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.json"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(R"({"recurringOrders":[")") + bad + R"("]})");
+        }
+        AppPrefs prefs(file);
+        TestAsync::await(prefs.init());
+        EXPECT_THROW(prefs.getRecurringOrderObjects(), FormatException) << bad;
+        const RecurringOrderObject plan(QStringLiteral("XBT"), QStringLiteral("XXBTZEUR"), QStringLiteral("kraken"),
+                                        QDateTime::currentDateTimeUtc());
+        EXPECT_THROW(TestAsync::await(prefs.addRecurringOrder(plan)), FormatException) << bad;
+        prefs.sync();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Json::parse(f.readAll().toStdString())["recurringOrders"].size(), 1u);
+    }
 }
 
 namespace {

@@ -74,7 +74,7 @@ TEST_F(KeyStorageTest, SelectingTheDefaultProfileDeletesTheSelection)
 TEST_F(KeyStorageTest, RemovingAProfileKeepsItsDataAndTheSelectionFallsBack)
 {
     selectNamed(QStringLiteral("work"));
-    await(storage.writeUser({QStringLiteral("w@example.org"), QStringLiteral("pw-work")}));
+    await(storage.writeUser(User(QStringLiteral("w@example.org"), QStringLiteral("pw-work"))));
     await(storage.removeProfile(LocalUserProfile())); // the default profile stays
     EXPECT_EQ(await(storage.readProfiles()).size(), 2);
     await(storage.removeProfile(kWork));
@@ -86,9 +86,9 @@ TEST_F(KeyStorageTest, RemovingAProfileKeepsItsDataAndTheSelectionFallsBack)
 
 TEST_F(KeyStorageTest, CredentialsLiveUnderTheSelectedProfilesKeys)
 {
-    await(storage.writeUser({QStringLiteral("d@example.org"), QStringLiteral("pw-default")}));
+    await(storage.writeUser(User(QStringLiteral("d@example.org"), QStringLiteral("pw-default"))));
     selectNamed(QStringLiteral("work"));
-    await(storage.writeUser({QStringLiteral("w@example.org"), QStringLiteral("pw-work")}));
+    await(storage.writeUser(User(QStringLiteral("w@example.org"), QStringLiteral("pw-work"))));
     EXPECT_EQ(entries().value(QStringLiteral("email")), QStringLiteral("d@example.org"));
     EXPECT_EQ(entries().value(QStringLiteral("password")), QStringLiteral("pw-default"));
     EXPECT_EQ(entries().value(QStringLiteral("work.email")), QStringLiteral("w@example.org"));
@@ -181,7 +181,7 @@ TEST_F(KeyStorageTest, TheDefaultProfileSkipsPairsOfNamedProfiles)
 
 TEST_F(KeyStorageTest, AnApiKeyThatWouldOverwriteACredentialIsRefused)
 {
-    await(storage.writeUser({QStringLiteral("d@example.org"), QStringLiteral("pw-default")}));
+    await(storage.writeUser(User(QStringLiteral("d@example.org"), QStringLiteral("pw-default"))));
     await(storage.addProfile(QStringLiteral("work")));
     for (const auto &key : {QStringLiteral("password"), QStringLiteral("profiles"), QStringLiteral("x.email"),
                             QStringLiteral("work.binance")})
@@ -206,7 +206,7 @@ TEST_F(KeyStorageTest, LogLinesNameKeysButNeverValues)
 {
     DebugLog::Capture capture;
     selectNamed(QStringLiteral("work"));
-    await(storage.writeUser({QStringLiteral("w@example.org"), QStringLiteral("pw-very-secret")}));
+    await(storage.writeUser(User(QStringLiteral("w@example.org"), QStringLiteral("pw-very-secret"))));
     await(storage.saveApiKey(QStringLiteral("Kraken"), QStringLiteral("AKEY-123456"), QStringLiteral("SECRET-abcdef")));
     await(storage.readUser(kWork));
     await(storage.readAll());
@@ -229,7 +229,7 @@ TEST_F(KeyStorageTest, OverlappingWritesKeepEveryEntry)
     // others' results.
     auto a = storage.saveApiKey(QStringLiteral("Kraken"), QStringLiteral("kkey"), QStringLiteral("ksecret"));
     auto b = storage.saveApiKey(QStringLiteral("Binance"), QStringLiteral("bkey"), QStringLiteral("bsecret"));
-    auto c = storage.writeUser({QStringLiteral("d@example.org"), QStringLiteral("pw")});
+    auto c = storage.writeUser(User(QStringLiteral("d@example.org"), QStringLiteral("pw")));
     await(std::move(a));
     await(std::move(b));
     await(std::move(c));

@@ -56,7 +56,7 @@ TEST_F(WithSecretService, KeyStorageKeepsCredentialsAndPairsInTheKeyring)
 {
     const QString service = uniqueService();
     KeyStorage storage(std::make_shared<KeychainSecureStore>(service));
-    await(storage.writeUser({QStringLiteral("a@example.org"), QStringLiteral("pw-1234")}));
+    await(storage.writeUser(User(QStringLiteral("a@example.org"), QStringLiteral("pw-1234"))));
     await(storage.saveApiKey(QStringLiteral("Kraken"), QStringLiteral("KEY"), QStringLiteral("SECRET")));
 
     // A fresh store object on the same item reads what the first one wrote.
