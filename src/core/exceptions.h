@@ -49,6 +49,7 @@ public:
     {
     }
     const QString &exchange() const { return exchange_; }
+    QString toString() const { return QStringLiteral("KeyNotSetException{message: ") + message() + QStringLiteral("}"); }
 
 private:
     QString exchange_;

@@ -13,36 +13,45 @@
 namespace TestAsync {
 
 namespace detail {
-// QCoro::waitFor never leaves its event loop when the task throws, so the exception is caught inside
-// the awaited coroutine and rethrown outside.
+
+// QCoro::waitFor (0.8) never leaves its loop when the task throws; this one stores the exception.
 template<typename T>
-QCoro::Task<std::optional<T>> catching(QCoro::Task<T> task, std::exception_ptr *error)
+QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &error, bool &done,
+                           QEventLoop &loop)
 {
     try {
-        co_return co_await std::move(task);
+        result.emplace(co_await std::move(task));
     } catch (...) {
-        *error = std::current_exception();
+        error = std::current_exception();
     }
-    co_return std::nullopt;
+    done = true;
+    loop.quit();
 }
 
-inline QCoro::Task<bool> catchingVoid(QCoro::Task<void> task, std::exception_ptr *error)
+inline QCoro::Task<void> runToEnd(QCoro::Task<void> task, std::exception_ptr &error, bool &done, QEventLoop &loop)
 {
     try {
         co_await std::move(task);
     } catch (...) {
-        *error = std::current_exception();
+        error = std::current_exception();
     }
-    co_return true;
+    done = true;
+    loop.quit();
 }
+
 } // namespace detail
 
 // Awaits a task from test code, running the event loop meanwhile; rethrows the task's exception.
 template<typename T>
 T await(QCoro::Task<T> &&task)
 {
+    QEventLoop loop;
+    std::optional<T> result;
     std::exception_ptr error;
-    std::optional<T> result = QCoro::waitFor(detail::catching<T>(std::move(task), &error));
+    bool done = false;
+    auto runner = detail::runToEnd<T>(std::move(task), result, error, done, loop);
+    if (!done)
+        loop.exec();
     if (error)
         std::rethrow_exception(error);
     return std::move(*result);
@@ -50,8 +59,12 @@ T await(QCoro::Task<T> &&task)
 
 inline void await(QCoro::Task<void> &&task)
 {
+    QEventLoop loop;
     std::exception_ptr error;
-    QCoro::waitFor(detail::catchingVoid(std::move(task), &error));
+    bool done = false;
+    auto runner = detail::runToEnd(std::move(task), error, done, loop);
+    if (!done)
+        loop.exec();
     if (error)
         std::rethrow_exception(error);
 }

@@ -8,3 +8,6 @@ inline void PrintTo(const QString &value, std::ostream *os)
 {
     *os << '"' << value.toStdString() << '"';
 }
+
+// Force-included into every test source (tests/CMakeLists.txt): a printer that only some sources saw
+// would leave the linker to pick either instantiation of GoogleTest's QString printer.

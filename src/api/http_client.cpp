@@ -1,0 +1,391 @@
+#include "api/http_client.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+#include <QCoro/QCoroNetworkReply>
+
+// ---- header lists ----
+
+namespace HttpHeaderList {
+
+std::optional<QByteArray> find(const HttpHeaders &headers, const QByteArray &name)
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+void set(HttpHeaders &headers, const QByteArray &name, const QByteArray &value)
+{
+    const auto sameName = [&](const HttpHeader &h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; };
+    const auto it = std::find_if(headers.begin(), headers.end(), sameName);
+    if (it == headers.end()) {
+        headers.append({name, value});
+        return;
+    }
+    // Replace in place so the order of the other headers stays; drop later duplicates.
+    const qsizetype index = it - headers.begin();
+    headers[index] = {name, value};
+    for (qsizetype i = headers.size() - 1; i > index; --i) {
+        if (sameName(headers[i]))
+            headers.removeAt(i);
+    }
+}
+
+void remove(HttpHeaders &headers, const QByteArray &name)
+{
+    headers.removeIf([&](const HttpHeader &h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+} // namespace HttpHeaderList
+
+// ---- bodies ----
+
+MultipartForm &MultipartForm::addField(const QByteArray &name, const QByteArray &value)
+{
+    parts_.append(Part{name, value, std::nullopt, {}});
+    return *this;
+}
+
+MultipartForm &MultipartForm::addFile(const QByteArray &name, const QByteArray &fileName, const QByteArray &contentType,
+                                      const QByteArray &data)
+{
+    parts_.append(Part{name, data, fileName, contentType});
+    return *this;
+}
+
+HttpBody HttpBody::json(const Json &value)
+{
+    return raw(JsonText::dump(value), QByteArrayLiteral("application/json"));
+}
+
+HttpBody HttpBody::form(const QByteArray &encoded)
+{
+    return raw(encoded, QByteArrayLiteral("application/x-www-form-urlencoded"));
+}
+
+HttpBody HttpBody::raw(const QByteArray &bytes, const QByteArray &contentType)
+{
+    HttpBody body;
+    body.kind_ = Kind::Bytes;
+    body.bytes_ = bytes;
+    body.contentType_ = contentType;
+    return body;
+}
+
+HttpBody HttpBody::multipart(MultipartForm form)
+{
+    HttpBody body;
+    body.kind_ = Kind::Multipart;
+    body.multipart_ = std::move(form);
+    return body;
+}
+
+Json HttpResponse::json() const
+{
+    if (body.isEmpty())
+        return Json("");
+    return JsonText::parse(body);
+}
+
+// ---- the client ----
+
+namespace {
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// A quoted value of a Content-Disposition parameter: quotes and line breaks would end the header.
+QByteArray dispositionValue(const QByteArray &value)
+{
+    QByteArray out = value;
+    out.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + out + '"';
+}
+
+QHttpMultiPart *buildMultipart(const MultipartForm &form)
+{
+    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto &part : form.parts()) {
+        QHttpPart httpPart;
+        QByteArray disposition = "form-data; name=" + dispositionValue(part.name);
+        if (part.fileName)
+            disposition += "; filename=" + dispositionValue(*part.fileName);
+        httpPart.setRawHeader("Content-Disposition", disposition);
+        if (part.fileName && !part.contentType.isEmpty())
+            httpPart.setRawHeader("Content-Type", part.contentType);
+        httpPart.setBody(part.data);
+        multi->append(httpPart);
+    }
+    return multi;
+}
+
+// An address for messages: without the query, which can be long and is nobody's business in a log.
+QString shownUrl(const QUrl &url)
+{
+    return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+}
+
+// Watches one reply through its three phases and aborts it when the current phase overruns. Qt only
+// offers an inactivity limit over the whole transfer, which cannot tell a slow connect from a slow
+// answer.
+class PhaseWatch
+{
+public:
+    PhaseWatch(QNetworkReply *reply, const HttpTimeouts &limits) : reply_(reply), limits_(limits)
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            expired_ = phase_;
+            if (reply_)
+                reply_->abort();
+        });
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &timer_, [this](qint64 sent, qint64) {
+            if (phase_ == Phase::Connecting && sent > 0)
+                enter(Phase::Sending);
+        });
+        QObject::connect(reply, &QNetworkReply::requestSent, &timer_, [this] {
+            if (phase_ != Phase::Receiving)
+                enter(Phase::Receiving);
+        });
+        // Any part of the answer restarts the receive limit.
+        const auto answered = [this] { enter(Phase::Receiving); };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer_, answered);
+        QObject::connect(reply, &QNetworkReply::readyRead, &timer_, answered);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, &timer_, answered);
+        enter(Phase::Connecting);
+    }
+
+    void stop() { timer_.stop(); }
+
+    // The message of the phase that ran out, or empty.
+    QString expiredMessage() const
+    {
+        if (!expired_)
+            return {};
+        switch (*expired_) {
+        case Phase::Connecting: return QStringLiteral("Connecting timed out after %1 ms").arg(limits_.connectMs);
+        case Phase::Sending: return QStringLiteral("Sending timed out after %1 ms").arg(limits_.sendMs);
+        case Phase::Receiving: return QStringLiteral("Receiving timed out after %1 ms").arg(limits_.receiveMs);
+        }
+        return {};
+    }
+
+private:
+    enum class Phase { Connecting, Sending, Receiving };
+
+    void enter(Phase phase)
+    {
+        phase_ = phase;
+        const int ms = phase == Phase::Connecting ? limits_.connectMs
+                       : phase == Phase::Sending  ? limits_.sendMs
+                                                  : limits_.receiveMs;
+        if (ms > 0)
+            timer_.start(ms);
+        else
+            timer_.stop();
+    }
+
+    QPointer<QNetworkReply> reply_;
+    HttpTimeouts limits_;
+    QTimer timer_;
+    Phase phase_ = Phase::Connecting;
+    std::optional<Phase> expired_;
+};
+
+bool isAbsolute(const QString &path)
+{
+    return path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+           || path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+std::shared_ptr<HttpClient> HttpClient::create(QString baseUrl, HttpTimeouts timeouts)
+{
+    return std::shared_ptr<HttpClient>(new HttpClient(std::move(baseUrl), timeouts));
+}
+
+HttpClient::HttpClient(QString baseUrl, HttpTimeouts timeouts)
+    : baseUrl_(std::move(baseUrl)), timeouts_(timeouts), manager_(std::make_unique<QNetworkAccessManager>())
+{
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::setHeader(const QByteArray &name, const QByteArray &value)
+{
+    HttpHeaderList::set(headers_, name, value);
+}
+
+void HttpClient::removeHeader(const QByteArray &name)
+{
+    HttpHeaderList::remove(headers_, name);
+}
+
+void HttpClient::setHeaders(HttpHeaders headers)
+{
+    headers_ = std::move(headers);
+}
+
+QUrl HttpClient::resolve(const QString &path, const QByteArray &rawQuery) const
+{
+    QString text;
+    if (isAbsolute(path)) {
+        text = path;
+    } else {
+        text = baseUrl_;
+        while (text.endsWith(QLatin1Char('/')))
+            text.chop(1);
+        if (!path.isEmpty() && !path.startsWith(QLatin1Char('/')))
+            text += QLatin1Char('/');
+        text += path;
+    }
+    QByteArray encoded = text.toUtf8();
+    if (!rawQuery.isEmpty())
+        encoded += (encoded.contains('?') ? '&' : '?') + rawQuery;
+    // Tolerant parsing leaves '+', '/' and '=' of a query alone; they reach the peer as written.
+    return QUrl::fromEncoded(encoded, QUrl::TolerantMode);
+}
+
+QByteArray HttpClient::percentEncode(const QString &text)
+{
+    return QUrl::toPercentEncoding(text);
+}
+
+QByteArray HttpClient::encodeQuery(const QList<std::pair<QString, QString>> &items)
+{
+    QByteArray out;
+    for (const auto &[name, value] : items) {
+        if (!out.isEmpty())
+            out += '&';
+        out += percentEncode(name) + '=' + percentEncode(value);
+    }
+    return out;
+}
+
+void HttpClient::fail(const HttpException &error) const
+{
+    if (errorHook_) {
+        try {
+            errorHook_(error);
+        } catch (...) {
+            // The hook only observes; the caller must still get the original error.
+        }
+    }
+    throw error;
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(QString path, HttpOptions options)
+{
+    return send(QByteArrayLiteral("GET"), std::move(path), {}, std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body, HttpOptions options)
+{
+    return send(QByteArrayLiteral("POST"), std::move(path), std::move(body), std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::put(QString path, HttpBody body, HttpOptions options)
+{
+    return send(QByteArrayLiteral("PUT"), std::move(path), std::move(body), std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::del(QString path, HttpBody body, HttpOptions options)
+{
+    return send(QByteArrayLiteral("DELETE"), std::move(path), std::move(body), std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::download(QString url, HttpOptions options)
+{
+    options.followRedirects = false;
+    return send(QByteArrayLiteral("GET"), std::move(url), {}, std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, HttpBody body, HttpOptions options)
+{
+    // Keeps the client (and its network manager) alive while this request runs.
+    const auto self = shared_from_this();
+
+    const QUrl url = resolve(path, options.query);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                 : QNetworkRequest::ManualRedirectPolicy);
+    // No cookie jar: every request says who it is through its headers alone.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // The phase limits below replace Qt's inactivity limit.
+    request.setTransferTimeout(0);
+
+    HttpHeaders headers = headers_;
+    if (body.kind() == HttpBody::Kind::Bytes && !body.contentType().isEmpty()
+        && !HttpHeaderList::find(options.headers, "content-type")) {
+        HttpHeaderList::set(headers, QByteArrayLiteral("Content-Type"), body.contentType());
+    }
+    for (const auto &[name, value] : options.headers)
+        HttpHeaderList::set(headers, name, value);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+
+    std::unique_ptr<QNetworkReply, DeleteLater> reply;
+    switch (body.kind()) {
+    case HttpBody::Kind::None:
+        if (method == "GET")
+            reply.reset(manager_->get(request));
+        else if (method == "DELETE")
+            reply.reset(manager_->deleteResource(request));
+        else
+            reply.reset(manager_->sendCustomRequest(request, method, QByteArray()));
+        break;
+    case HttpBody::Kind::Bytes:
+        reply.reset(manager_->sendCustomRequest(request, method, body.bytes()));
+        break;
+    case HttpBody::Kind::Multipart: {
+        QHttpMultiPart *multi = buildMultipart(body.multipartForm());
+        reply.reset(manager_->sendCustomRequest(request, method, multi));
+        multi->setParent(reply.get());
+        break;
+    }
+    }
+
+    PhaseWatch watch(reply.get(), options.timeouts.value_or(timeouts_));
+    co_await reply.get();
+    watch.stop();
+
+    const QString target = QString::fromLatin1(method) + QLatin1Char(' ') + shownUrl(url);
+    const QString expired = watch.expiredMessage();
+    if (!expired.isEmpty())
+        fail(HttpException(0, {}, expired + QStringLiteral(": ") + target, url.toString()));
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid()) {
+        fail(HttpException(0, {}, QStringLiteral("Request failed (%1): %2").arg(reply->errorString(), target),
+                           url.toString()));
+    }
+
+    HttpResponse response;
+    response.status = statusAttribute.toInt();
+    response.url = url;
+    response.body = reply->readAll();
+    for (const auto &pair : reply->rawHeaderPairs())
+        response.headers.append({pair.first, pair.second});
+
+    const bool accepted = options.acceptStatus ? options.acceptStatus(response.status)
+                                               : (response.status >= 200 && response.status <= 299);
+    if (!accepted) {
+        fail(HttpException(response.status, response.body,
+                           QStringLiteral("HTTP status %1: %2").arg(response.status).arg(target), url.toString()));
+    }
+    co_return response;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Readers and small number helpers shared by the model types, the connectors and the screens.
+#include "core/json.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace formatter {
+
+// A number that the backend or an exchange sends as a JSON number or as a text: integers and reals are
+// taken as reals, a numeric text (blanks around it allowed) is parsed, null or a text that is no number
+// give 0.0. A bool, list or object fails with FormatException.
+double doubleOrStringValue(const Json &value);
+
+// An ISO 8601 date or date-time text (time, fraction and zone optional). A text with a zone ("Z", "+01:00")
+// answers that instant in UTC, a text without one a local date-time. Null and a text that is not a date
+// answer nothing; any other kind of value fails with FormatException.
+std::optional<QDateTime> dateOrNull(const Json &value);
+
+// A colour from "#RRGGBB", "RRGGBB" or "AARRGGBB" (any case). Six digits are made opaque; fewer give a
+// transparent colour; the empty text gives the standard blue 0xFF2196F3. Non-hex text fails with
+// FormatException.
+QColor hexStringToColor(const QString &text);
+
+// x cut to p decimal places towards minus infinity. The cut works on the shortest decimal text of x, so a
+// value such as 0.29 stays 0.29 (a floor on x * 100 in binary floating point would give 0.28, and a 100 %
+// sell would sell less than is held). The answer never exceeds x. Negative p cuts to tens, hundreds, ...
+// Fails with FormatException when x * 10^p is not finite (NaN, infinity, overflow).
+double floorToPrecision(int p, double x);
+
+// floorToPrecision of x * percentage / 100 (multiplied first); of x itself when percentage is exactly 100.
+double getPercentRounded(int p, double x, double percentage);
+
+} // namespace formatter

@@ -1,0 +1,32 @@
+#pragma once
+// Readers that the model types share beyond JsonRead and ModelText: nested objects, strict dates and
+// lists that fail as a whole.
+#include "core/json.h"
+#include "model/model_text.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <functional>
+
+namespace ModelRead {
+
+// The member must be a JSON object; returns it.
+const Json &object(const Json &obj, const char *key);
+
+// A text holding an ISO 8601 date-time, converted to local time; anything else fails.
+QDateTime strictDate(const Json &obj, const char *key);
+
+// The value must be a JSON array; each element is handed to read in order, and one throw fails the list.
+template<typename T>
+QList<T> listOf(const Json &array, const std::function<T(const Json &)> &read)
+{
+    ModelText::requireArray(array, "list");
+    QList<T> out;
+    out.reserve(qsizetype(array.size()));
+    for (const auto &entry : array)
+        out.append(read(entry));
+    return out;
+}
+
+} // namespace ModelRead

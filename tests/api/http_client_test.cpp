@@ -1,0 +1,418 @@
+#include "api/http_client.h"
+
+#include "fakes/fake_http_server.h"
+#include "support/async.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// Long enough never to fire in a passing test, short enough that a hang shows as a failure quickly.
+constexpr HttpTimeouts kRelaxed{2000, 2000, 2000};
+
+class HttpClientTest : public ::testing::Test
+{
+protected:
+    FakeHttpServer server;
+    std::shared_ptr<HttpClient> client = HttpClient::create(server.baseUrl(), kRelaxed);
+    int hookCalls = 0;
+    std::optional<int> hookStatus;
+
+    void installHook()
+    {
+        client->setErrorHook([this](const HttpException &e) {
+            ++hookCalls;
+            hookStatus = e.status();
+        });
+    }
+
+    // Runs the request and answers the exception it threw (fails the test when it did not throw).
+    HttpException expectFailure(QCoro::Task<HttpResponse> &&task)
+    {
+        try {
+            TestAsync::await(std::move(task));
+        } catch (const HttpException &e) {
+            return e;
+        }
+        ADD_FAILURE() << "request did not throw";
+        return HttpException(-1, {}, {});
+    }
+};
+
+TEST_F(HttpClientTest, SendsMethodPathAndBodyOfEachKind)
+{
+    struct Case
+    {
+        const char *method;
+        HttpBody body;
+        QByteArray contentType; // empty: none expected
+        QByteArray sentBody;
+    };
+    const Case cases[] = {
+        {"GET", {}, {}, {}},
+        {"DELETE", {}, {}, {}},
+        {"POST", HttpBody::json(Json{{"email", "a@b.de"}, {"n", 10.0}}), "application/json",
+         R"({"email":"a@b.de","n":10.0})"},
+        {"PUT", HttpBody::json(Json::array({1, 2})), "application/json", "[1,2]"},
+        {"POST", HttpBody::form("nonce=1&pair=XBTEUR&volume=.5"), "application/x-www-form-urlencoded",
+         "nonce=1&pair=XBTEUR&volume=.5"},
+        {"POST", HttpBody::raw(QByteArray("\x00\x01\xff", 3), "application/octet-stream"), "application/octet-stream",
+         QByteArray("\x00\x01\xff", 3)},
+        {"DELETE", HttpBody::json(Json{{"id", 7}}), "application/json", R"({"id":7})"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method + (" " + c.sentBody.toStdString()));
+        server.on(c.method, "/api/thing", FakeResponse::json(Json{{"ok", true}}));
+        const HttpResponse response = TestAsync::await(client->send(c.method, "/api/thing", c.body));
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.json(), (Json{{"ok", true}}));
+        const RecordedRequest &sent = server.last();
+        EXPECT_EQ(sent.method, QByteArray(c.method));
+        EXPECT_EQ(sent.path, "/api/thing");
+        EXPECT_EQ(sent.body, c.sentBody);
+        if (c.contentType.isEmpty())
+            EXPECT_FALSE(sent.hasHeader("content-type"));
+        else
+            EXPECT_EQ(sent.header("content-type"), c.contentType);
+    }
+}
+
+TEST_F(HttpClientTest, PostWithoutBodyStillSaysItsLength)
+{
+    // Servers may refuse a POST that does not say how long its (empty) body is.
+    server.on("POST", "/login", FakeResponse::json(Json{{"token", "t"}, {"expiresIn", 1}}));
+    TestAsync::await(client->post("/login"));
+    EXPECT_EQ(server.last().body, QByteArray());
+    EXPECT_EQ(server.last().header("content-length"), QByteArray("0"));
+}
+
+TEST_F(HttpClientTest, RawQueryArrivesLetterForLetter)
+{
+    server.on("GET", "/api/sign", FakeResponse::json(Json{{"hash", "x"}}));
+    const QByteArray queries[] = {
+        "data=ab+/c=",
+        "data=bm9uY2U9MTcwMDAwMDAwMDAwMCZvcmRlcnR5cGU9bWFya2V0+/+/Zz==",
+        "a=1&b=%2B&c=x%20y",
+    };
+    for (const QByteArray &query : queries) {
+        SCOPED_TRACE(query.toStdString());
+        TestAsync::await(client->get("/api/sign", {.query = query}));
+        EXPECT_EQ(server.last().query, query);
+        EXPECT_EQ(server.last().path, "/api/sign");
+    }
+}
+
+TEST_F(HttpClientTest, QueryInsideThePathIsKeptAndJoinedWithTheOptionsQuery)
+{
+    TestAsync::await(client->get("/api/x?size=200&page=0", {.query = "search=ab+c", .acceptStatus = [](int) { return true; }}));
+    EXPECT_EQ(server.last().path, "/api/x");
+    EXPECT_EQ(server.last().query, "size=200&page=0&search=ab+c");
+}
+
+TEST(HttpClientEncoding, PercentEncodesTypedTexts)
+{
+    EXPECT_EQ(HttpClient::percentEncode(QStringLiteral("a b+c/d=e&f")), "a%20b%2Bc%2Fd%3De%26f");
+    EXPECT_EQ(HttpClient::percentEncode(QStringLiteral("Ölé-._~")), "%C3%96l%C3%A9-._~");
+    EXPECT_EQ(HttpClient::encodeQuery({{"exchange", "kraken"}, {"search", "BTC EUR"}, {"year", ""}}),
+              "exchange=kraken&search=BTC%20EUR&year=");
+}
+
+TEST(HttpClientResolve, JoinsBaseAndPathAndLeavesAbsoluteAddressesAlone)
+{
+    struct Case
+    {
+        QString base;
+        QString path;
+        QByteArray query;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"https://api.example.org", "/login", {}, "https://api.example.org/login"},
+        {"https://api.example.org/", "login", {}, "https://api.example.org/login"},
+        {"https://api.example.org/v1", "/api/status", {}, "https://api.example.org/v1/api/status"},
+        {"https://api.example.org", "", {}, "https://api.example.org"},
+        {"https://api.example.org", "https://other.example.com/0/public/Ticker", "pair=XBTEUR",
+         "https://other.example.com/0/public/Ticker?pair=XBTEUR"},
+        {"https://api.example.org", "/api/sign", "data=ab+/c=", "https://api.example.org/api/sign?data=ab+/c="},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const auto client = HttpClient::create(c.base);
+        EXPECT_EQ(client->resolve(c.path, c.query).toEncoded(), c.expected.toUtf8());
+    }
+}
+
+TEST_F(HttpClientTest, DefaultHeadersPerRequestHeadersAndRunTimeReplacement)
+{
+    server.setFallback([](const RecordedRequest &) { return FakeResponse::empty(204); });
+    client->setHeaders({{"authorization", "Basic YTpi"}, {"x-app-version", ""}, {"x-app-platform", "windows"}});
+
+    TestAsync::await(client->get("/a", {.headers = {{"x-extra", "1"}, {"X-App-Platform", "linux"}}}));
+    {
+        const RecordedRequest &sent = server.last();
+        EXPECT_EQ(sent.header("authorization"), QByteArray("Basic YTpi"));
+        EXPECT_EQ(sent.header("x-app-version"), QByteArray(""));
+        EXPECT_EQ(sent.header("x-app-platform"), QByteArray("linux")); // per request wins
+        EXPECT_EQ(sent.header("x-extra"), QByteArray("1"));
+    }
+
+    // Replaced while the client is in use: later requests carry the new value, per-request ones are gone.
+    client->setHeader("Authorization", "Bearer tok");
+    client->setHeader("x-app-device-model", "PC");
+    client->removeHeader("X-APP-VERSION");
+    TestAsync::await(client->get("/b"));
+    {
+        const RecordedRequest &sent = server.last();
+        EXPECT_EQ(sent.header("authorization"), QByteArray("Bearer tok"));
+        EXPECT_EQ(sent.header("x-app-device-model"), QByteArray("PC"));
+        EXPECT_FALSE(sent.hasHeader("x-app-version"));
+        EXPECT_EQ(sent.header("x-app-platform"), QByteArray("windows"));
+        EXPECT_FALSE(sent.hasHeader("x-extra"));
+    }
+    // One entry per name, the replaced one keeping its place.
+    ASSERT_EQ(client->headers().size(), 3);
+    EXPECT_EQ(client->headers()[0], (HttpHeader{"Authorization", "Bearer tok"}));
+}
+
+TEST_F(HttpClientTest, HeaderChangedWhileARequestRunsAffectsOnlyLaterRequests)
+{
+    server.on("GET", "/slow", FakeResponse::empty(200).withDelay(50));
+    server.on("GET", "/fast", FakeResponse::empty(200));
+    client->setHeader("authorization", "Basic old");
+    auto slow = client->get("/slow");
+    client->setHeader("authorization", "Bearer new");
+    TestAsync::await(client->get("/fast"));
+    TestAsync::await(std::move(slow));
+    EXPECT_EQ(server.requestsTo("GET", "/slow").value(0).header("authorization"), QByteArray("Basic old"));
+    EXPECT_EQ(server.requestsTo("GET", "/fast").value(0).header("authorization"), QByteArray("Bearer new"));
+}
+
+TEST_F(HttpClientTest, MultipartKeepsFieldOrderAndFileDetails)
+{
+    server.on("POST", "/api/feedback", FakeResponse::empty(200));
+    const QByteArray png("\x89PNG\r\n\x1a\n\x00\x01", 10);
+    MultipartForm form;
+    form.addField("text", QStringLiteral("Größe stimmt nicht"))
+        .addField("version", QByteArray("1.0.0"))
+        .addFile("screenshot", "test.png", "application/octet-stream", png);
+    TestAsync::await(client->post("/api/feedback", HttpBody::multipart(form)));
+
+    const RecordedRequest &sent = server.last();
+    EXPECT_TRUE(sent.header("content-type").value_or("").startsWith("multipart/form-data; boundary="));
+    const QList<MultipartPart> parts = parseMultipart(sent);
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0].name, "text");
+    EXPECT_EQ(parts[0].data, QStringLiteral("Größe stimmt nicht").toUtf8());
+    EXPECT_FALSE(parts[0].fileName.has_value());
+    EXPECT_EQ(parts[1].name, "version");
+    EXPECT_EQ(parts[1].data, "1.0.0");
+    EXPECT_EQ(parts[2].name, "screenshot");
+    EXPECT_EQ(parts[2].fileName, QByteArray("test.png"));
+    EXPECT_EQ(parts[2].contentType, "application/octet-stream");
+    EXPECT_EQ(parts[2].data, png);
+}
+
+TEST_F(HttpClientTest, ResponseGivesHeadersAndJsonAndEmptyBodyReadsAsEmptyText)
+{
+    server.on("GET", "/h", FakeResponse::json(Json{{"a", 5}, {"b", 5.0}}).withHeader("X-Trace", "abc"));
+    server.on("GET", "/empty", FakeResponse::empty(200));
+    const HttpResponse response = TestAsync::await(client->get("/h"));
+    EXPECT_EQ(response.header("x-trace"), QByteArray("abc"));
+    EXPECT_EQ(response.header("Content-Type"), QByteArray("application/json"));
+    EXPECT_TRUE(response.json()["a"].is_number_integer());
+    EXPECT_TRUE(response.json()["b"].is_number_float());
+    EXPECT_EQ(TestAsync::await(client->get("/empty")).json(), Json(""));
+}
+
+TEST_F(HttpClientTest, StatusOutside2xxThrowsWithStatusAndBodyAndCallsTheHookOnce)
+{
+    installHook();
+    client->setHeader("authorization", "Bearer very-secret-token");
+    const int statuses[] = {400, 401, 404, 429, 500, 503, 302};
+    for (int status : statuses) {
+        SCOPED_TRACE(status);
+        hookCalls = 0;
+        server.on("GET", "/fail", FakeResponse::text("{\"error\":\"nope\"}", status));
+        const HttpException error = expectFailure(client->get("/fail", {.query = "x=1"}));
+        EXPECT_EQ(error.status(), status);
+        EXPECT_EQ(error.body(), "{\"error\":\"nope\"}");
+        EXPECT_EQ(error.url(), server.baseUrl() + "/fail?x=1");
+        EXPECT_FALSE(error.timedOut());
+        EXPECT_FALSE(error.message().contains("very-secret-token"));
+        EXPECT_EQ(hookCalls, 1);
+        EXPECT_EQ(hookStatus, status);
+    }
+}
+
+TEST_F(HttpClientTest, AcceptedStatusesAreAnswersNotErrors)
+{
+    installHook();
+    const auto below500 = [](int status) { return status < 500; };
+    server.on("GET", "/missing", FakeResponse::text("not here", 404));
+    const HttpResponse response = TestAsync::await(client->get("/missing", {.acceptStatus = below500}));
+    EXPECT_EQ(response.status, 404);
+    EXPECT_EQ(response.body, "not here");
+
+    server.on("GET", "/down", FakeResponse::text("down", 503));
+    EXPECT_EQ(expectFailure(client->get("/down", {.acceptStatus = below500})).status(), 503);
+    EXPECT_EQ(hookCalls, 1);
+}
+
+TEST_F(HttpClientTest, RedirectIsNotFollowedUnlessAsked)
+{
+    server.on("GET", "/moved", FakeResponse::redirect("/target", 302, "see /target"));
+    server.on("GET", "/target", FakeResponse::text("arrived"));
+
+    EXPECT_EQ(expectFailure(client->get("/moved")).status(), 302);
+    const HttpResponse seen = TestAsync::await(client->get("/moved", {.acceptStatus = [](int s) { return s < 400; }}));
+    EXPECT_EQ(seen.status, 302);
+    EXPECT_EQ(seen.header("location"), QByteArray("/target"));
+    EXPECT_EQ(seen.body, "see /target");
+    EXPECT_TRUE(server.requestsTo("GET", "/target").isEmpty());
+
+    const HttpResponse followed = TestAsync::await(client->get("/moved", {.followRedirects = true}));
+    EXPECT_EQ(followed.status, 200);
+    EXPECT_EQ(followed.body, "arrived");
+    EXPECT_EQ(server.requestsTo("GET", "/target").size(), 1);
+}
+
+TEST_F(HttpClientTest, DownloadAnswersRawBytesAndNeverFollowsRedirects)
+{
+    QByteArray installer(70000, '\0');
+    for (int i = 0; i < installer.size(); ++i)
+        installer[i] = char(i * 31 % 256);
+    server.on("GET", "/download/setup.msix", FakeResponse::bytes(installer));
+    server.on("GET", "/download/old.msix", FakeResponse::redirect("/download/setup.msix", 302));
+    const auto below500 = [](int status) { return status < 500; };
+
+    const HttpResponse whole = TestAsync::await(client->download(server.baseUrl() + "/download/setup.msix"));
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.body, installer);
+
+    // Even when the options ask to follow, a download answers the redirect itself: no bytes.
+    const HttpResponse moved = TestAsync::await(client->download(
+        server.baseUrl() + "/download/old.msix", {.acceptStatus = below500, .followRedirects = true}));
+    EXPECT_EQ(moved.status, 302);
+    EXPECT_TRUE(moved.body.isEmpty());
+    EXPECT_EQ(server.requestsTo("GET", "/download/setup.msix").size(), 1);
+}
+
+TEST_F(HttpClientTest, AbsoluteAddressesReachOtherHosts)
+{
+    FakeHttpServer exchange;
+    exchange.on("GET", "/0/public/Time", FakeResponse::json(Json{{"error", Json::array()}}));
+    const auto backendOnly = HttpClient::create("http://127.0.0.1:1", kRelaxed);
+    const HttpResponse response =
+        TestAsync::await(backendOnly->get(exchange.baseUrl() + "/0/public/Time", {.query = "x=a+b"}));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(exchange.last().query, "x=a+b");
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(HttpClientTest, UnansweredRequestTimesOutWithStatusZero)
+{
+    installHook();
+    server.on("GET", "/silent", FakeResponse::noAnswer());
+    client->setTimeouts({2000, 30, 2000});
+    const HttpException error = expectFailure(client->get("/silent"));
+    EXPECT_EQ(error.status(), 0);
+    EXPECT_TRUE(error.message().contains("timed out")) << error.message().toStdString();
+    EXPECT_TRUE(error.timedOut());
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_EQ(hookStatus, 0);
+}
+
+TEST_F(HttpClientTest, SlowButSteadyAnswerIsNotCutByTheConnectOrSendLimits)
+{
+    // The connect and send limits end once the request is out; only the receive limit covers the wait.
+    server.on("POST", "/slow", FakeResponse::text("done").withDelay(400));
+    const HttpResponse response = TestAsync::await(
+        client->post("/slow", HttpBody::json(Json{{"a", 1}}), {.timeouts = HttpTimeouts{100, 2000, 100}}));
+    EXPECT_EQ(response.body, "done");
+
+    server.on("GET", "/slower", FakeResponse::text("late").withDelay(400));
+    const HttpException error = expectFailure(client->get("/slower", {.timeouts = HttpTimeouts{2000, 40, 2000}}));
+    EXPECT_TRUE(error.timedOut());
+    EXPECT_TRUE(error.message().startsWith("Receiving timed out")) << error.message().toStdString();
+}
+
+TEST_F(HttpClientTest, ConnectionRefusedFailsWithStatusZero)
+{
+    installHook();
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    const auto refused = HttpClient::create(QStringLiteral("http://127.0.0.1:%1").arg(closedPort), kRelaxed);
+    refused->setErrorHook([this](const HttpException &) { ++hookCalls; });
+    const HttpException error = expectFailure(refused->get("/x"));
+    EXPECT_EQ(error.status(), 0);
+    EXPECT_FALSE(error.timedOut());
+    EXPECT_TRUE(error.body().isEmpty());
+    EXPECT_EQ(hookCalls, 1);
+}
+
+TEST_F(HttpClientTest, RequestKeepsItsClientAliveAfterTheOwnerDroppedIt)
+{
+    server.on("GET", "/late", FakeResponse::text("still here").withDelay(30));
+    std::weak_ptr<HttpClient> weak = client;
+    auto task = client->get("/late");
+    client.reset();
+    EXPECT_FALSE(weak.expired());
+    EXPECT_EQ(TestAsync::await(std::move(task)).body, "still here");
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(HttpClientTest, ParallelRequestsGetTheirOwnAnswers)
+{
+    server.on("GET", "/n", [](const RecordedRequest &r) {
+        const int n = r.queryItem("i")->toInt();
+        return FakeResponse::text(QByteArray::number(n * n)).withDelay((5 - n) * 10);
+    });
+    std::vector<QCoro::Task<HttpResponse>> tasks;
+    for (int i = 0; i < 5; ++i)
+        tasks.push_back(client->get("/n", {.query = "i=" + QByteArray::number(i)}));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(TestAsync::await(std::move(tasks[i])).body, QByteArray::number(i * i));
+}
+
+} // namespace
+
+namespace {
+
+TEST(HttpClientConnect, PeerThatNeverAcceptsTimesOutWhileConnecting)
+{
+    // A listening socket whose accept queue is full drops further connection attempts, so the
+    // client stays in the connecting phase.
+    QTcpServer full;
+    full.setListenBacklogSize(0);
+    ASSERT_TRUE(full.listen(QHostAddress::LocalHost, 0));
+    full.pauseAccepting();
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.push_back(std::make_unique<QTcpSocket>());
+        fillers.back()->connectToHost(QHostAddress::LocalHost, full.serverPort());
+    }
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        return std::any_of(fillers.begin(), fillers.end(),
+                           [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; });
+    }));
+
+    const auto client = HttpClient::create(QStringLiteral("http://127.0.0.1:%1").arg(full.serverPort()), {80, 2000, 2000});
+    try {
+        TestAsync::await(client->get("/x"));
+        ADD_FAILURE() << "no time-out";
+    } catch (const HttpException &e) {
+        EXPECT_EQ(e.status(), 0);
+        EXPECT_TRUE(e.message().startsWith("Connecting timed out")) << e.message().toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,303 @@
+#include "fakes/fake_http_server.h"
+
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace {
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    case QHttpServerRequest::Method::Connect: return "CONNECT";
+    case QHttpServerRequest::Method::Trace: return "TRACE";
+    default: return "UNKNOWN";
+    }
+}
+
+void writeResponse(QHttpServerResponder &responder, const FakeResponse &response)
+{
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
+    if (!response.contentType.isEmpty())
+        responder.writeHeader("Content-Type", response.contentType);
+    for (const auto &[name, value] : response.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
+    responder.writeBody(response.body);
+}
+
+// The value of a parameter in a header such as Content-Type or Content-Disposition.
+std::optional<QByteArray> headerParameter(const QByteArray &header, const QByteArray &name)
+{
+    for (QByteArray piece : header.split(';')) {
+        piece = piece.trimmed();
+        const qsizetype eq = piece.indexOf('=');
+        if (eq < 0 || piece.left(eq).trimmed().toLower() != name)
+            continue;
+        QByteArray value = piece.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// ---- RecordedRequest ----
+
+std::optional<QByteArray> RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> RecordedRequest::queryItem(const QString &name) const
+{
+    for (const QByteArray &pair : query.split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        const QByteArray key = eq < 0 ? pair : pair.left(eq);
+        if (QString::fromUtf8(QByteArray::fromPercentEncoding(key)) == name)
+            return QString::fromUtf8(QByteArray::fromPercentEncoding(eq < 0 ? QByteArray() : pair.mid(eq + 1)));
+    }
+    return std::nullopt;
+}
+
+QList<std::pair<QString, QString>> RecordedRequest::formFields() const
+{
+    QList<std::pair<QString, QString>> fields;
+    const auto decode = [](QByteArray text) {
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(text.replace('+', ' ')));
+    };
+    for (const QByteArray &pair : body.split('&')) {
+        if (pair.isEmpty())
+            continue;
+        const qsizetype eq = pair.indexOf('=');
+        fields.append({decode(eq < 0 ? pair : pair.left(eq)), decode(eq < 0 ? QByteArray() : pair.mid(eq + 1))});
+    }
+    return fields;
+}
+
+Json RecordedRequest::json() const { return JsonText::parse(body); }
+
+QList<MultipartPart> parseMultipart(const RecordedRequest &request)
+{
+    QList<MultipartPart> parts;
+    const auto boundary = headerParameter(request.header("content-type").value_or(QByteArray()), "boundary");
+    if (!boundary)
+        return parts;
+    const QByteArray delimiter = "--" + *boundary;
+    const QByteArray &body = request.body;
+    qsizetype pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--")
+            break; // closing delimiter
+        pos += 2; // CRLF after the delimiter
+        const qsizetype headerEnd = body.indexOf("\r\n\r\n", pos);
+        const qsizetype next = body.indexOf("\r\n" + delimiter, pos);
+        if (headerEnd < 0 || next < 0)
+            break;
+        MultipartPart part;
+        for (const QByteArray &line : body.mid(pos, headerEnd - pos).split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            const qsizetype colon = trimmed.indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray name = trimmed.left(colon).trimmed().toLower();
+            const QByteArray value = trimmed.mid(colon + 1).trimmed();
+            if (name == "content-disposition") {
+                part.name = headerParameter(value, "name").value_or(QByteArray());
+                part.fileName = headerParameter(value, "filename");
+            } else if (name == "content-type") {
+                part.contentType = value;
+            }
+        }
+        part.data = body.mid(headerEnd + 4, next - headerEnd - 4);
+        parts.append(part);
+        pos = next + 2;
+    }
+    return parts;
+}
+
+// ---- FakeResponse ----
+
+FakeResponse FakeResponse::json(const Json &value, int status)
+{
+    return FakeResponse{status, JsonText::dump(value), "application/json", {}, 0, false};
+}
+
+FakeResponse FakeResponse::text(const QByteArray &text, int status, const QByteArray &contentType)
+{
+    return FakeResponse{status, text, contentType, {}, 0, false};
+}
+
+FakeResponse FakeResponse::bytes(const QByteArray &data, const QByteArray &contentType)
+{
+    return FakeResponse{200, data, contentType, {}, 0, false};
+}
+
+FakeResponse FakeResponse::empty(int status)
+{
+    return FakeResponse{status, {}, {}, {}, 0, false};
+}
+
+FakeResponse FakeResponse::redirect(const QByteArray &location, int status, const QByteArray &body)
+{
+    return FakeResponse{status, body, body.isEmpty() ? QByteArray() : "text/plain", {{"Location", location}}, 0, false};
+}
+
+FakeResponse FakeResponse::noAnswer()
+{
+    FakeResponse response;
+    response.withheld = true;
+    return response;
+}
+
+FakeResponse FakeResponse::withHeader(const QByteArray &name, const QByteArray &value) &&
+{
+    headers.append({name, value});
+    return std::move(*this);
+}
+
+FakeResponse FakeResponse::withDelay(int ms) &&
+{
+    delayMs = ms;
+    return std::move(*this);
+}
+
+// ---- FakeHttpServer ----
+
+FakeHttpServer::FakeHttpServer(QObject *parent) : QAbstractHttpServer(parent)
+{
+    port_ = listen(QHostAddress::LocalHost, 0);
+    fallback_ = [](const RecordedRequest &) { return FakeResponse::text("no route", 404); };
+}
+
+FakeHttpServer::~FakeHttpServer()
+{
+    // Delayed answers still waiting die first, while the connections they belong to still exist.
+    qDeleteAll(findChildren<QTimer *>(Qt::FindDirectChildrenOnly));
+}
+
+QString FakeHttpServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+}
+
+void FakeHttpServer::on(const QByteArray &method, const QString &path, Handler handler)
+{
+    routes_.removeIf([&](const Route &r) { return r.method == method && r.path == path; });
+    routes_.append(Route{method, path, std::move(handler)});
+}
+
+void FakeHttpServer::on(const QByteArray &method, const QString &path, FakeResponse response)
+{
+    on(method, path, [response](const RecordedRequest &) { return response; });
+}
+
+void FakeHttpServer::enqueue(FakeResponse response)
+{
+    queue_.push_back(std::move(response));
+}
+
+void FakeHttpServer::setFallback(Handler handler)
+{
+    fallback_ = std::move(handler);
+}
+
+const RecordedRequest &FakeHttpServer::last() const
+{
+    static const RecordedRequest none;
+    return requests_.isEmpty() ? none : requests_.last();
+}
+
+QList<RecordedRequest> FakeHttpServer::requestsTo(const QByteArray &method, const QString &path) const
+{
+    QList<RecordedRequest> out;
+    for (const auto &r : requests_) {
+        if (r.method == method && r.path == path)
+            out.append(r);
+    }
+    return out;
+}
+
+FakeResponse FakeHttpServer::answerFor(const RecordedRequest &request)
+{
+    // Exact routes before prefix routes, so "/api/x" can be special among "/api/*".
+    for (const auto &route : routes_) {
+        if (route.method == request.method && route.path == request.path)
+            return route.handler(request);
+    }
+    for (const auto &route : routes_) {
+        if (route.method == request.method && route.path.endsWith(QLatin1Char('*'))
+            && request.path.startsWith(route.path.chopped(1)))
+            return route.handler(request);
+    }
+    if (!queue_.empty()) {
+        FakeResponse response = std::move(queue_.front());
+        queue_.pop_front();
+        return response;
+    }
+    return fallback_(request);
+}
+
+bool FakeHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    RecordedRequest recorded;
+    recorded.method = methodName(request.method());
+    recorded.path = request.url().path(QUrl::FullyEncoded);
+    recorded.query = request.url().query(QUrl::FullyEncoded).toLatin1();
+    for (const auto &header : request.headers())
+        recorded.headers.append({header.first, header.second});
+    recorded.body = request.body();
+    requests_.append(recorded);
+    emit requestReceived(recorded);
+
+    const FakeResponse response = answerFor(recorded);
+    if (response.withheld)
+        return true; // the client waits until it gives up or the server goes away
+
+    if (response.delayMs <= 0) {
+        QHttpServerResponder responder = makeResponder(request, socket);
+        writeResponse(responder, response);
+        return true;
+    }
+
+    // The responder refers to the connection's request object, which lives as long as the connection
+    // is open; answer only if it still is.
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    QPointer<QTcpSocket> connection(socket);
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [timer, responder, connection, response] {
+        if (connection && connection->state() == QAbstractSocket::ConnectedState)
+            writeResponse(*responder, response);
+        timer->deleteLater();
+    });
+    timer->start(response.delayMs);
+    return true;
+}
+
+void FakeHttpServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    // Not reached: handleRequest takes every request.
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.write(QHttpServerResponder::StatusCode::NotFound);
+}
