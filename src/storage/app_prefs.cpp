@@ -278,14 +278,20 @@ void AppPrefs::setHistoryYear(const QString &year)
         store_->setValue(kHistoryYear, year);
 }
 
-QString AppPrefs::getMeineAssetsSortKey() const
+FilterItemPtr AppPrefs::getMeineAssetsSort() const
 {
-    return textOf(store_, kMeineAssetsSort, QString::fromLatin1(kDefaultMeineAssetsSortKey));
+    const QVariant v = raw(store_, kMeineAssetsSort);
+    if (!v.isValid())
+        return getFilterItem(FilterItem::filterItems().at(2)->key);
+    if (v.typeId() != QMetaType::QString)
+        wrongType(kMeineAssetsSort, v, "a text");
+    return getFilterItem(v.toString());
 }
-void AppPrefs::setMeineAssetsSortKey(const QString &key)
+
+void AppPrefs::setMeineAssetsSort(const FilterItem &item)
 {
     if (store_)
-        store_->setValue(kMeineAssetsSort, key);
+        store_->setValue(kMeineAssetsSort, item.key);
 }
 
 QList<RecurringOrderObject> AppPrefs::getRecurringOrderObjects() const
@@ -371,8 +377,8 @@ std::optional<double> AppPrefs::getLastNotificationPNL(qint64 orderId) const
     return v.toDouble();
 }
 
-void AppPrefs::setLastNotificationPNL(qint64 orderId, double pnl)
+void AppPrefs::setLastNotificationPNL(const Order &order)
 {
     if (store_)
-        store_->setValue(kLastNotificationPnl + QString::number(orderId), pnl);
+        store_->setValue(kLastNotificationPnl + QString::number(order.id), order.pnl);
 }

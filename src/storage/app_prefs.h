@@ -7,6 +7,8 @@
 // without waiting rely on that). A stored value of the wrong type makes its reader throw
 // FormatException: the file keeps JSON types, so a text is never mistaken for a number.
 #include "core/json.h"
+#include "model/filter_item.h"
+#include "model/order.h"
 #include "model/recurring_order_object.h"
 #include "storage/store_review.h"
 
@@ -31,8 +33,6 @@ public:
     using Clock = std::function<TimePoint()>;
 
     static constexpr auto kUpdateCheckInterval = std::chrono::microseconds(2'592'000'000'000LL); // 30 days
-    static constexpr const char *kDefaultMeineAssetsSortKey = "kaufdatum";
-
     // The application's own preferences file, the system clock and the desktop review prompt.
     AppPrefs();
     // Another file (tests: one per test), and optionally a clock and a review prompt.
@@ -72,9 +72,10 @@ public:
     QString getHistoryYear() const;
     void setHistoryYear(const QString &year);
 
-    // The sort key of the Assets tab ("kaufdatum" unless chosen); the caller maps it to its sort item.
-    QString getMeineAssetsSortKey() const;
-    void setMeineAssetsSortKey(const QString &key);
+    // The Assets tab's sort: the stored key's item, or the item at index 2 of the list ("kaufdatum")
+    // when none is stored; a key no item has gives getFilterItem's fallback item.
+    FilterItemPtr getMeineAssetsSort() const;
+    void setMeineAssetsSort(const FilterItem &item);
 
     // The recurring-buy plans in stored order. A stored text that is no JSON object, or a plan that
     // RecurringOrderObject::fromJson rejects, throws FormatException.
@@ -90,7 +91,8 @@ public:
     QCoro::Task<void> checkAppRating();
 
     std::optional<double> getLastNotificationPNL(qint64 orderId) const;
-    void setLastNotificationPNL(qint64 orderId, double pnl);
+    // Stores the order's profit ratio under its id.
+    void setLastNotificationPNL(const Order &order);
 
     // Writes pending values to the file now (tests, shutdown).
     void sync();

@@ -35,7 +35,10 @@ PasswordAuthenticator::PasswordAuthenticator(KeyStorage storage, std::shared_ptr
 {
 }
 
-QCoro::Task<bool> PasswordAuthenticator::authenticate() { return checkPassword(storage_, prompt_); }
+QCoro::Task<bool> PasswordAuthenticator::authenticate(const AppLocalizations *)
+{
+    return checkPassword(storage_, prompt_);
+}
 
 bool PasswordAuthenticator::passwordsMatch(const QString &entered, const QString &stored)
 {

@@ -1,8 +1,9 @@
 #pragma once
-// The local-authentication gate asked before an automatic sign-in ("extraSecurity") and before a buy or
-// sell ("requirePinOnBuyAndSell"). On the desktop there is no biometric or device-PIN service, so the
-// gate asks for the selected profile's account password instead and admits only when it matches the
-// stored one.
+// The desktop's local authentication behind AuthUtil::checkAuth, asked before an automatic sign-in
+// ("extraSecurity") and before a buy or sell ("requirePinOnBuyAndSell"). There is no biometric or
+// device-PIN service here, so it asks for the selected profile's account password instead and admits
+// only when it matches the stored one. Installed with AuthUtil::setAuthenticator at start-up.
+#include "core/auth_util.h"
 #include "storage/key_storage.h"
 
 #include <QString>
@@ -11,14 +12,6 @@
 
 #include <memory>
 #include <optional>
-
-class LocalAuthenticator
-{
-public:
-    virtual ~LocalAuthenticator() = default;
-    // true: the user may go on; false: refused (also when the user cancelled).
-    virtual QCoro::Task<bool> authenticate() = 0;
-};
 
 // Asks the user for the password; nothing when the user cancelled.
 class PasswordPrompt
@@ -35,7 +28,7 @@ class PasswordAuthenticator : public LocalAuthenticator
 public:
     PasswordAuthenticator(KeyStorage storage, std::shared_ptr<PasswordPrompt> prompt);
 
-    QCoro::Task<bool> authenticate() override;
+    QCoro::Task<bool> authenticate(const AppLocalizations *texts) override;
 
     // Equal texts, compared in constant time over their SHA-256 digests so that neither the length nor
     // the first differing character shows in the timing.

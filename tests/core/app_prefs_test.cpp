@@ -69,7 +69,7 @@ TEST_F(AppPrefsTest, FreshInstallationReadsTheDefaults)
     EXPECT_FALSE(prefs.isApiKeySetup());
     EXPECT_EQ(prefs.getOpenTrades(), 0);
     EXPECT_EQ(prefs.getHistoryYear(), QStringLiteral("Alle"));
-    EXPECT_EQ(prefs.getMeineAssetsSortKey(), QStringLiteral("kaufdatum"));
+    EXPECT_EQ(prefs.getMeineAssetsSort()->key, QStringLiteral("kaufdatum"));
     EXPECT_TRUE(prefs.getRecurringOrderObjects().isEmpty());
     EXPECT_FALSE(prefs.getLastNotificationPNL(42).has_value());
 }
@@ -86,8 +86,11 @@ TEST_F(AppPrefsTest, ValuesAreSharedAtOnceAndSurviveAReopen)
         a.setApiKeySetup();
         a.setOpenTrades(3);
         a.setHistoryYear(QStringLiteral("2023"));
-        a.setMeineAssetsSortKey(QStringLiteral("gewinn"));
-        a.setLastNotificationPNL(7, 1.25);
+        a.setMeineAssetsSort(*FilterItem::filterItems().at(3));
+        Order order = Order::empty();
+        order.id = 7;
+        order.pnl = 1.25;
+        a.setLastNotificationPNL(order);
         // Seen through the other object before anything was written to disk.
         EXPECT_EQ(b.getTheme(), QStringLiteral("dark"));
         EXPECT_EQ(b.getOpenTrades(), 3);
@@ -101,7 +104,7 @@ TEST_F(AppPrefsTest, ValuesAreSharedAtOnceAndSurviveAReopen)
     EXPECT_TRUE(c.isApiKeySetup());
     EXPECT_EQ(c.getOpenTrades(), 3);
     EXPECT_EQ(c.getHistoryYear(), QStringLiteral("2023"));
-    EXPECT_EQ(c.getMeineAssetsSortKey(), QStringLiteral("gewinn"));
+    EXPECT_EQ(c.getMeineAssetsSort(), FilterItem::filterItems().at(3));
     EXPECT_EQ(c.getLastNotificationPNL(7), 1.25);
 }
 
@@ -128,6 +131,14 @@ TEST_F(AppPrefsTest, BeforeInitReadersAnswerDefaultsAndWritersDoNothing)
     EXPECT_FALSE(prefs.getExtraSecurityEnabled());
     TestAsync::await(prefs.init());
     EXPECT_EQ(prefs.getOpenTrades(), 4);
+}
+
+TEST_F(AppPrefsTest, AnUnknownSortKeyGivesTheFallbackItem)
+{
+    writeFile(R"({"meineAssetsSort":"nichtDa"})");
+    AppPrefs prefs = initialized();
+    EXPECT_EQ(prefs.getMeineAssetsSort(), getFilterItem(QStringLiteral("nichtDa")));
+    EXPECT_EQ(prefs.getMeineAssetsSort(), FilterItem::filterItems().at(0));
 }
 
 TEST_F(AppPrefsTest, OpenTradesNeverGoBelowZero)

@@ -56,7 +56,7 @@ TEST_P(PasswordAuth, AdmitsOnlyTheSelectedProfilesStoredPassword)
     auto prompt = std::make_shared<FakePrompt>(c.entered);
     PasswordAuthenticator auth(storage, prompt);
     DebugLog::Capture capture;
-    EXPECT_EQ(await(auth.authenticate()), c.admitted);
+    EXPECT_EQ(await(auth.authenticate(nullptr)), c.admitted);
     EXPECT_EQ(prompt->asked, c.prompts);
     if (c.entered) {
         EXPECT_FALSE(capture.contains(*c.entered));
@@ -73,6 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
                       AuthCase{"noStoredPassword", QString(), QStringLiteral("anything"), false, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(PasswordAuthenticator, AnswersThroughTheGateOnceInstalled)
+{
+    auto memory = std::make_shared<MemorySecureStore>();
+    KeyStorage storage(memory);
+    await(storage.writeUser(User(QStringLiteral("d@example.org"), QStringLiteral("pw-1234"))));
+    AuthUtil::setAuthenticator(std::make_shared<PasswordAuthenticator>(storage, std::make_shared<FakePrompt>(std::nullopt)));
+    EXPECT_FALSE(await(AuthUtil::checkAuth()));
+    AuthUtil::resetAuthenticator();
+    EXPECT_TRUE(await(AuthUtil::checkAuth()));
+}
+
 TEST(PasswordAuthenticator, OutlivesItsAuthenticator)
 {
     auto memory = std::make_shared<MemorySecureStore>();
@@ -80,7 +91,7 @@ TEST(PasswordAuthenticator, OutlivesItsAuthenticator)
     await(storage.writeUser(User(QStringLiteral("d@example.org"), QStringLiteral("pw-1234"))));
     QCoro::Task<bool> task = [&] {
         PasswordAuthenticator auth(storage, std::make_shared<FakePrompt>(QStringLiteral("pw-1234")));
-        return auth.authenticate();
+        return auth.authenticate(nullptr);
     }();
     EXPECT_TRUE(await(std::move(task)));
 }
