@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "ui/run_for.h"
+#include "ui/widgets/app_feedback.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -12,6 +13,8 @@
 MyApp::MyApp(MyAppServices services, QWidget *parent) : QWidget(parent), services_(std::move(services))
 {
     setWindowTitle(QStringLiteral("Tavolin"));
+    if (services_.feedbackPresenter)
+        AppFeedback::setPresenter(services_.feedbackPresenter);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -67,6 +70,11 @@ void MyApp::buildMenuBar()
         "QMenuBar { background-color: #1E293B; color: #FFFFFF; padding: 0px; border: none; }"
         "QMenuBar::item { background-color: #1E293B; color: #FFFFFF; padding: 4px 10px; }"
         "QMenuBar::item:selected, QMenuBar::item:pressed { background-color: #1E293B; color: #FFFFFF; }"));
+}
+
+void MyApp::showFeedback(FeedbackCallback onSubmit)
+{
+    AppFeedback::presenter()->show(this, std::move(onSubmit));
 }
 
 void MyApp::setDownloading(bool value)

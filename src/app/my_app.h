@@ -2,10 +2,13 @@
 // The root window: the menu bar, the download progress bar under it and the application area with
 // its navigator. It owns what lives as long as the window: the image cache set-up, the lifecycle
 // observer and the update check.
+#include "ui/widgets/feedback_overlay.h"
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMenuBar;
@@ -22,6 +25,8 @@ struct MyAppServices
     std::function<QCoro::Task<void>()> initImageCache;
     // Builds the first screen of the application area.
     std::function<QWidget *()> firstScreen;
+    // Opens the user-feedback overlay; installed as the application's (AppFeedback). Empty: the overlay.
+    std::shared_ptr<FeedbackPresenter> feedbackPresenter;
 };
 
 class MyApp : public QWidget
@@ -41,6 +46,9 @@ public:
     void downloadUpdate();
     // The update check run once per start.
     void windowsUpdateCheck();
+    // Opens the user-feedback overlay over the whole window (menu bar included); the feedback buttons
+    // of the app bars reach the same presenter through AppFeedback.
+    void showFeedback(FeedbackCallback onSubmit);
 
 private:
     void setDownloading(bool value);

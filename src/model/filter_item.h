@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class AppLocalizations;
+class IExchangeAPI;
 class FilterItem;
 using FilterItemPtr = std::shared_ptr<const FilterItem>;
 
@@ -34,6 +36,12 @@ public:
     static void resetFilterItems();
     // The list at start.
     static QList<FilterItemPtr> defaultFilterItems();
+    // Replaces the list by one labelled in that language and for the connector's base currency
+    // (defined beside the application state, which owns the connectors).
+    static void translateFilterItems(const AppLocalizations &texts, const IExchangeAPI &connector);
+    // The label of the "pnlEuro" item: "PNL ", a blank, the currency's name ("Euro" before the setting
+    // has loaded) and the symbol in brackets.
+    static QString pnlCurrencyLabel(const AppLocalizations &texts, const IExchangeAPI &connector);
 };
 
 // The first item of the current list whose key equals key exactly; item 0 ("gesamtwertAktuell") when

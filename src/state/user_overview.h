@@ -1,0 +1,48 @@
+#pragma once
+// The signed-in user's data that several screens share for one sign-in: flags, favourites, balances,
+// tickers, search texts and the cached available balance. It lives in memory only.
+//
+// Only setAssetPositions and setDownloading notify (changed()); every other field is assigned directly
+// by the screens that own it, without notification, and nobody listens for those.
+#include "api/i_exchange_api.h"
+#include "model/balance_object.h"
+#include "model/ticker_info.h"
+#include "state/cached_item.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class UserOverview : public QObject
+{
+    Q_OBJECT
+public:
+    // clock: the time the available-balance cell measures its lifetime with (tests set it).
+    explicit UserOverview(CachedItem<double>::Clock clock = {}, QObject *parent = nullptr);
+
+    BalanceMap balances;
+    bool hideBalance = false;
+    bool downloading = false;
+    QList<TickerInfo> favorites;
+    AmountMap accountBalanceMap;
+    QString assetSearchText;
+    QString historySearchText;
+    CachedItem<double> availableBalance;
+    QList<TickerInfo> tickerInfoList;
+
+    // Whether some favourite has exactly this altname.
+    bool isStarred(const QString &altname) const;
+    // A copy of accountBalanceMap without the entries that are exactly 0 (NaN stays).
+    AmountMap getAccountBalanceMap() const;
+    // The count itself is not kept: listeners only learn that the Assets tab reloaded.
+    void setAssetPositions(qint64 count);
+    void setTickerInfoList(QList<TickerInfo> list);
+    void setDownloading(bool value);
+    void changeHideBalance();
+    // Marks the available balance stale (exchange switch, buy, realize-losses run).
+    void invalidateCache();
+
+signals:
+    void changed();
+};

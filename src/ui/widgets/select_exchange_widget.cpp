@@ -1,0 +1,254 @@
+#include "ui/widgets/select_exchange_widget.h"
+
+#include "core/debug_log.h"
+#include "core/integration_key.h"
+#include "state/main_state.h"
+#include "ui/run_for.h"
+#include "ui/theme/color_notifier.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Luminosity and saturation as the hue blend mode defines them (W3C compositing, non-separable modes).
+double lum(double r, double g, double b) { return 0.3 * r + 0.59 * g + 0.11 * b; }
+
+void clipColor(double &r, double &g, double &b)
+{
+    const double l = lum(r, g, b);
+    const double n = std::min({r, g, b});
+    const double x = std::max({r, g, b});
+    if (n < 0.0) {
+        r = l + (r - l) * l / (l - n);
+        g = l + (g - l) * l / (l - n);
+        b = l + (b - l) * l / (l - n);
+    }
+    if (x > 1.0) {
+        r = l + (r - l) * (1.0 - l) / (x - l);
+        g = l + (g - l) * (1.0 - l) / (x - l);
+        b = l + (b - l) * (1.0 - l) / (x - l);
+    }
+}
+
+void setLum(double &r, double &g, double &b, double l)
+{
+    const double d = l - lum(r, g, b);
+    r += d;
+    g += d;
+    b += d;
+    clipColor(r, g, b);
+}
+
+double sat(double r, double g, double b) { return std::max({r, g, b}) - std::min({r, g, b}); }
+
+void setSat(double &r, double &g, double &b, double s)
+{
+    double *c[3] = {&r, &g, &b};
+    std::sort(std::begin(c), std::end(c), [](const double *a, const double *b) { return *a < *b; });
+    double &cmin = *c[0];
+    double &cmid = *c[1];
+    double &cmax = *c[2];
+    if (cmax > cmin) {
+        cmid = (cmid - cmin) * s / (cmax - cmin);
+        cmax = s;
+    } else {
+        cmid = 0.0;
+        cmax = 0.0;
+    }
+    cmin = 0.0;
+}
+
+// The header background drawn in place of an image file: a deep diagonal gradient with two soft glows,
+// enough colour variation for the tint to show the exchange's hue across the box.
+QImage baseBackground(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient diagonal(0, 0, size.width(), size.height());
+    diagonal.setColorAt(0.0, QColor(0x2A, 0x3F, 0x8F));
+    diagonal.setColorAt(0.55, QColor(0x1B, 0x4D, 0xB5));
+    diagonal.setColorAt(1.0, QColor(0x0C, 0x1A, 0x4F));
+    p.fillRect(image.rect(), diagonal);
+    const qreal radius = std::max(size.width(), size.height()) * 0.45;
+    QRadialGradient glowA(QPointF(size.width() * 0.85, size.height() * 0.1), radius);
+    glowA.setColorAt(0.0, QColor(0x6F, 0x9B, 0xFF, 150));
+    glowA.setColorAt(1.0, QColor(0x6F, 0x9B, 0xFF, 0));
+    p.fillRect(image.rect(), glowA);
+    QRadialGradient glowB(QPointF(size.width() * 0.1, size.height() * 0.95), radius * 0.8);
+    glowB.setColorAt(0.0, QColor(0x9C, 0xC4, 0xFF, 110));
+    glowB.setColorAt(1.0, QColor(0x9C, 0xC4, 0xFF, 0));
+    p.fillRect(image.rect(), glowB);
+    return image;
+}
+
+QColor selectedColour()
+{
+    const auto &selected = ExchangeSelectionState::shared().selectedExchange;
+    if (!selected)
+        return QColor(Qt::black);
+    try {
+        return selected->getColor();
+    } catch (const std::exception &) {
+        return QColor(Qt::black); // a colour text the backend got wrong tints like no selection
+    }
+}
+
+} // namespace
+
+QRgb hueBlend(QRgb backdrop, const QColor &source)
+{
+    const int alpha = qAlpha(backdrop);
+    if (alpha == 0)
+        return backdrop;
+    // Work on the un-premultiplied backdrop.
+    const double br = qRed(backdrop) / 255.0, bg = qGreen(backdrop) / 255.0, bb = qBlue(backdrop) / 255.0;
+    double r = source.redF(), g = source.greenF(), b = source.blueF();
+    setSat(r, g, b, sat(br, bg, bb));
+    setLum(r, g, b, lum(br, bg, bb));
+    auto channel = [](double v) { return std::clamp(int(std::lround(v * 255.0)), 0, 255); };
+    return qRgba(channel(r), channel(g), channel(b), alpha);
+}
+
+SelectExchangeWidget::SelectExchangeWidget(std::shared_ptr<MainState> mainState, std::function<void()> onExchangeUpdate,
+                                           QWidget *parent)
+    : QWidget(parent), controller_(ExchangeSelectorController::create(std::move(mainState), std::move(onExchangeUpdate)))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    combo_ = new QComboBox(this);
+    combo_->setObjectName(IntegrationKeys::getKey(IntegrationKey::selectExchangeWidget));
+    combo_->setFrame(false);
+    combo_->setIconSize(QSize(kBadgeSize, kBadgeSize));
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo_->setEnabled(false);
+    row->addWidget(combo_);
+    applyColours();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &SelectExchangeWidget::applyColours);
+
+    connect(combo_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < exchangeItems_.size())
+            controller_->choose(exchangeItems_.at(index));
+    });
+
+    controller_->setRedraw([this] { refresh(); });
+    runFor(
+        this, controller_->start(), [this](QList<Exchange> entries) { setEntries(std::move(entries)); },
+        [](const std::exception &e) {
+            debugLog(QStringLiteral("Loading the exchanges failed: ") + QString::fromUtf8(e.what()));
+        });
+}
+
+SelectExchangeWidget::~SelectExchangeWidget()
+{
+    // The controller's tasks may still run; they must never reach this widget or its page again.
+    controller_->detach();
+}
+
+void SelectExchangeWidget::applyColours()
+{
+    combo_->setStyleSheet(QStringLiteral("QComboBox { color: %1; background: transparent; border: none; padding: 2px; }")
+                              .arg(QColor::fromRgba(kTextColor).name(QColor::HexArgb)));
+}
+
+void SelectExchangeWidget::setEntries(QList<Exchange> entries)
+{
+    exchangeItems_ = std::move(entries);
+    refresh();
+}
+
+void SelectExchangeWidget::refresh()
+{
+    const QSignalBlocker quiet(combo_);
+    combo_->clear();
+    int current = -1;
+    const auto &selected = ExchangeSelectionState::shared().selectedExchange;
+    for (int i = 0; i < exchangeItems_.size(); ++i) {
+        const Exchange &exchange = exchangeItems_.at(i);
+        // No name text: the badge alone tells the exchanges apart.
+        combo_->addItem(QIcon(exchangeBadge(exchange)), QString());
+        combo_->setItemData(i, QStringLiteral("select_exchange_") + exchange.exchangeName.toLower(), kKeyRole);
+        combo_->setItemData(i, exchange.exchangeName, Qt::ToolTipRole);
+        if (selected && selected->id == exchange.id && selected->exchangeName == exchange.exchangeName)
+            current = i;
+    }
+    combo_->setCurrentIndex(current);
+    combo_->setEnabled(!exchangeItems_.isEmpty());
+}
+
+void SelectExchangeWidget::widgetUpdated()
+{
+    debugLog(QStringLiteral("Widget updated: "));
+}
+
+QCoro::Task<std::shared_ptr<IExchangeAPI>> SelectExchangeWidget::getFirstSupportedExchange(User user,
+                                                                                           std::shared_ptr<BackendAPI> backend)
+{
+    return ExchangeSelection::getFirstSupportedExchange(std::move(user), std::move(backend));
+}
+
+void SelectExchangeWidget::selectExchange(const QString &exchangeName)
+{
+    ExchangeSelection::selectExchange(exchangeName);
+}
+
+void SelectExchangeWidget::resetExchangeList()
+{
+    ExchangeSelection::resetExchangeList();
+}
+
+QImage SelectExchangeWidget::getExchangeBoxDecoration(const QSize &size)
+{
+    if (size.isEmpty())
+        return QImage();
+    QImage image = baseBackground(size).convertToFormat(QImage::Format_ARGB32);
+    const QColor tint = selectedColour();
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = hueBlend(line[x], tint);
+    }
+    return image;
+}
+
+void SelectExchangeWidget::paintExchangeBoxDecoration(QPainter &painter, const QRect &box)
+{
+    painter.drawImage(box.topLeft(), getExchangeBoxDecoration(box.size()));
+}
+
+QPixmap SelectExchangeWidget::exchangeBadge(const Exchange &exchange, int size)
+{
+    const qreal dpr = 2.0;
+    QPixmap pixmap(QSize(size, size) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QColor colour;
+    try {
+        colour = exchange.getColor();
+    } catch (const std::exception &) {
+        colour = QColor(0xFF0E6A8E);
+    }
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(0, 0, size, size));
+    // The initial in white, or in near-black on a light colour, so it stays readable.
+    const bool light = colour.lightnessF() > 0.7;
+    p.setPen(light ? QColor(0xFF0F172A) : QColor(Qt::white));
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(int(size * 0.55));
+    p.setFont(font);
+    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, exchange.exchangeName.left(1).toUpper());
+    return pixmap;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The exchange selector of the page app bars: a compact drop-down of the exchanges for which a key pair
+// is stored, each shown as its badge only, on the exchange currently selected. All selectors share the
+// process-wide list and selection (ExchangeSelectionState); the logic is ExchangeSelectorController.
+#include "state/exchange_selection.h"
+
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class MainState;
+class QComboBox;
+class QPainter;
+
+class SelectExchangeWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr QRgb kTextColor = 0xFF0E6A8E;
+    static constexpr int kBadgeSize = 22;
+    // The data role of an entry that carries its test key "select_exchange_<name>".
+    static constexpr int kKeyRole = Qt::UserRole + 1;
+
+    // Starts loading (when the shared list is empty) and checking the key pairs at once.
+    SelectExchangeWidget(std::shared_ptr<MainState> mainState, std::function<void()> onExchangeUpdate,
+                         QWidget *parent = nullptr);
+    ~SelectExchangeWidget() override;
+
+    // ---- the shared selection ----
+    static QList<Exchange> &exchangeList() { return ExchangeSelectionState::shared().exchangeList; }
+    static std::optional<Exchange> &selectedExchange() { return ExchangeSelectionState::shared().selectedExchange; }
+    static QCoro::Task<std::shared_ptr<IExchangeAPI>> getFirstSupportedExchange(User user,
+                                                                                std::shared_ptr<BackendAPI> backend);
+    static void selectExchange(const QString &exchangeName);
+    static void resetExchangeList();
+
+    // The header background tinted with the selected exchange's colour (black when none is selected).
+    static QImage getExchangeBoxDecoration(const QSize &size);
+    static void paintExchangeBoxDecoration(QPainter &painter, const QRect &box);
+
+    // The drawn badge of an exchange: a circle in its colour with its initial.
+    static QPixmap exchangeBadge(const Exchange &exchange, int size = kBadgeSize);
+
+    QComboBox *comboBox() const { return combo_; }
+    const QList<Exchange> &exchangeItems() const { return exchangeItems_; }
+    const std::shared_ptr<ExchangeSelectorController> &controller() const { return controller_; }
+
+    // The page handed the selector a new configuration: only logged.
+    void widgetUpdated();
+
+private:
+    void setEntries(QList<Exchange> entries);
+    void refresh();
+    void applyColours();
+
+    std::shared_ptr<ExchangeSelectorController> controller_;
+    QList<Exchange> exchangeItems_;
+    QComboBox *combo_ = nullptr;
+};
+
+// The colour blend of the header tint: the source's hue with the backdrop's saturation and luminosity
+// (the "hue" separable-free blend mode; QPainter has none). Alpha of the backdrop is kept.
+QRgb hueBlend(QRgb backdrop, const QColor &source);
