@@ -128,15 +128,18 @@ FakeResponse FakeKucoin::answerRelayed(const Json &relayBody)
     if (text(relayBody, "passphrase") != KucoinSigner::signPassphrase(apiSecret, passphrase))
         return refuse("400004", "Invalid KC-API-PASSPHRASE");
 
-    // The data text: timestamp and signature first, then the order's fields as a query form.
-    const auto fields = decodeQuery(text(relayBody, "data"));
-    const QString timestamp = field(fields, QStringLiteral("timestamp"));
-    const QString signature = field(fields, QStringLiteral("signature"));
+    // The data text: timestamp and signature first, as they are (a Base64 signature may hold '+', which
+    // a form decoder would turn into a space), then the order's fields as a query form.
+    const QStringList pieces = text(relayBody, "data").split(QLatin1Char('&'));
+    const auto raw = [&](int index, const QString &name) {
+        const QString prefix = name + QLatin1Char('=');
+        return pieces.size() > index && pieces[index].startsWith(prefix) ? pieces[index].mid(prefix.size()) : QString();
+    };
+    const QString timestamp = raw(0, QStringLiteral("timestamp"));
+    const QString signature = raw(1, QStringLiteral("signature"));
     Json body = Json::object();
-    for (const auto &[name, value] : fields) {
-        if (name != QLatin1String("timestamp") && name != QLatin1String("signature"))
-            body[name.toStdString()] = value.toStdString();
-    }
+    for (const auto &[name, value] : decodeQuery(pieces.mid(2).join(QLatin1Char('&'))))
+        body[name.toStdString()] = value.toStdString();
     const QString bodyText = method == QLatin1String("POST") ? QString::fromStdString(body.dump()) : QString();
     const QString expected = KucoinSigner::sign(apiSecret, KucoinSigner::prehash(timestamp, method, path, bodyText));
     if (signature != text(relayBody, "sign") || signature != expected)
