@@ -159,6 +159,18 @@ TEST_F(KucoinApiTest, TickerAndCandlesComeStraightFromTheExchange)
     EXPECT_EQ(h.exchange.server().last().queryItem(QStringLiteral("type")), QStringLiteral("1hour"));
 }
 
+TEST_F(KucoinApiTest, DroppedConnectorFinishesTheRequestItStarted)
+{
+    h.exchange.server().on("GET", QStringLiteral("/api/v1/market/stats"),
+                           FakeResponse::json(Json{{"code", "200000"}, {"data", {{"buy", "1.5"}, {"sell", "1.6"}}}})
+                               .withDelay(50));
+    auto connector = api();
+    auto pending = connector->getTicker(QStringLiteral("BTC-USDT"));
+    connector.reset(); // an exchange switch drops the connector while its request runs
+    const TickerPrice price = TestAsync::await(std::move(pending));
+    EXPECT_DOUBLE_EQ(price.ask, 1.6);
+}
+
 TEST_F(KucoinApiTest, ExchangeErrorOfThePublicHostIsThrown)
 {
     EXPECT_THROW(TestAsync::await(api()->getOHLC(QStringLiteral("NOPE-USDT"), 60)), HttpException);
