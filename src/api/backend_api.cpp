@@ -402,11 +402,14 @@ QCoro::Task<QList<AccountAssetInfo>> BackendAPI::getAccountInfo(QString exchange
                                                   withQuery("exchangeName=" + raw(exchangeName)));
     QByteArray body = std::move(response.body);
     // Parsing too runs on the worker: the answer can be long.
-    QList<AccountAssetInfo> list = co_await onWorker<QList<AccountAssetInfo>>([body = std::move(body)] {
+    // Named first: GCC 12 destroys a lambda temporary inside a co_await expression twice.
+    auto parse = [body = std::move(body)] {
         const Json json = body.isEmpty() ? Json("") : JsonText::parse(body);
         requireArray(json, "account infos");
         return AccountAssetInfo::fromJsonList(json);
-    });
+    };
+    QCoro::Task<QList<AccountAssetInfo>> parsing = onWorker<QList<AccountAssetInfo>>(std::move(parse));
+    QList<AccountAssetInfo> list = co_await std::move(parsing);
     co_return list;
 }
 
@@ -499,11 +502,14 @@ QCoro::Task<QList<FiatCurrency>> BackendAPI::getSupportedCurrencies(QString exch
     HttpResponse response =
         co_await client_->get(QStringLiteral("/api/exchange/") + exchangeName + QStringLiteral("/fiat"));
     QByteArray body = std::move(response.body);
-    QList<FiatCurrency> list = co_await onWorker<QList<FiatCurrency>>([body = std::move(body)] {
+    // Named first: GCC 12 destroys a lambda temporary inside a co_await expression twice.
+    auto parse = [body = std::move(body)] {
         const Json json = body.isEmpty() ? Json("") : JsonText::parse(body);
         requireArray(json, "currencies");
         return FiatCurrency::fromJsonList(json);
-    });
+    };
+    QCoro::Task<QList<FiatCurrency>> parsing = onWorker<QList<FiatCurrency>>(std::move(parse));
+    QList<FiatCurrency> list = co_await std::move(parsing);
     co_return list;
 }
 

@@ -52,7 +52,10 @@ QCoro::Task<void> IExchangeAPI::loadExchangeSetting(BackendAPI &backend)
 {
     // The owner may drop its backend client while the request runs.
     std::shared_ptr<BackendAPI> client = backend.shared_from_this();
-    co_await loadExchangeSettingWith([client](QString exchangeName) { return client->getExchangeSetting(exchangeName); });
+    // Named first: GCC 12 destroys a lambda temporary inside a co_await expression twice.
+    SettingFetcher fetch = [client](QString exchangeName) { return client->getExchangeSetting(exchangeName); };
+    QCoro::Task<void> load = loadExchangeSettingWith(std::move(fetch));
+    co_await std::move(load);
 }
 
 QString IExchangeAPI::getExchangeApiKeyPlaceholder(const QString &exchangeName)

@@ -1,5 +1,10 @@
 #include "state/connector_registry.h"
 
+#include "api/exchanges/binance_api.h"
+#include "api/exchanges/bingx_api.h"
+#include "api/exchanges/kraken_api.h"
+#include "api/exchanges/kucoin_api.h"
+
 #include <optional>
 
 const QStringList &ConnectorRegistry::supportedNames()
@@ -13,7 +18,12 @@ const QStringList &ConnectorRegistry::supportedNames()
 ConnectorRegistry ConnectorRegistry::builtIn()
 {
     ConnectorRegistry registry;
-    // One line per connector class.
+    // One line per connector class; each starts reading its stored key pair and signing in its own
+    // backend client as soon as it is built.
+    registry.add(QStringLiteral("kraken"), [](const User &user) -> std::shared_ptr<IExchangeAPI> { return KrakenAPI::create(user); });
+    registry.add(QStringLiteral("binance"), [](const User &user) -> std::shared_ptr<IExchangeAPI> { return BinanceAPI::create(user); });
+    registry.add(QStringLiteral("kucoin"), [](const User &user) -> std::shared_ptr<IExchangeAPI> { return KucoinAPI::create(user); });
+    registry.add(QStringLiteral("bingx"), [](const User &user) -> std::shared_ptr<IExchangeAPI> { return BingXAPI::create(user); });
     return registry;
 }
 

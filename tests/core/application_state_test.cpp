@@ -185,9 +185,10 @@ TEST_F(MainStateTest, AnUnknownNameKeepsTheConnectorButStillLoadsItsSetting)
         EXPECT_EQ(state->exchangeAPI(), before) << name;
     }
     EXPECT_TRUE(world->log.isEmpty()) << "no connector was built";
+    EXPECT_TRUE(TestAsync::spinUntil(
+        [&] { return backend.server().requestsTo("GET", QStringLiteral("/api/exchange/kraken/settings")).size() == 4; }));
     EXPECT_TRUE(TestAsync::spinUntil([&] { return before->setting().baseCurrency.name.has_value(); }));
     EXPECT_EQ(before->setting().baseCurrency.name, QStringLiteral("US Dollar"));
-    EXPECT_EQ(backend.server().requestsTo("GET", QStringLiteral("/api/exchange/kraken/settings")).size(), 4);
 }
 
 TEST_F(MainStateTest, TheSettingArrivesAfterSelectExchangeReturnedAndUserOverviewIsUntouched)
@@ -235,7 +236,7 @@ TEST_F(ExchangeUtilTest, EveryNameGivesAConnectorAndUnknownOnesGiveKraken)
     for (const Case &c : cases) {
         const auto connector = ExchangeUtil::getExchangeApiByExchangeName(user(), c.name);
         ASSERT_TRUE(connector);
-        EXPECT_EQ(fake(connector).name(), QString::fromLatin1(c.expected)) << c.name.value_or(QStringLiteral("<none>"));
+        EXPECT_EQ(fake(connector).name(), QString::fromLatin1(c.expected)) << c.name.value_or(QStringLiteral("<none>")).toStdString();
         EXPECT_EQ(fake(connector).user(), user());
     }
     QCoreApplication::processEvents();

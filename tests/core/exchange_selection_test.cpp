@@ -123,11 +123,11 @@ protected:
         const auto &shared = ExchangeSelectionState::shared();
         return QStringLiteral("%1 apiKeySetup=%2 list=%3 selected=%4 connector=%5 stale=%6")
             .arg(QString::fromLatin1(what))
-            .arg(state->appPrefs.isApiKeySetup())
+            .arg(int(state->appPrefs.isApiKeySetup()))
             .arg(shared.exchangeList.size())
             .arg(shared.selectedExchange ? shared.selectedExchange->exchangeName : QStringLiteral("-"))
             .arg(fake(state->exchangeAPI()).name())
-            .arg(!state->userOverview.availableBalance.isAvailable());
+            .arg(int(!state->userOverview.availableBalance.isAvailable()));
     }
 
     std::shared_ptr<MainState> state;

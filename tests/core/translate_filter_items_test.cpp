@@ -57,7 +57,7 @@ TEST_F(TranslateFilterItemsTest, LabelsInBothLanguagesWithTwoBlanksAfterPnl)
     for (const Case &c : cases) {
         DebugLog::Capture log;
         FilterItem::translateFilterItems(*c.texts, *euro);
-        EXPECT_EQ(labels(), c.expected) << c.texts->localeName();
+        EXPECT_EQ(labels(), c.expected) << c.texts->localeName().toStdString();
         EXPECT_EQ(keys(), QStringList({"gesamtwertAktuell", "stueckpreisAktuell", "kaufdatum", "pnl", "pnlEuro"}));
         EXPECT_TRUE(log.contains(QStringLiteral("Translated FilterItems")));
     }

@@ -1,6 +1,7 @@
 // The exchange selector, the shared notices that read the application state, the pickers and the
 // application's feedback entry.
 #include "app/my_app.h"
+#include "core/debug_log.h"
 #include "core/integration_key.h"
 #include "l10n/app_localizations.h"
 #include "support/async.h"
@@ -86,9 +87,13 @@ TEST_F(SelectExchangeWidgetTest, OffersTheExchangesWithKeysAsBadgesAndSelectsThe
 
 TEST_F(SelectExchangeWidgetTest, WithoutKeysTheDropDownStaysEmptyDisabledAndTheTintBlack)
 {
+    DebugLog::Capture log;
     SelectExchangeWidget selector(state, [this] { ++updates; });
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return world->log.size() >= 6; }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return log.contains(QStringLiteral("Reloaded ExchangeDropdownList")); }));
     QCoreApplication::processEvents();
+    EXPECT_TRUE(log.contains(QStringLiteral("Reloaded ExchangeDropdownList for keys setup by user 0")));
+    EXPECT_TRUE(SelectExchangeWidget::exchangeList().isEmpty());
+    EXPECT_FALSE(state->appPrefs.isApiKeySetup());
     EXPECT_EQ(selector.comboBox()->count(), 0);
     EXPECT_FALSE(selector.comboBox()->isEnabled());
     EXPECT_EQ(updates, 0);
@@ -155,7 +160,7 @@ TEST_F(SharedNoticesTest, TheSetupCardShowsOnlyWhileNoExchangeIsSelectedAndOpens
     SetupNotCompletedCard card(state, [&](QWidget *, std::shared_ptr<MainState> s) { opened = s; });
     EXPECT_FALSE(card.card()->isHidden());
     EXPECT_EQ(card.card()->text(), AppLocalizations::current().apiKeyMustBeSetup());
-    QTest::mouseClick(card.card(), Qt::LeftButton);
+    card.card()->click();
     EXPECT_EQ(opened, state);
 
     SelectExchangeWidget::selectedExchange() = Exchange::fromJson(FakeBackend::exchangeRecord(2, QStringLiteral("Binance")));
@@ -221,9 +226,9 @@ TEST_F(NotImplementedTest, ThanksOnlyOnceTheFeedbackArrived)
 {
     auto *widget = new NotImplementedWidget(state, presenter, &window);
     EXPECT_EQ(widget->label()->text(), QStringLiteral("Not implemented"));
-    QTest::mouseClick(widget->wantItButton(), Qt::LeftButton);
+    widget->wantItButton()->click();
     ASSERT_TRUE(presenter->callback);
-    EXPECT_EQ(presenter->shownOver, widget);
+    EXPECT_EQ(presenter->shownOver.data(), static_cast<QWidget *>(widget));
 
     presenter->callback(QStringLiteral("Please build it"), QByteArray("\x89PNG-bytes"));
     EXPECT_EQ(TopSnackBar::current(), nullptr) << "nothing is claimed before the upload answered";
@@ -277,7 +282,7 @@ TEST(MyAppFeedbackTest, TheRootWindowInstallsAndOpensItsPresenter)
     EXPECT_EQ(AppFeedback::presenter(), presenter);
     bool submitted = false;
     app.showFeedback([&](QString, QByteArray) { submitted = true; });
-    EXPECT_EQ(presenter->shownOver, &app);
+    EXPECT_EQ(presenter->shownOver.data(), static_cast<QWidget *>(&app));
     presenter->callback(QString(), QByteArray());
     EXPECT_TRUE(submitted);
     AppFeedback::setPresenter(nullptr);

@@ -52,7 +52,7 @@ double sat(double r, double g, double b) { return std::max({r, g, b}) - std::min
 void setSat(double &r, double &g, double &b, double s)
 {
     double *c[3] = {&r, &g, &b};
-    std::sort(std::begin(c), std::end(c), [](const double *a, const double *b) { return *a < *b; });
+    std::sort(std::begin(c), std::end(c), [](const double *x, const double *y) { return *x < *y; });
     double &cmin = *c[0];
     double &cmid = *c[1];
     double &cmax = *c[2];
