@@ -1,9 +1,11 @@
 #include "api/backend_api.h"
 
 #include "core/debug_log.h"
+#include "core/device_util.h"
 #include "core/exceptions.h"
 #include "model/json_read.h"
 #include "model/worker.h"
+#include "storage/encryption_util.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -164,8 +166,8 @@ QCoro::Task<void> BackendAPI::updateHeaders(QString credentials)
     const auto self = shared_from_this();
     client_->setHeaders(getHeaders(credentials, applicationVersion()));
 
-    // The desktop knows no device model; the header is left out rather than sent empty.
-    const std::optional<QString> model = std::nullopt;
+    // The desktop knows no device model; the header is then left out rather than sent empty.
+    const std::optional<QString> model = co_await DeviceUtil::getModel();
     if (model)
         client_->setHeader(QByteArrayLiteral("x-app-device-model"), model->toUtf8());
 
@@ -617,4 +619,22 @@ QCoro::Task<HttpResponse> BackendAPI::addWalletAddress(QString address)
     const Json body{{"address", address.toStdString()}};
     HttpResponse response = co_await client_->post(QStringLiteral("/api/wallet"), HttpBody::json(body));
     co_return response;
+}
+
+// ---- cloud copies of key pairs ----
+
+QCoro::Task<HttpResponse> BackendAPI::saveApiKeyToCloud(QString password, ApiKeyPair pair)
+{
+    const auto self = shared_from_this();
+    const Json body{{"key", pair.exchangeName.toStdString()},
+                    {"encryptedValue", EncryptionUtil::encrypt(pair.toCSV(), password).toStdString()}};
+    HttpResponse response = co_await client_->post(QStringLiteral("/api/secure-store"), HttpBody::json(body));
+    co_return response;
+}
+
+QCoro::Task<SecureStoreItem> BackendAPI::getSecureStoreItem(QString exchangeName)
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/secure-store/") + exchangeName);
+    co_return SecureStoreItem::fromJson(response.json());
 }

@@ -25,6 +25,8 @@
 #include "model/ticker_info_package.h"
 #include "model/unsynced_orders_object.h"
 #include "model/user.h"
+#include "storage/api_key_pair.h"
+#include "storage/secure_store_item.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -178,6 +180,11 @@ public:
     // ---- watched wallet addresses ----
     QCoro::Task<Json> getWalletAddresses();
     QCoro::Task<HttpResponse> addWalletAddress(QString address);
+
+    // ---- cloud copies of key pairs ----
+    // Uploads the pair enciphered under the login password; only the cipher text leaves the device.
+    QCoro::Task<HttpResponse> saveApiKeyToCloud(QString password, ApiKeyPair pair);
+    QCoro::Task<SecureStoreItem> getSecureStoreItem(QString exchangeName);
 
 private:
     BackendAPI(std::optional<User> user, BackendOptions options, bool withHeaders);

@@ -597,6 +597,28 @@ TEST_F(BackendApiTest, ExchangeSettingReadsEmptyBodyAsThePlaceholderAndSavesOnly
     EXPECT_THROW(TestAsync::await(api->getExchangeSetting(QStringLiteral("Kraken"))), FormatException);
 }
 
+TEST_F(BackendApiTest, CloudCopyLeavesOnlyCipherTextAndDecryptsBack)
+{
+    auto api = signedIn();
+    const ApiKeyPair pair(QStringLiteral("api-key-1"), QStringLiteral("c2VjcmV0LXNlY3JldA=="), QStringLiteral("Kraken"));
+    TestAsync::await(api->saveApiKeyToCloud(kPassword, pair));
+    const RecordedRequest &sent = backend.server().last();
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.path, "/api/secure-store");
+    const Json body = sent.json();
+    EXPECT_EQ(body["key"], "Kraken");
+    EXPECT_FALSE(sent.body.contains("c2VjcmV0LXNlY3JldA==")) << "the secret travelled in the clear";
+    EXPECT_FALSE(sent.body.contains("api-key-1"));
+
+    const SecureStoreItem item = TestAsync::await(api->getSecureStoreItem(QStringLiteral("Kraken")));
+    EXPECT_EQ(backend.server().last().path, "/api/secure-store/Kraken");
+    EXPECT_EQ(item.key, QStringLiteral("Kraken"));
+    EXPECT_EQ(ApiKeyPair::fromCSV(item.decryptValue(kPassword)), pair);
+    EXPECT_THROW(item.decryptValue(QStringLiteral("wrong-password")), FormatException);
+
+    EXPECT_THROW(TestAsync::await(api->getSecureStoreItem(QStringLiteral("Binance"))), HttpException);
+}
+
 // ---- history export ----
 
 TEST_F(BackendApiTest, ExportPathCoversOneYearOrTheLastSevenAndThisOne)
