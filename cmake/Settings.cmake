@@ -19,3 +19,6 @@ set(TAVOLIN_BINGX_URL "https://open-api.bingx.com" CACHE STRING "BingX REST host
 set(TAVOLIN_BITRUE_URL "https://openapi.bitrue.com" CACHE STRING "Bitrue REST host")
 set(TAVOLIN_COINBASE_URL "https://api.coinbase.com" CACHE STRING "Coinbase brokerage host (relayed requests)")
 set(TAVOLIN_COINBASE_MARKET_URL "https://api.exchange.coinbase.com" CACHE STRING "Coinbase market-data host")
+set(TAVOLIN_KUCOIN_ORDERS_PAGE "https://www.kucoin.com/order/trade" CACHE STRING "KuCoin web page of the user's orders")
+set(TAVOLIN_BINANCE_ORDERS_PAGE "https://www.binance.com/en/my/orders/exchange/tradeorder" CACHE STRING "Binance web page of the user's orders")
+set(TAVOLIN_BINGX_SPOT_PAGE "https://bingx.com/en/spot/" CACHE STRING "BingX spot-trading web page")

@@ -1,0 +1,93 @@
+#include "api/exchanges/exchange_reading.h"
+
+#include "core/exceptions.h"
+
+namespace {
+
+const Json &nullJson()
+{
+    static const Json null;
+    return null;
+}
+
+} // namespace
+
+double ExchangeReading::parseDouble(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw FormatException(QStringLiteral("Invalid double"), text);
+    return value;
+}
+
+double ExchangeReading::parseDouble(const Json &text)
+{
+    if (!text.is_string())
+        throw FormatException(QStringLiteral("Expected a number text, got ") + QString::fromStdString(text.dump()));
+    return parseDouble(QString::fromStdString(text.get<std::string>()));
+}
+
+double ExchangeReading::doubleOrZero(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+const Json &ExchangeReading::rowElement(const Json &row, std::size_t index)
+{
+    if (!row.is_array())
+        throw FormatException(QStringLiteral("A candle row must be a list, got ") + QString::fromStdString(row.dump()));
+    return index < row.size() ? row[index] : nullJson();
+}
+
+double ExchangeReading::rowPrice(const Json &row, std::size_t index)
+{
+    const Json &value = rowElement(row, index);
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string())
+        return doubleOrZero(QString::fromStdString(value.get<std::string>()));
+    return 0.0;
+}
+
+qint64 ExchangeReading::rowMillis(const Json &row, std::size_t index)
+{
+    const Json &value = rowElement(row, index);
+    if (value.is_null())
+        return 0;
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::uint64_t(INT64_MAX))
+        return qint64(value.get<std::uint64_t>());
+    if (value.is_number_integer() && !value.is_number_unsigned())
+        return value.get<std::int64_t>();
+    throw FormatException(QStringLiteral("A candle time must be an integer, got ") + QString::fromStdString(value.dump()));
+}
+
+const Json &ExchangeReading::requireList(const Json &value, const char *what)
+{
+    if (!value.is_array())
+        throw FormatException(QStringLiteral("Expected a list of ") + QString::fromLatin1(what) + QStringLiteral(", got ")
+                              + QString::fromStdString(value.dump()));
+    return value;
+}
+
+void ExchangeReading::replace(Amounts &amounts, const QString &asset, double value)
+{
+    for (auto &entry : amounts) {
+        if (entry.first == asset) {
+            entry.second = value;
+            return;
+        }
+    }
+    amounts.append({asset, value});
+}
+
+void ExchangeReading::keepFirst(Amounts &amounts, const QString &asset, double value)
+{
+    for (const auto &entry : amounts) {
+        if (entry.first == asset)
+            return;
+    }
+    amounts.append({asset, value});
+}

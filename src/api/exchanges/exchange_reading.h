@@ -1,0 +1,41 @@
+#pragma once
+// Small readers shared by the connectors of the exchanges that answer with loosely typed JSON
+// (prices as texts or numbers, candle rows as plain lists).
+#include "core/json.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <cstddef>
+
+class ExchangeReading
+{
+public:
+    // A decimal text that must hold a number (blanks around it allowed). Anything else fails with a
+    // FormatException whose message is "Invalid double" and whose source is the text.
+    static double parseDouble(const QString &text);
+    static double parseDouble(const Json &text); // must be a JSON text
+
+    // A decimal text, or 0.0 when it holds no number.
+    static double doubleOrZero(const QString &text);
+
+    // Element i of a candle row that must be a list; null when the row is shorter.
+    static const Json &rowElement(const Json &row, std::size_t index);
+
+    // A candle price: a JSON number or a numeric text; anything else, or absent, reads as 0.0.
+    static double rowPrice(const Json &row, std::size_t index);
+
+    // A candle's start in milliseconds: a JSON integer (never read through a double); absent reads as 0,
+    // any other value fails with FormatException.
+    static qint64 rowMillis(const Json &row, std::size_t index);
+
+    // Amount maps keep the exchange's order. An asset met again keeps its first place and takes the new
+    // value (replace) or keeps the old one (keepFirst).
+    using Amounts = QList<QPair<QString, double>>;
+    static void replace(Amounts &amounts, const QString &asset, double value);
+    static void keepFirst(Amounts &amounts, const QString &asset, double value);
+
+    // A member that must be a list; fails with FormatException naming what was expected.
+    static const Json &requireList(const Json &value, const char *what);
+};
