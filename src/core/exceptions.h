@@ -70,10 +70,17 @@ private:
 };
 
 // Malformed data: JSON that does not parse, a field of the wrong kind, a number that is not one.
+// source, when given, is the offending text itself (a balance text that is no number), kept apart from
+// the message so callers can match the message exactly.
 class FormatException : public AppException
 {
 public:
     using AppException::AppException;
+    FormatException(QString message, QString source) : AppException(std::move(message)), source_(std::move(source)) {}
+    const QString &source() const { return source_; }
+
+private:
+    QString source_;
 };
 
 // The secure store or the preferences store could not be read or written.
