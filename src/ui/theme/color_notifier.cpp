@@ -57,6 +57,12 @@ QFont themeFont(const QString &name, int pixelSize)
 
 ColorNotifier::ColorNotifier(QObject *parent) : QObject(parent) {}
 
+ColorNotifier &ColorNotifier::shared()
+{
+    static ColorNotifier *const instance = new ColorNotifier;
+    return *instance;
+}
+
 void ColorNotifier::setIsDark(bool dark)
 {
     isDark_ = dark;

@@ -46,6 +46,10 @@ class ColorNotifier : public QObject
 public:
     explicit ColorNotifier(QObject *parent = nullptr);
 
+    // The one notifier of the process that the shared view elements read and listen to. Created on
+    // first use and never destroyed, so that no widget outlives it at shutdown.
+    static ColorNotifier &shared();
+
     bool isDark() const { return isDark_; }
     // Stores the mode, logs it and notifies, also when the value does not change: the caller may rely
     // on a redraw after every set.

@@ -1,0 +1,384 @@
+#include "storage/app_prefs.h"
+
+#include "core/debug_log.h"
+#include "core/exceptions.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+const QString kTheme = QStringLiteral("theme");
+const QString kPriceChange = QStringLiteral("priceChangeNotifications");
+const QString kRequirePin = QStringLiteral("requirePinOnBuyAndSell");
+const QString kExtraSecurity = QStringLiteral("extraSecurity");
+const QString kApiKeySetup = QStringLiteral("apiKeySetup");
+const QString kOpenTrades = QStringLiteral("openTrades");
+const QString kHistoryYear = QStringLiteral("historyYear");
+const QString kMeineAssetsSort = QStringLiteral("meineAssetsSort");
+const QString kRecurringOrders = QStringLiteral("recurringOrders");
+const QString kLastUpdateCheck = QStringLiteral("lastUpdateCheck");
+const QString kAppRatingShown = QStringLiteral("app_rating_modal_shown");
+const QString kLastNotificationPnl = QStringLiteral("lastNotificationPNL.");
+
+// ---- the file: one JSON object, so booleans, whole and real numbers, texts and text lists keep their type
+
+bool readJson(QIODevice &device, QSettings::SettingsMap &map)
+{
+    Json root;
+    try {
+        root = JsonText::parse(device.readAll());
+    } catch (const FormatException &) {
+        return false;
+    }
+    if (!root.is_object())
+        return false;
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        const QString key = QString::fromStdString(it.key());
+        const Json &v = it.value();
+        if (v.is_null()) {
+            // A real that was not finite is written as null: read it as never written.
+            continue;
+        } else if (v.is_boolean()) {
+            map.insert(key, v.get<bool>());
+        } else if (v.is_number_integer()) {
+            map.insert(key, QVariant::fromValue<qint64>(v.get<qint64>()));
+        } else if (v.is_number_float()) {
+            map.insert(key, v.get<double>());
+        } else if (v.is_string()) {
+            map.insert(key, QString::fromStdString(v.get<std::string>()));
+        } else if (v.is_array()) {
+            QStringList list;
+            for (const Json &e : v) {
+                if (!e.is_string())
+                    return false;
+                list.append(QString::fromStdString(e.get<std::string>()));
+            }
+            map.insert(key, list);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    Json root = Json::object();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const std::string key = it.key().toStdString();
+        const QVariant &v = it.value();
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            root[key] = v.toBool();
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            root[key] = v.toLongLong();
+            break;
+        case QMetaType::Double:
+            root[key] = v.toDouble();
+            break;
+        case QMetaType::QStringList: {
+            Json list = Json::array();
+            for (const auto &s : v.toStringList())
+                list.push_back(s.toStdString());
+            root[key] = std::move(list);
+            break;
+        }
+        default:
+            root[key] = v.toString().toStdString();
+        }
+    }
+    const QByteArray text = QByteArray::fromStdString(root.dump(2));
+    return device.write(text) == text.size();
+}
+
+QSettings::Format jsonFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
+    return format;
+}
+
+// One QSettings per file for the whole process: every AppPrefs on that file shares its memory.
+std::shared_ptr<QSettings> sharedStore(const QString &path)
+{
+    static QHash<QString, std::weak_ptr<QSettings>> stores;
+    const QString canonical = QDir::cleanPath(QDir(path).absolutePath());
+    if (auto existing = stores.value(canonical).lock())
+        return existing;
+    auto settings = std::make_shared<QSettings>(canonical, jsonFormat());
+    if (settings->status() != QSettings::NoError)
+        throw StoreException(QStringLiteral("The preferences file could not be read: ") + canonical);
+    stores.insert(canonical, settings);
+    return settings;
+}
+
+QString typeName(const QVariant &v) { return QString::fromLatin1(v.metaType().name()); }
+
+[[noreturn]] void wrongType(const QString &key, const QVariant &v, const char *expected)
+{
+    throw FormatException(QStringLiteral("Preference \"%1\" holds %2, not %3").arg(key, typeName(v), QString::fromLatin1(expected)));
+}
+
+QVariant raw(const std::shared_ptr<QSettings> &store, const QString &key)
+{
+    return store ? store->value(key) : QVariant();
+}
+
+bool boolOf(const std::shared_ptr<QSettings> &store, const QString &key, bool fallback)
+{
+    const QVariant v = raw(store, key);
+    if (!v.isValid())
+        return fallback;
+    if (v.typeId() != QMetaType::Bool)
+        wrongType(key, v, "a truth value");
+    return v.toBool();
+}
+
+std::optional<qint64> intOf(const std::shared_ptr<QSettings> &store, const QString &key)
+{
+    const QVariant v = raw(store, key);
+    if (!v.isValid())
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toLongLong();
+    default:
+        wrongType(key, v, "a whole number");
+    }
+}
+
+QString textOf(const std::shared_ptr<QSettings> &store, const QString &key, const QString &fallback)
+{
+    const QVariant v = raw(store, key);
+    if (!v.isValid())
+        return fallback;
+    if (v.typeId() != QMetaType::QString)
+        wrongType(key, v, "a text");
+    return v.toString();
+}
+
+// "hours:minutes:seconds.micros", hours not padded: 720:00:00.000001
+QString durationText(std::chrono::microseconds d)
+{
+    const qint64 us = d.count();
+    const qint64 hours = us / 3'600'000'000LL;
+    const qint64 minutes = (us / 60'000'000LL) % 60;
+    const qint64 seconds = (us / 1'000'000LL) % 60;
+    const qint64 micros = us % 1'000'000LL;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(hours)
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds, 2, 10, QLatin1Char('0'))
+        .arg(micros, 6, 10, QLatin1Char('0'));
+}
+
+AppPrefs::TimePoint systemNow()
+{
+    return std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now());
+}
+
+} // namespace
+
+AppPrefs::AppPrefs() : AppPrefs(defaultSettingsPath()) {}
+
+AppPrefs::AppPrefs(QString settingsPath, Clock clock, std::shared_ptr<StoreReview> storeReview)
+    : path_(std::move(settingsPath)),
+      clock_(clock ? std::move(clock) : Clock(systemNow)),
+      storeReview_(storeReview ? std::move(storeReview) : std::make_shared<DesktopStoreReview>())
+{
+}
+
+AppPrefs::~AppPrefs() = default;
+
+QString AppPrefs::defaultSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.json");
+}
+
+QCoro::Task<AppPrefs *> AppPrefs::init()
+{
+    if (!store_)
+        store_ = sharedStore(path_);
+    debugLog(QStringLiteral("VelmoraPrefs initialized"));
+    co_return this;
+}
+
+void AppPrefs::sync()
+{
+    if (store_)
+        store_->sync();
+}
+
+QString AppPrefs::getTheme() const { return textOf(store_, kTheme, QStringLiteral("standard")); }
+void AppPrefs::setTheme(const QString &theme)
+{
+    if (store_)
+        store_->setValue(kTheme, theme);
+}
+
+bool AppPrefs::getPriceChangeNotifications() const { return boolOf(store_, kPriceChange, false); }
+void AppPrefs::setEnablePriceChangeNotifications(bool enabled)
+{
+    if (store_)
+        store_->setValue(kPriceChange, enabled);
+}
+
+bool AppPrefs::getEnableRequirePinOnBuyAndSell() const { return boolOf(store_, kRequirePin, false); }
+void AppPrefs::setEnableRequirePinOnBuyAndSell(bool enabled)
+{
+    if (store_)
+        store_->setValue(kRequirePin, enabled);
+}
+
+bool AppPrefs::getExtraSecurityEnabled() const { return boolOf(store_, kExtraSecurity, true); }
+void AppPrefs::setExtraSecurityEnabled(bool enabled)
+{
+    if (store_)
+        store_->setValue(kExtraSecurity, enabled);
+}
+
+bool AppPrefs::isApiKeySetup() const { return boolOf(store_, kApiKeySetup, false); }
+void AppPrefs::setApiKeySetup()
+{
+    if (store_ && !isApiKeySetup())
+        store_->setValue(kApiKeySetup, true);
+}
+
+qint64 AppPrefs::getOpenTrades() const { return intOf(store_, kOpenTrades).value_or(0); }
+void AppPrefs::setOpenTrades(qint64 count)
+{
+    debugLog(QStringLiteral("OpenTrades set to ") + QString::number(count));
+    if (store_)
+        store_->setValue(kOpenTrades, QVariant::fromValue<qint64>(count));
+}
+
+void AppPrefs::decreaseTrades()
+{
+    const qint64 open = getOpenTrades();
+    if (open > 0)
+        setOpenTrades(open - 1);
+}
+
+QString AppPrefs::getHistoryYear() const { return textOf(store_, kHistoryYear, QStringLiteral("Alle")); }
+void AppPrefs::setHistoryYear(const QString &year)
+{
+    debugLog(QStringLiteral("HistoryYear was set to ") + year);
+    if (store_)
+        store_->setValue(kHistoryYear, year);
+}
+
+FilterItemPtr AppPrefs::getMeineAssetsSort() const
+{
+    const QVariant v = raw(store_, kMeineAssetsSort);
+    if (!v.isValid())
+        return getFilterItem(FilterItem::filterItems().at(2)->key);
+    if (v.typeId() != QMetaType::QString)
+        wrongType(kMeineAssetsSort, v, "a text");
+    return getFilterItem(v.toString());
+}
+
+void AppPrefs::setMeineAssetsSort(const FilterItem &item)
+{
+    if (store_)
+        store_->setValue(kMeineAssetsSort, item.key);
+}
+
+QList<RecurringOrderObject> AppPrefs::getRecurringOrderObjects() const
+{
+    QStringList texts;
+    const QVariant v = raw(store_, kRecurringOrders);
+    if (v.isValid()) {
+        if (v.typeId() != QMetaType::QStringList)
+            wrongType(kRecurringOrders, v, "a list of texts");
+        texts = v.toStringList();
+    }
+    debugLog(QStringLiteral("StringList: [") + texts.join(QStringLiteral(", ")) + QStringLiteral("]"));
+    QList<RecurringOrderObject> plans;
+    for (const auto &text : std::as_const(texts)) {
+        const Json json = JsonText::parse(text);
+        if (!json.is_object())
+            throw FormatException(QStringLiteral("A stored recurring order is not a JSON object"));
+        plans.append(RecurringOrderObject::fromJson(json));
+    }
+    return plans;
+}
+
+QCoro::Task<void> AppPrefs::addRecurringOrder(RecurringOrderObject plan)
+{
+    QList<RecurringOrderObject> plans = getRecurringOrderObjects();
+    plans.append(plan);
+    debugLog(QStringLiteral("List: ") + plans.first().toString());
+    QStringList texts;
+    for (const auto &p : std::as_const(plans))
+        texts.append(JsonText::dumpString(p.toJson()));
+    // Read, append and write happen before anything waits, so two quick calls both keep their plan.
+    if (const auto store = store_) {
+        store->setValue(kRecurringOrders, texts);
+        store->sync();
+        if (store->status() != QSettings::NoError)
+            throw StoreException(QStringLiteral("The recurring orders could not be saved"));
+    }
+    debugLog(QStringLiteral("NEW RECURRING ORDER ADDED: ") + plan.toString());
+    co_return;
+}
+
+bool AppPrefs::shouldCheckForUpdate()
+{
+    const std::optional<qint64> lastMs = intOf(store_, kLastUpdateCheck);
+    debugLog(QStringLiteral("LastUpdateCheck: ") + (lastMs ? QString::number(*lastMs) : QStringLiteral("null")));
+    if (!store_)
+        return true;
+    const TimePoint now = clock_();
+    if (lastMs) {
+        const TimePoint last{std::chrono::milliseconds(*lastMs)};
+        const auto diff = now >= last ? now - last : last - now;
+        debugLog(QStringLiteral("Diff since last update check: ") + durationText(diff));
+        if (diff <= kUpdateCheckInterval)
+            return false;
+    }
+    const qint64 nowMs = std::chrono::floor<std::chrono::milliseconds>(now).time_since_epoch().count();
+    store_->setValue(kLastUpdateCheck, QVariant::fromValue<qint64>(nowMs));
+    return true;
+}
+
+QCoro::Task<void> AppPrefs::checkAppRating()
+{
+    // Copies, so the rest runs safely even when this AppPrefs is gone before the prompt returns.
+    const auto store = store_;
+    const auto review = storeReview_;
+    if (boolOf(store, kAppRatingShown, false))
+        co_return;
+    debugLog(QStringLiteral("Asking user for review"));
+    if (co_await review->isAvailable())
+        co_await review->requestReview();
+    if (store)
+        store->setValue(kAppRatingShown, true);
+}
+
+std::optional<double> AppPrefs::getLastNotificationPNL(qint64 orderId) const
+{
+    const QString key = kLastNotificationPnl + QString::number(orderId);
+    const QVariant v = raw(store_, key);
+    if (!v.isValid())
+        return std::nullopt;
+    if (v.typeId() != QMetaType::Double)
+        wrongType(key, v, "a real number");
+    return v.toDouble();
+}
+
+void AppPrefs::setLastNotificationPNL(const Order &order)
+{
+    if (store_)
+        store_->setValue(kLastNotificationPnl + QString::number(order.id), order.pnl);
+}
