@@ -2,6 +2,7 @@
 # and the few fixed values the product ships with. Override any of them with -D at configure time.
 set(TAVOLIN_BACKEND_URL "https://api.tavolin.app" CACHE STRING "Backend service base address")
 set(TAVOLIN_WEBSITE_URL "https://tavolin.app" CACHE STRING "Product web site")
+set(TAVOLIN_ACCOUNT_STATUS_PATH "/api/account/status" CACHE STRING "Backend path of the account state (e-mail verified)")
 set(TAVOLIN_INSTALLER_URL "https://tavolin.app/download/Tavolin-Setup.msix" CACHE STRING "Installer package address on the web site")
 set(TAVOLIN_TERMS_URL "https://tavolin.app/terms" CACHE STRING "Terms of use page")
 set(TAVOLIN_PRIVACY_URL "https://tavolin.app/privacy" CACHE STRING "Privacy policy page")

@@ -1,0 +1,525 @@
+#include "api/backend_api.h"
+
+#include "core/debug_log.h"
+#include "core/exceptions.h"
+#include "model/json_read.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+// The folder name of the installer download, used for the folder and the file path alike (letter case
+// matters on Linux).
+const QString kInstallerFolder = QStringLiteral("Tavolin");
+const QString kInstallerFile = QStringLiteral("Tavolin.msix");
+
+// How far back the history export reaches when no single year is chosen.
+constexpr int kExportYearsBack = 7;
+
+QString isoLocal(const QDateTime &dateTime)
+{
+    return dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+// The "content" list of a page answer; a missing or non-list one fails.
+[[maybe_unused]] Json contentOf(const Json &page)
+{
+    const Json &content = JsonRead::member(page, "content");
+    if (!content.is_array())
+        throw FormatException(QStringLiteral("The answer has no \"content\" list"));
+    return content;
+}
+
+void requireArray(const Json &json, const char *what)
+{
+    if (!json.is_array())
+        throw FormatException(QStringLiteral("Expected a list of ") + QLatin1String(what));
+}
+
+// Runs fn on a worker thread; its exception reaches the awaiter unchanged (QtConcurrent alone would
+// turn any error that is no QException into QUnhandledException).
+template<typename R>
+struct Outcome
+{
+    std::optional<R> value;
+    std::exception_ptr error;
+};
+
+template<typename R, typename F>
+QCoro::Task<R> onWorker(F fn)
+{
+    QFuture<Outcome<R>> future = QtConcurrent::run([fn = std::move(fn)]() mutable {
+        Outcome<R> out;
+        try {
+            out.value.emplace(fn());
+        } catch (...) {
+            out.error = std::current_exception();
+        }
+        return out;
+    });
+    Outcome<R> outcome = co_await future;
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    co_return std::move(*outcome.value);
+}
+
+// Writes bytes to path through a temporary file that replaces path only once complete, so a reader
+// of path (the launcher) never sees a half-written or mixed file.
+void writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw StoreException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size())
+        throw StoreException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    if (!file.commit())
+        throw StoreException(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+}
+
+HttpOptions withQuery(QByteArray query)
+{
+    HttpOptions options;
+    options.query = std::move(query);
+    return options;
+}
+
+QByteArray raw(const QString &text)
+{
+    return text.toUtf8();
+}
+
+} // namespace
+
+// ---- construction ----
+
+BackendAPI::BackendAPI(std::optional<User> user, BackendOptions options, bool withHeaders)
+    : user_(std::move(user)),
+      options_(std::move(options)),
+      client_(HttpClient::create(options_.baseUrl, options_.timeouts)),
+      plainClient_(HttpClient::create(QString(), options_.timeouts))
+{
+    if (!withHeaders)
+        return;
+    const QString credentials = credentialsOf(*user_);
+    // Second line of defence: none of these may ever show in a log line.
+    DebugLog::registerSecret(user_->password);
+    DebugLog::registerSecret(credentials);
+    client_->setHeaders(getHeaders(credentials, QString()));
+    client_->setErrorHook([](const HttpException &error) {
+        debugLog(QStringLiteral("ERROR Interceptor: ") + error.message());
+    });
+}
+
+BackendAPI::~BackendAPI() = default;
+
+std::shared_ptr<BackendAPI> BackendAPI::create(User user, BackendOptions options)
+{
+    std::shared_ptr<BackendAPI> api(new BackendAPI(std::move(user), std::move(options), true));
+    runBackgroundLogin(api, credentialsOf(*api->user_));
+    return api;
+}
+
+std::shared_ptr<BackendAPI> BackendAPI::empty(BackendOptions options)
+{
+    return std::shared_ptr<BackendAPI>(new BackendAPI(std::nullopt, std::move(options), false));
+}
+
+QString BackendAPI::credentialsOf(const User &user)
+{
+    return QString::fromLatin1((user.email + QLatin1Char(':') + user.password).toUtf8().toBase64());
+}
+
+HttpHeaders BackendAPI::getHeaders(const QString &credentials, const QString &version)
+{
+    return {
+        {QByteArrayLiteral("authorization"), "Basic " + credentials.toUtf8()},
+        {QByteArrayLiteral("x-app-version"), version.toUtf8()},
+        {QByteArrayLiteral("x-app-platform"), QByteArrayLiteral("windows")},
+    };
+}
+
+QString BackendAPI::applicationVersion()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QString::fromUtf8(AppConfig::appVersion) : version;
+}
+
+QCoro::Task<void> BackendAPI::runBackgroundLogin(std::shared_ptr<BackendAPI> self, QString credentials)
+{
+    // Detached: nobody awaits this task, so nothing may escape it.
+    try {
+        co_await self->updateHeaders(std::move(credentials));
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> BackendAPI::updateHeaders(QString credentials)
+{
+    const auto self = shared_from_this();
+    client_->setHeaders(getHeaders(credentials, applicationVersion()));
+
+    // The desktop knows no device model; the header is left out rather than sent empty.
+    const std::optional<QString> model = std::nullopt;
+    if (model)
+        client_->setHeader(QByteArrayLiteral("x-app-device-model"), model->toUtf8());
+
+    if (!user_ || user_->email.isEmpty() || user_->password.isEmpty())
+        co_return;
+    try {
+        co_await login();
+    } catch (const HttpException &error) {
+        if (error.status() == 401)
+            debugLog(QStringLiteral("Login action returned 401, maybe he password changed"));
+    }
+}
+
+// ---- sign-in and account ----
+
+QCoro::Task<LoginResponse> BackendAPI::login()
+{
+    const auto self = shared_from_this();
+    // Always the Basic credentials: once a token is in place the default header carries "Bearer", and a
+    // second login (the sign-in screen's) must still say who signs in.
+    HttpOptions options;
+    if (user_)
+        options.headers.append({QByteArrayLiteral("authorization"), "Basic " + credentialsOf(*user_).toUtf8()});
+    const HttpResponse response = co_await client_->post(QStringLiteral("/login"), HttpBody(), std::move(options));
+    LoginResponse result = LoginResponse::fromJson(response.json());
+    // An answer without a token leaves the Basic credentials in place: "Bearer " alone authorizes nothing.
+    if (result.token) {
+        DebugLog::registerSecret(*result.token);
+        client_->setHeader(QByteArrayLiteral("authorization"), "Bearer " + result.token->toUtf8());
+    }
+    co_return result;
+}
+
+QCoro::Task<Json> BackendAPI::getAccountStatus()
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(options_.accountStatusPath);
+    Json status = response.json();
+    JsonRead::boolean(status, "emailVerified");
+    co_return status;
+}
+
+QCoro::Task<QList<ServerStatus>> BackendAPI::getServerStatus()
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/status"));
+    co_return ServerStatus::fromJsonList(response.json());
+}
+
+QCoro::Task<Json> BackendAPI::getTestCredentials()
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/tester"));
+    co_return response.json();
+}
+
+QCoro::Task<HttpResponse> BackendAPI::registerAccount(QString email, QString password)
+{
+    const auto self = shared_from_this();
+    const Json body{{"email", email.toStdString()},
+                    {"password", password.toStdString()},
+                    {"firstName", "A"},
+                    {"lastName", "B"}};
+    HttpResponse response = co_await client_->post(QStringLiteral("/register"), HttpBody::json(body));
+    co_return response;
+}
+
+QCoro::Task<void> BackendAPI::resetPassword(QString email)
+{
+    const auto self = shared_from_this();
+    const Json body{{"email", email.toStdString()}};
+    const HttpResponse response = co_await client_->post(QStringLiteral("/reset-password"), HttpBody::json(body));
+    Q_UNUSED(response);
+}
+
+QCoro::Task<HttpResponse> BackendAPI::deleteAccountRequest()
+{
+    const auto self = shared_from_this();
+    HttpResponse response = co_await client_->del(QStringLiteral("/api/deletion"));
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> BackendAPI::submitFeedback(Feedback feedback)
+{
+    const auto self = shared_from_this();
+    MultipartForm form;
+    form.addField(QByteArrayLiteral("text"), feedback.text);
+    form.addField(QByteArrayLiteral("version"), applicationVersion());
+    form.addFile(QByteArrayLiteral("screenshot"), QByteArrayLiteral("test.png"),
+                 QByteArrayLiteral("application/octet-stream"), feedback.screenshotPng);
+    HttpResponse response = co_await client_->post(QStringLiteral("/api/feedback"), HttpBody::multipart(std::move(form)));
+    co_return response;
+}
+
+// ---- downloads ----
+
+QString BackendAPI::getDirectory() const
+{
+    if (options_.documentsFolder)
+        return options_.documentsFolder();
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void BackendAPI::openFile(const QString &path) const
+{
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (options_.launcher)
+        options_.launcher(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+QCoro::Task<std::optional<QString>> BackendAPI::downloadAppFromWebsite()
+{
+    const auto self = shared_from_this();
+    try {
+        const QDir documents(getDirectory());
+        if (!documents.mkpath(kInstallerFolder))
+            throw StoreException(QStringLiteral("Cannot create ") + documents.filePath(kInstallerFolder));
+        const QString folder = documents.filePath(kInstallerFolder);
+        debugLog(QStringLiteral("Path of New Dir: ") + folder);
+
+        // Only a 2xx answer is the installer; a redirect or an error page is never saved or opened.
+        const HttpResponse response = co_await plainClient_->download(options_.installerUrl);
+        const QString path = QDir(folder).filePath(kInstallerFile);
+        writeAtomically(path, response.body);
+        openFile(path);
+        co_return path;
+    } catch (const std::exception &error) {
+        debugLog(QString::fromUtf8(error.what()));
+    }
+    co_return std::nullopt;
+}
+
+QDateTime BackendAPI::now() const
+{
+    return options_.clock ? options_.clock() : QDateTime::currentDateTime();
+}
+
+QString BackendAPI::getPDFDownloadURLString(const QString &year, const QString &exchangeName,
+                                            const QString &language) const
+{
+    bool isYear = false;
+    const int chosen = year.toInt(&isYear);
+    const int thisYear = now().date().year();
+    const QDate fromDate = isYear ? QDate(chosen, 1, 1) : QDate(thisYear - kExportYearsBack, 1, 1);
+    const QDate toDate = isYear ? QDate(chosen, 12, 31) : QDate(thisYear, 12, 31);
+    const QString from = isoLocal(QDateTime(fromDate, QTime(0, 0)));
+    const QString to = isoLocal(QDateTime(toDate, QTime(0, 0)));
+    debugLog(QStringLiteral("Getting history from ") + from + QStringLiteral(" to ") + to);
+    return QStringLiteral("/api/export?fileFormat=PDF&from=") + from + QStringLiteral("&to=") + to
+           + QStringLiteral("&exchangeName=") + exchangeName + QStringLiteral("&language=") + language;
+}
+
+QCoro::Task<std::optional<QString>> BackendAPI::downloadHistoryPDF(QString fileName, QString exchangeName,
+                                                                   QString language, QString year)
+{
+    const auto self = shared_from_this();
+    try {
+        const QString folder = getDirectory();
+        if (!QDir().mkpath(folder))
+            throw StoreException(QStringLiteral("Cannot create ") + folder);
+        const QString target = getPDFDownloadURLString(year, exchangeName, language);
+        debugLog(QStringLiteral("Getting history for year: ") + year);
+        debugLog(QStringLiteral("DownloadUrl: ") + target);
+
+        const qsizetype mark = target.indexOf(QLatin1Char('?'));
+        // Only a 2xx answer is the export; an error page is never saved as the file.
+        const HttpResponse response =
+            co_await client_->download(target.left(mark), withQuery(raw(target.mid(mark + 1))));
+        const QString path = QDir(folder).filePath(fileName);
+        writeAtomically(path, response.body);
+        co_return path;
+    } catch (const std::exception &error) {
+        debugLog(QString::fromUtf8(error.what()));
+    }
+    co_return std::nullopt;
+}
+
+// ---- relay ----
+
+QCoro::Task<HttpResponse> BackendAPI::submit(QString path, QString data, QString key, QString sign,
+                                             RelayOptions options)
+{
+    const auto self = shared_from_this();
+    const QString exchange = options.exchange.toLower();
+    if (key.isEmpty())
+        throw KeyNotSetException(exchange);
+    const Json body{
+        {"path", path.toStdString()},
+        {"data", data.toStdString()},
+        {"jwtToken", options.jwtToken.toStdString()},
+        {"passphrase", options.passphrase.toStdString()},
+        {"sign", sign.toStdString()},
+        {"key", key.toStdString()},
+        {"entityId", options.entityId},
+        {"method", options.httpMethod.toStdString()},
+    };
+    HttpResponse response =
+        co_await client_->post(QStringLiteral("/api/") + exchange + QStringLiteral("/submit"), HttpBody::json(body));
+    co_return response;
+}
+
+QCoro::Task<QString> BackendAPI::velmoraHashSha256(QString text)
+{
+    const auto self = shared_from_this();
+    // Base64 travels as it is ('+', '/' and '=' included): the backend hashes exactly these bytes.
+    const QByteArray data = text.toUtf8().toBase64();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/sign"), withQuery("data=" + data));
+    const QString hash = JsonRead::string(response.json(), "hash");
+    debugLog(QStringLiteral("HASHED: ") + hash);
+    co_return hash;
+}
+
+// ---- positions ----
+
+QCoro::Task<Json> BackendAPI::getHistoryByOrderId(qint64 positionId)
+{
+    const auto self = shared_from_this();
+    const HttpResponse response =
+        co_await client_->get(QStringLiteral("/api/kraken-order/partial-sell/") + QString::number(positionId),
+                              withQuery("exchangeName=Kraken&size=2000"));
+    co_return response.json();
+}
+
+QCoro::Task<QList<AccountAssetInfo>> BackendAPI::getAccountInfo(QString exchangeName)
+{
+    const auto self = shared_from_this();
+    HttpResponse response = co_await client_->get(QStringLiteral("/api/kraken-order/account"),
+                                                  withQuery("exchangeName=" + raw(exchangeName)));
+    QByteArray body = std::move(response.body);
+    // Parsing too runs on the worker: the answer can be long.
+    QList<AccountAssetInfo> list = co_await onWorker<QList<AccountAssetInfo>>([body = std::move(body)] {
+        const Json json = body.isEmpty() ? Json("") : JsonText::parse(body);
+        requireArray(json, "account infos");
+        return AccountAssetInfo::fromJsonList(json);
+    });
+    co_return list;
+}
+
+QCoro::Task<Json> BackendAPI::getOpenOrderList()
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/open-order"));
+    co_return response.json();
+}
+
+QCoro::Task<HttpResponse> BackendAPI::updateOrder(qint64 id, QString notes)
+{
+    const auto self = shared_from_this();
+    const Json body{{"id", id}, {"botAutoSellThreshold", 0.0}, {"notes", notes.toStdString()}};
+    HttpResponse response = co_await client_->put(QStringLiteral("/api/kraken-order"), HttpBody::json(body));
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> BackendAPI::addTagToOrder(qint64 id, QString tag)
+{
+    const auto self = shared_from_this();
+    const Json body{{"id", id}, {"tag", tag.toStdString()}};
+    HttpResponse response = co_await client_->put(QStringLiteral("/api/kraken-order"), HttpBody::json(body));
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> BackendAPI::addAsset(QString asset, QString tradingPairName, QDateTime buyDate,
+                                               QString exchangeName, double amount, double unitPrice)
+{
+    const auto self = shared_from_this();
+    const Json body{
+        {"kaufdatum", isoLocal(buyDate).toStdString()},
+        {"asset", asset.toStdString()},
+        {"tradingPairName", tradingPairName.toStdString()},
+        {"anzahl", amount},
+        {"stueckpreisZumKauf", unitPrice},
+        {"stueckpreisAktuell", unitPrice},
+    };
+    HttpResponse response = co_await client_->post(QStringLiteral("/api/kraken-order"), HttpBody::json(body),
+                                                   withQuery("exchangeName=" + raw(exchangeName)));
+    co_return response;
+}
+
+// ---- exchanges ----
+
+QCoro::Task<Json> BackendAPI::getExchanges()
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/exchange"), withQuery("sort=id"));
+    const Json page = response.json();
+    const Json &content = JsonRead::member(page, "content");
+    co_return content.is_null() ? Json::array() : content;
+}
+
+QCoro::Task<QList<ExchangeModel>> BackendAPI::getExchangesModel()
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/exchange"), withQuery("sort=id"));
+    const Json page = response.json();
+    const Json &content = JsonRead::member(page, "content");
+    if (content.is_null())
+        co_return QList<ExchangeModel>{};
+    co_return ExchangeModel::fromJsonList(content);
+}
+
+QCoro::Task<ExchangeSetting> BackendAPI::getExchangeSetting(QString exchangeName)
+{
+    const auto self = shared_from_this();
+    debugLog(QStringLiteral("Getting exchange settings for ") + exchangeName);
+    const HttpResponse response =
+        co_await client_->get(QStringLiteral("/api/exchange/") + exchangeName + QStringLiteral("/settings"));
+    if (response.body.trimmed().isEmpty())
+        co_return ExchangeSetting::empty();
+    co_return ExchangeSetting::fromJson(response.json());
+}
+
+QCoro::Task<void> BackendAPI::saveExchangeSettings(QString exchangeName, std::optional<qint64> baseCurrencyId)
+{
+    const auto self = shared_from_this();
+    if (!baseCurrencyId)
+        co_return;
+    const Json body{{"exchangeName", exchangeName.toStdString()}, {"baseCurrencyId", *baseCurrencyId}};
+    co_await client_->post(QStringLiteral("/api/exchange/settings"), HttpBody::json(body));
+}
+
+QCoro::Task<QList<FiatCurrency>> BackendAPI::getSupportedCurrencies(QString exchangeName)
+{
+    const auto self = shared_from_this();
+    debugLog(QStringLiteral("Getting supported currencies for ") + exchangeName);
+    HttpResponse response =
+        co_await client_->get(QStringLiteral("/api/exchange/") + exchangeName + QStringLiteral("/fiat"));
+    QByteArray body = std::move(response.body);
+    QList<FiatCurrency> list = co_await onWorker<QList<FiatCurrency>>([body = std::move(body)] {
+        const Json json = body.isEmpty() ? Json("") : JsonText::parse(body);
+        requireArray(json, "currencies");
+        return FiatCurrency::fromJsonList(json);
+    });
+    co_return list;
+}
+
+// ---- watched wallet addresses ----
+
+QCoro::Task<Json> BackendAPI::getWalletAddresses()
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/wallet"), withQuery("sort=&size=200"));
+    co_return response.json();
+}
+
+QCoro::Task<HttpResponse> BackendAPI::addWalletAddress(QString address)
+{
+    const auto self = shared_from_this();
+    const Json body{{"address", address.toStdString()}};
+    HttpResponse response = co_await client_->post(QStringLiteral("/api/wallet"), HttpBody::json(body));
+    co_return response;
+}

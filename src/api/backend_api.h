@@ -1,0 +1,159 @@
+#pragma once
+// The one client of the backend service: sign-in, the account requests, the relay of signed exchange
+// requests, the user's data (positions, history, tickers, exchanges, wallets, cloud copies) and the
+// installer and history downloads.
+//
+// Every instance belongs to one user and signs in by itself: on creation it sends the Basic credentials,
+// then (in the background) logs in and switches to the bearer token. Instances share nothing.
+//
+// Held by std::shared_ptr: every request coroutine keeps its client alive until it has finished, so an
+// owner (a connector, a screen) may drop the client while a request still runs.
+#include "api/http_client.h"
+#include "app_config.h"
+#include "core/json.h"
+#include "model/account_asset_info.h"
+#include "model/exchange_model.h"
+#include "model/exchange_setting.h"
+#include "model/fiat_currency.h"
+#include "model/login_response.h"
+#include "model/server_status.h"
+#include "model/user.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Addresses, limits and the few platform services the client uses; tests replace any of them.
+struct BackendOptions
+{
+    QString baseUrl = QString::fromUtf8(AppConfig::backendUrl);
+    QString installerUrl = QString::fromUtf8(AppConfig::installerUrl);
+    QString accountStatusPath = QString::fromUtf8(AppConfig::accountStatusPath);
+    HttpTimeouts timeouts{5000, 10000, 5000};
+    // The folder downloads go to; empty: the platform's documents folder.
+    std::function<QString()> documentsFolder{};
+    // Opens a written file in an external application; empty: the desktop's launcher.
+    std::function<void(const QUrl &)> launcher{};
+    // The local time the history export counts years from; empty: the system clock.
+    std::function<QDateTime()> clock{};
+};
+
+// The optional parts of a relayed exchange request.
+struct RelayOptions
+{
+    qint64 entityId = -1;                              // the position or ticker a trade is about
+    QString exchange = QStringLiteral("kraken");       // the relay's exchange word (lower case)
+    QString httpMethod = QStringLiteral("POST");       // what the backend uses toward the exchange
+    QString jwtToken{};                                // per-request bearer token (Coinbase)
+    QString passphrase{};                              // signed API passphrase (KuCoin)
+};
+
+// What the user-feedback overlay hands over.
+struct Feedback
+{
+    QString text;
+    QByteArray screenshotPng;
+};
+
+class BackendAPI : public std::enable_shared_from_this<BackendAPI>
+{
+public:
+    // The signed-in client of a user. Starts the background header update and login and returns at once.
+    static std::shared_ptr<BackendAPI> create(User user, BackendOptions options = {});
+    // A client without user, credentials, application headers or error line (registration, password
+    // reset, installer download).
+    static std::shared_ptr<BackendAPI> empty(BackendOptions options = {});
+
+    ~BackendAPI();
+    BackendAPI(const BackendAPI &) = delete;
+    BackendAPI &operator=(const BackendAPI &) = delete;
+
+    // The default headers for Basic credentials (Base64 of "email:password") and an application version.
+    static HttpHeaders getHeaders(const QString &credentials, const QString &version);
+    // Base64 of the UTF-8 bytes of email + ":" + password.
+    static QString credentialsOf(const User &user);
+
+    const std::optional<User> &user() const { return user_; }
+    const BackendOptions &options() const { return options_; }
+    // The headers later requests will carry.
+    const HttpHeaders &headers() const { return client_->headers(); }
+
+    // Puts the application headers (with the Basic value) in place, adds the device model when the
+    // platform knows one, then logs in when the user has an e-mail address and a password. Login
+    // failures of HTTP kind are swallowed here (a 401 is logged); the constructor runs it detached.
+    QCoro::Task<void> updateHeaders(QString credentials);
+
+    // ---- sign-in and account ----
+    QCoro::Task<LoginResponse> login();
+    // The account state; the answer's "emailVerified" is checked to be a boolean.
+    QCoro::Task<Json> getAccountStatus();
+    QCoro::Task<QList<ServerStatus>> getServerStatus();
+    QCoro::Task<Json> getTestCredentials();
+    QCoro::Task<HttpResponse> registerAccount(QString email, QString password);
+    QCoro::Task<void> resetPassword(QString email);
+    QCoro::Task<HttpResponse> deleteAccountRequest();
+    QCoro::Task<HttpResponse> submitFeedback(Feedback feedback);
+
+    // The folder downloads and shared screenshots go to.
+    QString getDirectory() const;
+    // Downloads the installer into <documents>/Tavolin/Tavolin.msix and opens it. Any failure (also a
+    // non-2xx answer) is logged and answers nothing; no file is written then.
+    QCoro::Task<std::optional<QString>> downloadAppFromWebsite();
+    // Opens a written file through the launcher (the history export after its download).
+    void openFile(const QString &path) const;
+
+    // ---- relay of signed exchange requests ----
+    // Posts the signed request to "/api/<exchange>/submit"; the answer's body is the exchange's JSON.
+    // Throws KeyNotSetException without sending anything when key is empty.
+    QCoro::Task<HttpResponse> submit(QString path, QString data, QString key, QString sign, RelayOptions options = {});
+    // The Base64 SHA-256 of the UTF-8 bytes of text, computed by the backend.
+    QCoro::Task<QString> velmoraHashSha256(QString text);
+
+    // ---- positions ----
+    QCoro::Task<Json> getHistoryByOrderId(qint64 positionId);
+    QCoro::Task<QList<AccountAssetInfo>> getAccountInfo(QString exchangeName = QStringLiteral("Kraken"));
+    QCoro::Task<Json> getOpenOrderList();
+    QCoro::Task<HttpResponse> updateOrder(qint64 id, QString notes);
+    QCoro::Task<HttpResponse> addTagToOrder(qint64 id, QString tag);
+    QCoro::Task<HttpResponse> addAsset(QString asset, QString tradingPairName, QDateTime buyDate, QString exchangeName,
+                                       double amount, double unitPrice);
+
+    // ---- history export ----
+    // The export path for a year text ("2023", or anything else for the last seven years and this one).
+    QString getPDFDownloadURLString(const QString &year, const QString &exchangeName, const QString &language) const;
+    // Downloads the export into <documents>/<fileName>; any failure is logged and answers nothing.
+    QCoro::Task<std::optional<QString>> downloadHistoryPDF(QString fileName, QString exchangeName, QString language,
+                                                            QString year);
+
+    // ---- exchanges ----
+    QCoro::Task<Json> getExchanges();
+    QCoro::Task<QList<ExchangeModel>> getExchangesModel();
+    QCoro::Task<ExchangeSetting> getExchangeSetting(QString exchangeName);
+    QCoro::Task<void> saveExchangeSettings(QString exchangeName, std::optional<qint64> baseCurrencyId);
+    QCoro::Task<QList<FiatCurrency>> getSupportedCurrencies(QString exchangeName);
+
+    // ---- watched wallet addresses ----
+    QCoro::Task<Json> getWalletAddresses();
+    QCoro::Task<HttpResponse> addWalletAddress(QString address);
+
+private:
+    BackendAPI(std::optional<User> user, BackendOptions options, bool withHeaders);
+
+    static QCoro::Task<void> runBackgroundLogin(std::shared_ptr<BackendAPI> self, QString credentials);
+    static QString applicationVersion();
+    QDateTime now() const;
+
+    std::optional<User> user_;
+    BackendOptions options_;
+    std::shared_ptr<HttpClient> client_;
+    // Downloads from the web site never carry the account's credentials.
+    std::shared_ptr<HttpClient> plainClient_;
+};

@@ -1,0 +1,158 @@
+#include "api/i_exchange_api.h"
+
+#include "core/debug_log.h"
+#include "core/number_format.h"
+
+namespace AmountMaps {
+
+const double *find(const AmountMap &map, const QString &asset)
+{
+    for (const auto &entry : map) {
+        if (entry.first == asset)
+            return &entry.second;
+    }
+    return nullptr;
+}
+
+double valueOf(const AmountMap &map, const QString &asset)
+{
+    const double *value = find(map, asset);
+    return value ? *value : 0.0;
+}
+
+} // namespace AmountMaps
+
+// Seeded from the system's entropy: client order ids must not repeat from one run to the next.
+IExchangeAPI::IExchangeAPI() : setting_(ExchangeSetting::empty()), random_(QRandomGenerator::securelySeeded()) {}
+
+IExchangeAPI::~IExchangeAPI() = default;
+
+const NumberFormat::DecimalFormat &IExchangeAPI::amountFormat() const
+{
+    return NumberFormat::amountFormat();
+}
+
+QString IExchangeAPI::formatAmount(double value) const
+{
+    return NumberFormat::amount(value);
+}
+
+QCoro::Task<void> IExchangeAPI::loadExchangeSettingWith(SettingFetcher fetch)
+{
+    auto self = shared_from_this();
+    ExchangeSetting loaded = co_await fetch(getExchangeName());
+    setting_ = std::move(loaded);
+    DebugLog::line(QStringLiteral("ExchangeSettings: ") + setting_.toString() + QStringLiteral(" - ") +
+                   getBaseCurrency());
+}
+
+QString IExchangeAPI::getExchangeApiKeyPlaceholder(const QString &exchangeName)
+{
+    if (exchangeName.toLower() == QLatin1String("kraken"))
+        return QStringLiteral("Tq7Lm....Wzr4Xs2Kp8YdHuAcEj");
+    return {};
+}
+
+QString IExchangeAPI::getExchangeApiSecretPlaceholder(const QString &exchangeName)
+{
+    if (exchangeName.toLower() == QLatin1String("kraken"))
+        return QStringLiteral("Rk2vW8tQe...Hm5Lx9PcZa3NbY7u...==");
+    return {};
+}
+
+const QString &IExchangeAPI::oidAlphabet()
+{
+    static const QString alphabet =
+        QStringLiteral("AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz1234567890");
+    return alphabet;
+}
+
+QString IExchangeAPI::getRandomOidString()
+{
+    const QString &alphabet = oidAlphabet();
+    QString oid;
+    oid.reserve(8);
+    for (int i = 0; i < 8; ++i)
+        oid.append(alphabet.at(int(random_.bounded(quint32(alphabet.size())))));
+    return oid;
+}
+
+QCoro::Task<BalanceMap> IExchangeAPI::getAccountBalanceMapExtended()
+{
+    return unimplemented<BalanceMap>(QStringLiteral("getAccountBalanceMapExtended"));
+}
+
+QCoro::Task<OrderFees> IExchangeAPI::getFees(QString)
+{
+    return unimplemented<OrderFees>(QStringLiteral("getFees"));
+}
+
+QCoro::Task<QList<ExchangeAsset>> IExchangeAPI::getAssets()
+{
+    return unimplemented<QList<ExchangeAsset>>(QStringLiteral("getAssets"));
+}
+
+QCoro::Task<HttpResponse> IExchangeAPI::buyLimit(TickerInfo, double, double)
+{
+    return unimplemented<HttpResponse>(QStringLiteral("buyLimit"));
+}
+
+QCoro::Task<HttpResponse> IExchangeAPI::sellLimit(Order, double, double)
+{
+    return unimplemented<HttpResponse>(QStringLiteral("sellLimit"));
+}
+
+QCoro::Task<HttpResponse> IExchangeAPI::getOrderInfo(QString, qint64, QString)
+{
+    return unimplemented<HttpResponse>(QStringLiteral("getOrderInfo"));
+}
+
+QCoro::Task<Json> IExchangeAPI::cancelOrder(QString)
+{
+    return unimplemented<Json>(QStringLiteral("cancelOrder"));
+}
+
+QCoro::Task<QList<OpenKrakenOrder>> IExchangeAPI::getOpenOrders()
+{
+    return unimplemented<QList<OpenKrakenOrder>>(QStringLiteral("getOpenOrders"));
+}
+
+QCoro::Task<Json> IExchangeAPI::getTradeHistory()
+{
+    return unimplemented<Json>(QStringLiteral("getTradeHistory"));
+}
+
+QCoro::Task<QList<ClosedTrade>> IExchangeAPI::getClosedTrades(QString, int)
+{
+    return unimplemented<QList<ClosedTrade>>(QStringLiteral("getClosedTrades"));
+}
+
+QCoro::Task<QList<DepositMethod>> IExchangeAPI::getDepositMethods(QString)
+{
+    return unimplemented<QList<DepositMethod>>(QStringLiteral("getDepositMethods"));
+}
+
+QCoro::Task<QList<DepositAddress>> IExchangeAPI::getDepositAddresses(QString, QString, bool)
+{
+    return unimplemented<QList<DepositAddress>>(QStringLiteral("getDepositAddresses"));
+}
+
+QCoro::Task<QList<WithdrawalAddress>> IExchangeAPI::getWithdrawalAddresses()
+{
+    return unimplemented<QList<WithdrawalAddress>>(QStringLiteral("getWithdrawalAddresses"));
+}
+
+QCoro::Task<HttpResponse> IExchangeAPI::withdrawFunds(QString, QString)
+{
+    return unimplemented<HttpResponse>(QStringLiteral("withdrawFunds"));
+}
+
+QCoro::Task<bool> IExchangeAPI::isTradingAvailable()
+{
+    co_return true;
+}
+
+QCoro::Task<double> IExchangeAPI::getWithdrawalFee(QString, double)
+{
+    co_return 0.0;
+}

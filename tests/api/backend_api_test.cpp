@@ -1,0 +1,594 @@
+#include "api/backend_api.h"
+
+#include "core/debug_log.h"
+#include "fakes/fake_backend.h"
+#include "support/async.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kEmail = QString::fromLatin1(FakeBackend::kDemoEmail);
+const QString kPassword = QString::fromLatin1(FakeBackend::kDemoPassword);
+
+// Long enough never to fire in a passing test, short enough that a hang shows as a failure quickly.
+constexpr HttpTimeouts kRelaxed{2000, 2000, 2000};
+
+template<typename T>
+QCoro::Task<void> drop(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
+QByteArray basicOf(const QString &email, const QString &password)
+{
+    return "Basic " + (email + QLatin1Char(':') + password).toUtf8().toBase64();
+}
+
+class BackendApiTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir documents;
+    FakeBackend backend;
+    QList<QUrl> opened;
+    QDateTime fixedNow = QDateTime(QDate(2026, 5, 17), QTime(14, 30));
+
+    BackendOptions options(HttpTimeouts timeouts = kRelaxed)
+    {
+        BackendOptions o;
+        o.baseUrl = backend.baseUrl();
+        o.installerUrl = backend.installerUrl();
+        o.accountStatusPath = backend.accountStatusPath();
+        o.timeouts = timeouts;
+        o.documentsFolder = [path = documents.path()] { return path; };
+        o.launcher = [this](const QUrl &url) { opened.append(url); };
+        o.clock = [this] { return fixedNow; };
+        return o;
+    }
+
+    // A client of the demo account once its background login has put the bearer token in place.
+    std::shared_ptr<BackendAPI> signedIn()
+    {
+        auto api = BackendAPI::create(User(kEmail, kPassword), options());
+        const bool bearer = TestAsync::spinUntil([&] {
+            return HttpHeaderList::find(api->headers(), "authorization").value_or("").startsWith("Bearer ");
+        });
+        EXPECT_TRUE(bearer) << "background login did not finish";
+        return api;
+    }
+
+    // Sends a request that every client may make and answers how it arrived; all requests of one client
+    // arrive in order, so whatever the client sent before has arrived too.
+    RecordedRequest probe(BackendAPI &api)
+    {
+        try {
+            TestAsync::await(api.getWalletAddresses());
+        } catch (const std::exception &) {
+        }
+        return backend.server().last();
+    }
+};
+
+// ---- headers and sign-in ----
+
+TEST_F(BackendApiTest, SignedInClientSendsBasicThenBearerAfterTheBackgroundLogin)
+{
+    auto api = BackendAPI::create(User(kEmail, kPassword), options());
+    // Right after construction: Basic credentials and the application headers, no device model.
+    EXPECT_EQ(HttpHeaderList::find(api->headers(), "authorization"), basicOf(kEmail, kPassword));
+    EXPECT_EQ(HttpHeaderList::find(api->headers(), "x-app-platform"), QByteArray("windows"));
+    EXPECT_FALSE(HttpHeaderList::find(api->headers(), "x-app-version").value_or("").isEmpty());
+    EXPECT_FALSE(HttpHeaderList::find(api->headers(), "x-app-device-model"));
+
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return backend.lastTokenOf(kEmail).has_value(); }));
+    const auto logins = backend.server().requestsTo("POST", "/login");
+    ASSERT_EQ(logins.size(), 1);
+    EXPECT_EQ(logins[0].header("authorization"), basicOf(kEmail, kPassword));
+    EXPECT_TRUE(logins[0].body.isEmpty());
+
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        return HttpHeaderList::find(api->headers(), "authorization").value_or("").startsWith("Bearer ");
+    }));
+    const RecordedRequest later = probe(*api);
+    EXPECT_EQ(later.header("authorization"), "Bearer " + backend.lastTokenOf(kEmail)->toUtf8());
+    EXPECT_EQ(later.header("x-app-platform"), QByteArray("windows"));
+    EXPECT_TRUE(later.hasHeader("x-app-version"));
+    EXPECT_FALSE(later.hasHeader("x-app-device-model"));
+    EXPECT_EQ(later.method, QByteArray("GET"));
+}
+
+TEST_F(BackendApiTest, EmptyClientSendsNoApplicationHeadersAndWritesNoInterceptorLine)
+{
+    backend.requireAuth = false;
+    DebugLog::Capture log;
+    auto api = BackendAPI::empty(options());
+    const RecordedRequest sent = probe(*api);
+    for (const char *name : {"authorization", "x-app-version", "x-app-platform", "x-app-device-model"})
+        EXPECT_FALSE(sent.hasHeader(name)) << name;
+
+    backend.server().on("GET", "/api/status", FakeResponse::json(Json::object(), 500));
+    EXPECT_THROW(TestAsync::await(api->getServerStatus()), HttpException);
+    EXPECT_FALSE(log.contains(QStringLiteral("ERROR Interceptor")));
+    EXPECT_TRUE(backend.server().requestsTo("POST", "/login").isEmpty());
+}
+
+TEST_F(BackendApiTest, IncompleteCredentialsStillGiveBasicButNoLogin)
+{
+    backend.requireAuth = false;
+    const User users[] = {User(QString(), QStringLiteral("secret-pw")), User(QStringLiteral("a@b.de"), QString()),
+                          User()};
+    for (const User &user : users) {
+        SCOPED_TRACE(user.email.toStdString());
+        backend.server().clearRequests();
+        auto api = BackendAPI::create(user, options());
+        EXPECT_EQ(HttpHeaderList::find(api->headers(), "authorization"), basicOf(user.email, user.password));
+        const RecordedRequest sent = probe(*api);
+        EXPECT_EQ(sent.header("authorization"), basicOf(user.email, user.password));
+        EXPECT_TRUE(backend.server().requestsTo("POST", "/login").isEmpty());
+    }
+}
+
+TEST_F(BackendApiTest, BackgroundLoginWith401IsLoggedAndSwallowed)
+{
+    DebugLog::Capture log;
+    auto api = BackendAPI::create(User(kEmail, QStringLiteral("changed-password")), options());
+    const QString line = QStringLiteral("Login action returned 401, maybe he password changed");
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return log.lines().contains(line); }));
+    // One interceptor line for the failed request, then the explanation.
+    const qsizetype at = log.lines().indexOf(line);
+    ASSERT_GE(at, 1);
+    EXPECT_TRUE(log.lines().at(at - 1).startsWith(QStringLiteral("ERROR Interceptor: ")));
+    EXPECT_EQ(HttpHeaderList::find(api->headers(), "authorization"), basicOf(kEmail, QStringLiteral("changed-password")));
+    for (const QString &l : log.lines())
+        EXPECT_FALSE(l.contains(QStringLiteral("changed-password"))) << l.toStdString();
+}
+
+TEST_F(BackendApiTest, ExplicitLoginReturnsTheTokenAndKeepsItOutOfTheLog)
+{
+    auto api = signedIn();
+    DebugLog::Capture log;
+    const LoginResponse response = TestAsync::await(api->login());
+    ASSERT_TRUE(response.token);
+    EXPECT_EQ(response.expiresIn, 86400);
+    EXPECT_EQ(HttpHeaderList::find(api->headers(), "authorization"), "Bearer " + response.token->toUtf8());
+    // A slip that printed the token would show it masked.
+    debugLog(QStringLiteral("token is ") + *response.token);
+    EXPECT_FALSE(log.contains(*response.token));
+}
+
+TEST_F(BackendApiTest, FailedRequestThrowsOneHttpErrorAfterOneInterceptorLine)
+{
+    auto api = signedIn();
+    const struct
+    {
+        int status;
+        QByteArray body;
+    } cases[] = {{401, R"({"error":"Unauthorized"})"}, {404, "missing"}, {500, R"({"error":"boom"})"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        backend.server().on("GET", "/api/status", FakeResponse::text(c.body, c.status));
+        DebugLog::Capture log;
+        try {
+            TestAsync::await(api->getServerStatus());
+            ADD_FAILURE() << "no error";
+        } catch (const HttpException &e) {
+            EXPECT_EQ(e.status(), c.status);
+            EXPECT_EQ(e.body(), c.body);
+        }
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().at(0).startsWith(QStringLiteral("ERROR Interceptor: ")));
+        EXPECT_TRUE(log.lines().at(0).contains(QString::number(c.status)));
+    }
+}
+
+TEST_F(BackendApiTest, AccountRequestsSendWhatTheServiceExpects)
+{
+    auto api = signedIn();
+    const QList<ServerStatus> notices = TestAsync::await(api->getServerStatus());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].message, QStringLiteral("Wartungsarbeiten am Sonntag"));
+
+    EXPECT_EQ(TestAsync::await(api->getTestCredentials())["apiKey"], "tester-api-key");
+    EXPECT_EQ(TestAsync::await(api->getAccountStatus())["emailVerified"], true);
+
+    TestAsync::await(api->deleteAccountRequest());
+    EXPECT_TRUE(backend.accounts[kEmail].deletionRequested);
+
+    auto anonymous = BackendAPI::empty(options());
+    TestAsync::await(anonymous->registerAccount(QStringLiteral("new@tavolin.app"), QStringLiteral("Sehr-geheim-1")));
+    EXPECT_EQ(backend.server().last().json(), (Json{{"email", "new@tavolin.app"},
+                                                    {"password", "Sehr-geheim-1"},
+                                                    {"firstName", "A"},
+                                                    {"lastName", "B"}}));
+    TestAsync::await(anonymous->resetPassword(kEmail));
+    EXPECT_EQ(backend.server().last().json(), (Json{{"email", kEmail.toStdString()}}));
+    EXPECT_EQ(backend.accounts[kEmail].passwordResets, 1);
+}
+
+TEST_F(BackendApiTest, AccountStatusWithoutABooleanVerificationFails)
+{
+    auto api = signedIn();
+    for (const Json &answer : {Json{{"email", "x"}}, Json{{"emailVerified", "true"}}, Json::array()}) {
+        backend.server().on("GET", backend.accountStatusPath(), FakeResponse::json(answer));
+        EXPECT_THROW(TestAsync::await(api->getAccountStatus()), FormatException) << answer.dump();
+    }
+}
+
+TEST_F(BackendApiTest, FeedbackIsAMultipartFormInTheFixedOrder)
+{
+    auto api = signedIn();
+    const QByteArray png("\x89PNG\r\n\x1a\n-pixels", 15);
+    TestAsync::await(api->submitFeedback(Feedback{QStringLiteral("Knopf klemmt"), png}));
+    const auto sent = backend.server().requestsTo("POST", "/api/feedback");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].header("content-type").value_or("").startsWith("multipart/form-data"));
+    const QList<MultipartPart> parts = parseMultipart(sent[0]);
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0].name, "text");
+    EXPECT_EQ(parts[0].data, QStringLiteral("Knopf klemmt").toUtf8());
+    EXPECT_EQ(parts[1].name, "version");
+    EXPECT_FALSE(parts[1].data.isEmpty());
+    EXPECT_EQ(parts[2].name, "screenshot");
+    EXPECT_EQ(parts[2].fileName, QByteArray("test.png"));
+    EXPECT_EQ(parts[2].contentType, "application/octet-stream");
+    EXPECT_EQ(parts[2].data, png);
+}
+
+// ---- relay ----
+
+TEST_F(BackendApiTest, RelayBodyCarriesEveryFieldWithItsDefaults)
+{
+    auto api = signedIn();
+    backend.onRelay("kraken", "/0/private/Balance", Json{{"error", Json::array()}, {"result", {{"ZEUR", "10.0"}}}});
+    const HttpResponse response = TestAsync::await(
+        api->submit(QStringLiteral("/0/private/Balance"), QStringLiteral("nonce=1"), QStringLiteral("key-1"),
+                    QStringLiteral("c2lnbg==")));
+    EXPECT_EQ(response.json()["result"]["ZEUR"], "10.0");
+    const RecordedRequest &sent = backend.server().last();
+    EXPECT_EQ(sent.path, "/api/kraken/submit");
+    EXPECT_EQ(sent.header("content-type"), QByteArray("application/json"));
+    EXPECT_EQ(sent.header("authorization").value_or("").left(7), "Bearer ");
+    // Keys in this order, with these defaults.
+    EXPECT_EQ(sent.body, R"({"path":"/0/private/Balance","data":"nonce=1","jwtToken":"","passphrase":"",)"
+                         R"("sign":"c2lnbg==","key":"key-1","entityId":-1,"method":"POST"})");
+}
+
+TEST_F(BackendApiTest, RelayNamedArgumentsReachTheirFieldsAndPath)
+{
+    auto api = signedIn();
+    backend.onRelay("kucoin", "/api/v1/orders", Json{{"code", "200000"}});
+    TestAsync::await(api->submit(QStringLiteral("/api/v1/orders"), QStringLiteral(R"({"size":"1"})"),
+                                 QStringLiteral("k"), QStringLiteral("s"),
+                                 {.entityId = 42,
+                                  .exchange = QStringLiteral("KuCoin"),
+                                  .httpMethod = QStringLiteral("GET"),
+                                  .jwtToken = QStringLiteral("jwt"),
+                                  .passphrase = QStringLiteral("pp")}));
+    const auto relayed = backend.relayedTo("kucoin");
+    ASSERT_EQ(relayed.size(), 1);
+    EXPECT_EQ(relayed[0], (Json{{"path", "/api/v1/orders"},
+                                {"data", R"({"size":"1"})"},
+                                {"jwtToken", "jwt"},
+                                {"passphrase", "pp"},
+                                {"sign", "s"},
+                                {"key", "k"},
+                                {"entityId", 42},
+                                {"method", "GET"}}));
+    EXPECT_EQ(backend.server().last().path, "/api/kucoin/submit");
+}
+
+TEST_F(BackendApiTest, RelayWithoutKeyThrowsBeforeSendingAnything)
+{
+    auto api = signedIn();
+    const qsizetype before = backend.server().requestCount();
+    try {
+        TestAsync::await(api->submit(QStringLiteral("/openApi/spot/v1/trade/order"), QStringLiteral("a=1"), QString(),
+                                     QStringLiteral("sig"), {.exchange = QStringLiteral("bingx")}));
+        ADD_FAILURE() << "no error";
+    } catch (const KeyNotSetException &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Key is not set for bingx"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backend.server().requestCount(), before);
+}
+
+TEST_F(BackendApiTest, HashRequestSendsBase64RawAndReturnsTheServiceHash)
+{
+    auto api = signedIn();
+    // Its Base64 is "w7w+w7/DvA==": plus, slash and padding must arrive unchanged.
+    const QString text = QString::fromUtf8("\xc3\xbc>\xc3\xbf\xc3\xbc");
+    DebugLog::Capture log;
+    const QString hash = TestAsync::await(api->velmoraHashSha256(text));
+    const RecordedRequest &sent = backend.server().last();
+    EXPECT_EQ(sent.path, "/api/sign");
+    EXPECT_EQ(sent.query, "data=w7w+w7/DvA==");
+    const QByteArray expected = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toBase64();
+    EXPECT_EQ(hash, QString::fromLatin1(expected));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("HASHED: ") + hash));
+}
+
+// ---- data endpoints ----
+
+struct UrlCase
+{
+    const char *name;
+    std::function<QCoro::Task<void>(BackendAPI &)> call;
+    QByteArray method;
+    QString path;
+    QByteArray query;
+    Json body = nullptr; // null: no body checked
+};
+
+TEST_F(BackendApiTest, DataEndpointsRequestTheirPathsAndQueries)
+{
+    auto api = signedIn();
+    backend.exchangeSettings[QStringLiteral("Kraken")] =
+        Json{{"id", 5}, {"baseCurrency", backend.fiatCurrencies[QStringLiteral("Kraken")].at(0)}};
+    const UrlCase cases[] = {
+        {"getHistoryByOrderId", [](BackendAPI &a) { return drop(a.getHistoryByOrderId(102)); }, "GET",
+         "/api/kraken-order/partial-sell/102", "exchangeName=Kraken&size=2000"},
+        {"getAccountInfo default", [](BackendAPI &a) { return drop(a.getAccountInfo()); }, "GET",
+         "/api/kraken-order/account", "exchangeName=Kraken"},
+        {"getAccountInfo named", [](BackendAPI &a) { return drop(a.getAccountInfo(QStringLiteral("KuCoin"))); },
+         "GET", "/api/kraken-order/account", "exchangeName=KuCoin"},
+        {"getOpenOrderList", [](BackendAPI &a) { return drop(a.getOpenOrderList()); }, "GET", "/api/open-order", ""},
+        {"updateOrder", [](BackendAPI &a) { return drop(a.updateOrder(101, QStringLiteral("hold"))); }, "PUT",
+         "/api/kraken-order", "", Json{{"id", 101}, {"botAutoSellThreshold", 0.0}, {"notes", "hold"}}},
+        {"addTagToOrder", [](BackendAPI &a) { return drop(a.addTagToOrder(101, QStringLiteral("star"))); }, "PUT",
+         "/api/kraken-order", "", Json{{"id", 101}, {"tag", "star"}}},
+        {"addAsset",
+         [](BackendAPI &a) {
+             return drop(a.addAsset(QStringLiteral("XBT"), QStringLiteral("XBTEUR"),
+                                    QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QStringLiteral("Kraken"), 0.5, 40000.0));
+         },
+         "POST", "/api/kraken-order", "exchangeName=Kraken",
+         Json{{"kaufdatum", "2024-01-01T00:00:00.000"},
+              {"asset", "XBT"},
+              {"tradingPairName", "XBTEUR"},
+              {"anzahl", 0.5},
+              {"stueckpreisZumKauf", 40000.0},
+              {"stueckpreisAktuell", 40000.0}}},
+        {"getExchanges", [](BackendAPI &a) { return drop(a.getExchanges()); }, "GET", "/api/exchange", "sort=id"},
+        {"getExchangesModel", [](BackendAPI &a) { return drop(a.getExchangesModel()); }, "GET", "/api/exchange",
+         "sort=id"},
+        {"getExchangeSetting", [](BackendAPI &a) { return drop(a.getExchangeSetting(QStringLiteral("Kraken"))); },
+         "GET", "/api/exchange/Kraken/settings", ""},
+        {"saveExchangeSettings",
+         [](BackendAPI &a) { return a.saveExchangeSettings(QStringLiteral("Kraken"), qint64(2)); }, "POST",
+         "/api/exchange/settings", "", Json{{"exchangeName", "Kraken"}, {"baseCurrencyId", 2}}},
+        {"getSupportedCurrencies",
+         [](BackendAPI &a) { return drop(a.getSupportedCurrencies(QStringLiteral("Kraken"))); }, "GET",
+         "/api/exchange/Kraken/fiat", ""},
+        {"getWalletAddresses", [](BackendAPI &a) { return drop(a.getWalletAddresses()); }, "GET", "/api/wallet",
+         "sort=&size=200"},
+        {"addWalletAddress", [](BackendAPI &a) { return drop(a.addWalletAddress(QStringLiteral("bc1qabc"))); },
+         "POST", "/api/wallet", "", Json{{"address", "bc1qabc"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestAsync::await(c.call(*api));
+        const RecordedRequest &sent = backend.server().last();
+        EXPECT_EQ(sent.method, c.method);
+        EXPECT_EQ(sent.path, c.path);
+        EXPECT_EQ(sent.query, c.query);
+        if (!c.body.is_null()) {
+            EXPECT_EQ(sent.json(), c.body);
+        }
+        EXPECT_TRUE(sent.header("authorization").value_or("").startsWith("Bearer "));
+    }
+}
+
+TEST_F(BackendApiTest, ListsAreReadIntoModels)
+{
+    auto api = signedIn();
+    const QList<AccountAssetInfo> info = TestAsync::await(api->getAccountInfo());
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_EQ(info[0].count, 2);
+    ASSERT_EQ(info[0].donutSeries.size(), 2);
+    EXPECT_EQ(info[0].donutSeries[0].first, QStringLiteral("XBT"));
+
+    const QList<FiatCurrency> currencies = TestAsync::await(api->getSupportedCurrencies(QStringLiteral("Kraken")));
+    ASSERT_EQ(currencies.size(), 2);
+    EXPECT_EQ(currencies[0].code, QStringLiteral("ZEUR"));
+    EXPECT_EQ(currencies[0].currencySymbol, QStringLiteral("€"));
+
+    const QList<ExchangeModel> exchanges = TestAsync::await(api->getExchangesModel());
+    ASSERT_EQ(exchanges.size(), 6);
+    EXPECT_EQ(exchanges[0].exchangeName, QStringLiteral("Kraken"));
+    EXPECT_EQ(TestAsync::await(api->getExchanges()).size(), 6u);
+
+    const Json wallets = TestAsync::await(api->getWalletAddresses());
+    EXPECT_EQ(wallets["content"].size(), 1u);
+}
+
+TEST_F(BackendApiTest, ListThatDoesNotReadFailsAsAWhole)
+{
+    auto api = signedIn();
+    backend.server().on("GET", "/api/kraken-order/account", FakeResponse::json(Json{{"content", Json::array()}}));
+    EXPECT_THROW(TestAsync::await(api->getAccountInfo()), FormatException);
+    Json broken = backend.fiatCurrencies[QStringLiteral("Kraken")];
+    broken[1].erase("code");
+    backend.fiatCurrencies[QStringLiteral("Kraken")] = broken;
+    EXPECT_THROW(TestAsync::await(api->getSupportedCurrencies(QStringLiteral("Kraken"))), FormatException);
+}
+
+TEST_F(BackendApiTest, ExchangeListWithoutContentIsEmpty)
+{
+    auto api = signedIn();
+    backend.server().on("GET", "/api/exchange", FakeResponse::json(Json::object()));
+    EXPECT_TRUE(TestAsync::await(api->getExchanges()).empty());
+    EXPECT_TRUE(TestAsync::await(api->getExchangesModel()).isEmpty());
+}
+
+TEST_F(BackendApiTest, ExchangeSettingReadsEmptyBodyAsThePlaceholderAndSavesOnlyWithAnId)
+{
+    auto api = signedIn();
+    DebugLog::Capture log;
+    const ExchangeSetting none = TestAsync::await(api->getExchangeSetting(QStringLiteral("Kraken")));
+    EXPECT_FALSE(none.baseCurrency.code);
+    EXPECT_FALSE(none.baseCurrency.currencySymbol);
+    EXPECT_EQ(none.baseCurrency.num, 0);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Getting exchange settings for Kraken")));
+
+    const qsizetype before = backend.server().requestCount();
+    TestAsync::await(api->saveExchangeSettings(QStringLiteral("Kraken"), std::nullopt));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backend.server().requestCount(), before);
+
+    TestAsync::await(api->saveExchangeSettings(QStringLiteral("Kraken"), qint64(2)));
+    const ExchangeSetting saved = TestAsync::await(api->getExchangeSetting(QStringLiteral("Kraken")));
+    EXPECT_EQ(saved.baseCurrency.code, QStringLiteral("ZUSD"));
+
+    backend.server().on("GET", "/api/exchange/Kraken/settings", FakeResponse::json(Json::array()));
+    EXPECT_THROW(TestAsync::await(api->getExchangeSetting(QStringLiteral("Kraken"))), FormatException);
+}
+
+// ---- history export ----
+
+TEST_F(BackendApiTest, ExportPathCoversOneYearOrTheLastSevenAndThisOne)
+{
+    auto api = signedIn();
+    const struct
+    {
+        const char *year;
+        const char *from;
+        const char *to;
+    } cases[] = {
+        {"2023", "2023-01-01T00:00:00.000", "2023-12-31T00:00:00.000"},
+        {"Alle", "2019-01-01T00:00:00.000", "2026-12-31T00:00:00.000"},
+        {"", "2019-01-01T00:00:00.000", "2026-12-31T00:00:00.000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.year);
+        DebugLog::Capture log;
+        const QString path = api->getPDFDownloadURLString(QString::fromLatin1(c.year), QStringLiteral("Kraken"),
+                                                          QStringLiteral("de_AT"));
+        EXPECT_EQ(path, QStringLiteral("/api/export?fileFormat=PDF&from=%1&to=%2&exchangeName=Kraken&language=de_AT")
+                            .arg(QLatin1String(c.from), QLatin1String(c.to)));
+        EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Getting history from %1 to %2")
+                                               .arg(QLatin1String(c.from), QLatin1String(c.to))});
+    }
+}
+
+// ---- downloads ----
+
+struct DownloadCase
+{
+    const char *name;
+    FakeResponse answer;
+    bool written;
+};
+
+TEST_F(BackendApiTest, InstallerIsWrittenAndOpenedOnlyFromA2xxAnswer)
+{
+    const QString file = QDir(documents.path()).filePath(QStringLiteral("Tavolin/Tavolin.msix"));
+    const DownloadCase cases[] = {
+        {"200", FakeResponse::bytes("installer-v2"), true},
+        {"404", FakeResponse::text("<html>not found</html>", 404, "text/html"), false},
+        {"302", FakeResponse::redirect("/elsewhere", 302, "moved"), false},
+        {"503", FakeResponse::text("busy", 503), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        opened.clear();
+        backend.installer = c.answer;
+        DebugLog::Capture log;
+        auto api = BackendAPI::empty(options());
+        const std::optional<QString> result = TestAsync::await(api->downloadAppFromWebsite());
+        EXPECT_TRUE(log.lines().contains(QStringLiteral("Path of New Dir: ")
+                                         + QDir(documents.path()).filePath(QStringLiteral("Tavolin"))));
+        if (c.written) {
+            ASSERT_EQ(result, file);
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(written.readAll(), QByteArray("installer-v2"));
+            EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+        } else {
+            EXPECT_FALSE(result);
+            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_TRUE(opened.isEmpty());
+        }
+        // The download never carries the account's headers to the web site.
+        const RecordedRequest &sent = backend.server().last();
+        EXPECT_EQ(sent.path, QLatin1String(FakeBackend::kInstallerPath));
+        EXPECT_FALSE(sent.hasHeader("authorization"));
+    }
+}
+
+TEST_F(BackendApiTest, InstallerDownloadFromASignedInClientSendsNoCredentials)
+{
+    auto api = signedIn();
+    EXPECT_TRUE(TestAsync::await(api->downloadAppFromWebsite()));
+    EXPECT_FALSE(backend.server().last().hasHeader("authorization"));
+    EXPECT_FALSE(backend.server().last().hasHeader("x-app-version"));
+}
+
+TEST_F(BackendApiTest, UnansweredInstallerDownloadTimesOutWithNothing)
+{
+    backend.installer = FakeResponse::noAnswer();
+    auto api = BackendAPI::empty(options({200, 50, 200}));
+    DebugLog::Capture log;
+    EXPECT_FALSE(TestAsync::await(api->downloadAppFromWebsite()));
+    EXPECT_TRUE(log.contains(QStringLiteral("timed out")));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(BackendApiTest, OverlappingInstallerDownloadsLeaveOneWholeFile)
+{
+    backend.installer = FakeResponse::bytes(QByteArray(256 * 1024, 'x'));
+    auto api = BackendAPI::empty(options());
+    auto first = api->downloadAppFromWebsite();
+    auto second = api->downloadAppFromWebsite();
+    EXPECT_TRUE(TestAsync::await(std::move(first)));
+    EXPECT_TRUE(TestAsync::await(std::move(second)));
+    QFile written(QDir(documents.path()).filePath(QStringLiteral("Tavolin/Tavolin.msix")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray(256 * 1024, 'x'));
+    EXPECT_EQ(QDir(documents.path() + QStringLiteral("/Tavolin")).entryList(QDir::Files),
+              QStringList{QStringLiteral("Tavolin.msix")});
+}
+
+TEST_F(BackendApiTest, HistoryExportIsWrittenOnlyFromA2xxAnswer)
+{
+    auto api = signedIn();
+    const QString file = QDir(documents.path()).filePath(QStringLiteral("History_2023.pdf"));
+    const DownloadCase cases[] = {
+        {"200", FakeResponse::bytes("%PDF-1.4 export", "application/pdf"), true},
+        {"404", FakeResponse::text("<html>no</html>", 404, "text/html"), false},
+        {"302", FakeResponse::redirect("/login", 302), false},
+        {"500", FakeResponse::text("boom", 500), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        backend.server().on("GET", "/api/export", c.answer);
+        DebugLog::Capture log;
+        const std::optional<QString> result =
+            TestAsync::await(api->downloadHistoryPDF(QStringLiteral("History_2023.pdf"), QStringLiteral("Kraken"),
+                                                     QStringLiteral("de_AT"), QStringLiteral("2023")));
+        const RecordedRequest &sent = backend.server().last();
+        EXPECT_EQ(sent.path, "/api/export");
+        EXPECT_EQ(sent.query, "fileFormat=PDF&from=2023-01-01T00:00:00.000&to=2023-12-31T00:00:00.000"
+                              "&exchangeName=Kraken&language=de_AT");
+        EXPECT_TRUE(log.lines().contains(QStringLiteral("Getting history for year: 2023")));
+        EXPECT_TRUE(log.lines().contains(QStringLiteral("DownloadUrl: /api/export?") + QString::fromLatin1(sent.query)));
+        if (c.written) {
+            ASSERT_EQ(result, file);
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(written.readAll(), QByteArray("%PDF-1.4 export"));
+        } else {
+            EXPECT_FALSE(result);
+            EXPECT_FALSE(QFile::exists(file));
+        }
+    }
+    EXPECT_TRUE(opened.isEmpty()); // the History tab opens the export, not the client
+}
+
+} // namespace
