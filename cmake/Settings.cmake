@@ -12,6 +12,7 @@ set(TAVOLIN_STORE_REVIEW_ACCOUNTS "" CACHE STRING "Comma separated e-mail addres
 set(TAVOLIN_PLACEHOLDER_IMAGE_URL "https://tavolin.app/images/alert-circle.png" CACHE STRING "Placeholder coin image")
 
 set(TAVOLIN_KRAKEN_URL "https://api.kraken.com" CACHE STRING "Kraken REST host")
+set(TAVOLIN_KRAKEN_WEB_URL "https://pro.kraken.com" CACHE STRING "Kraken web application (trade pages)")
 set(TAVOLIN_KUCOIN_URL "https://api.kucoin.com" CACHE STRING "KuCoin REST host")
 set(TAVOLIN_BINANCE_URL "https://api.binance.com" CACHE STRING "Binance REST host")
 set(TAVOLIN_BINGX_URL "https://open-api.bingx.com" CACHE STRING "BingX REST host")

@@ -1,5 +1,7 @@
 #include "api/i_exchange_api.h"
 
+#include "api/backend_api.h"
+
 #include "core/debug_log.h"
 #include "core/number_format.h"
 
@@ -44,6 +46,13 @@ QCoro::Task<void> IExchangeAPI::loadExchangeSettingWith(SettingFetcher fetch)
     setting_ = std::move(loaded);
     DebugLog::line(QStringLiteral("ExchangeSettings: ") + setting_.toString() + QStringLiteral(" - ") +
                    getBaseCurrency());
+}
+
+QCoro::Task<void> IExchangeAPI::loadExchangeSetting(BackendAPI &backend)
+{
+    // The owner may drop its backend client while the request runs.
+    std::shared_ptr<BackendAPI> client = backend.shared_from_this();
+    co_await loadExchangeSettingWith([client](QString exchangeName) { return client->getExchangeSetting(exchangeName); });
 }
 
 QString IExchangeAPI::getExchangeApiKeyPlaceholder(const QString &exchangeName)

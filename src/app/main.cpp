@@ -1,11 +1,19 @@
 #include "api/network_image_cache.h"
 #include "app/my_app.h"
+#include "core/auth_util.h"
 #include "l10n/app_localizations.h"
+#include "storage/app_prefs.h"
+#include "storage/key_storage.h"
+#include "storage/local_auth.h"
+#include "ui/run_for.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_notifier.h"
+#include "ui/ui_assets.h"
+#include "ui/widgets/password_auth_dialog.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QStandardPaths>
 
 namespace {
@@ -18,6 +26,21 @@ QCoro::Task<void> initImageCache()
     co_return;
 }
 
+QCoro::Task<bool> shouldCheckForUpdate()
+{
+    AppPrefs prefs;
+    co_await prefs.init();
+    co_return prefs.shouldCheckForUpdate();
+}
+
+// The stored theme ("dark" or "standard") decides the mode the window shows in.
+QCoro::Task<bool> storedThemeIsDark()
+{
+    AppPrefs prefs;
+    co_await prefs.init();
+    co_return prefs.getTheme() == QStringLiteral("dark");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -26,12 +49,26 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     QApplication::setOrganizationName(QStringLiteral("Tavolin"));
     AppLocalizations::setCurrent(AppLocalizations::forSystem());
-    ColorNotifier colors;
-    applyTheme(app, colors);
+    ensureUiAssets();
+    applyTheme(app, ColorNotifier::shared());
 
     MyAppServices services;
     services.initImageCache = initImageCache;
+    services.shouldCheckForUpdate = shouldCheckForUpdate;
+    services.firstScreen = [] {
+        auto *placeholder = new QLabel(QStringLiteral("Tavolin"));
+        placeholder->setAlignment(Qt::AlignCenter);
+        return placeholder;
+    };
     MyApp window(std::move(services));
+
+    // Sign-in and trading gates ask for the account password on the desktop.
+    const auto &texts = AppLocalizations::current();
+    AuthUtil::setAuthenticator(std::make_shared<PasswordAuthenticator>(
+        KeyStorage(), std::make_shared<DialogPasswordPrompt>(&window, texts.pleaseAuthenticate(), texts.enterAPassword())));
+
+    runFor(&window, storedThemeIsDark(), [](bool dark) { ColorNotifier::shared().setIsDark(dark); });
+
     window.resize(1280, 800);
     window.show();
     return QApplication::exec();

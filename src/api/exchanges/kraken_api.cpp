@@ -1,0 +1,622 @@
+#include "api/exchanges/kraken_api.h"
+
+#include "api/exchanges/kraken_signer.h"
+#include "core/app_constants.h"
+#include "core/debug_log.h"
+#include "core/exceptions.h"
+#include "core/number_format.h"
+#include "model/json_read.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QLocale>
+
+#include <QCoro/QCoroTimer>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+const QString kKrakenWord = QStringLiteral("kraken");
+
+// User-chosen texts (withdrawal keys, assets, pairs, order ids) go into the form percent-encoded before
+// the form is hashed and signed, so an "&", "=" or "+" in them cannot add or change a field.
+QString formValue(const QString &text)
+{
+    return QString::fromLatin1(HttpClient::percentEncode(text));
+}
+
+QString nonceField(const QString &nonce)
+{
+    return QStringLiteral("nonce=") + nonce;
+}
+
+// The value of the first member of Kraken's "result" object (results keyed by the pair name).
+const Json &firstResultValue(const Json &answer, const QString &operation)
+{
+    KrakenAPI::throwIfRefused(answer, operation);
+    const Json &result = JsonRead::member(answer, "result");
+    if (!result.is_object() || result.empty())
+        throw FormatException(operation + QStringLiteral(": the answer has no result"));
+    return result.begin().value();
+}
+
+const Json &resultOf(const Json &answer, const QString &operation)
+{
+    KrakenAPI::throwIfRefused(answer, operation);
+    const Json &result = JsonRead::member(answer, "result");
+    if (result.is_null())
+        throw FormatException(operation + QStringLiteral(": the answer has no result"));
+    return result;
+}
+
+// A number of Kraken's answers: a JSON number or a numeric text; anything else reads as 0.0.
+double lenientNumber(const Json &value)
+{
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string()) {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(QString::fromStdString(value.get<std::string>()).trimmed(), &ok);
+        return ok ? d : 0.0;
+    }
+    return 0.0;
+}
+
+double lenientElement(const Json &row, size_t index)
+{
+    return row.is_array() && index < row.size() ? lenientNumber(row.at(index)) : 0.0;
+}
+
+std::atomic<qint64> lastNonce{0};
+
+} // namespace
+
+// ---- construction ----
+
+std::shared_ptr<KrakenAPI> KrakenAPI::create(User user, KrakenOptions options)
+{
+    std::shared_ptr<KrakenAPI> api(new KrakenAPI(std::move(user), std::move(options)));
+    api->readApiKey();
+    return api;
+}
+
+KrakenAPI::KrakenAPI(User user, KrakenOptions options)
+    : keyStorage_(options.keyStore ? options.keyStore : SecureStore::defaultStore()),
+      client_(HttpClient::create(options.baseUrl, options.timeouts)), user_(std::move(user)),
+      options_(std::move(options))
+{
+    backend_ = options_.backend ? options_.backend : BackendAPI::create(user_, options_.backendOptions);
+}
+
+KrakenAPI::~KrakenAPI() = default;
+
+std::shared_ptr<KrakenAPI> KrakenAPI::selfPtr()
+{
+    return std::static_pointer_cast<KrakenAPI>(shared_from_this());
+}
+
+// ---- fixed texts ----
+
+QString KrakenAPI::getBaseCurrency() const
+{
+    return setting().baseCurrency.altname.value_or(QStringLiteral("ZEUR"));
+}
+
+QString KrakenAPI::getBaseCurrencySymbol() const
+{
+    return setting().baseCurrency.currencySymbol.value_or(QStringLiteral("€"));
+}
+
+QString KrakenAPI::getBaseCurrencyTradingPairName() const
+{
+    return setting().baseCurrency.code.value_or(QStringLiteral("EUR"));
+}
+
+// ---- key handling ----
+
+void KrakenAPI::setKeyPair(ApiKeyPair pair)
+{
+    // A second line of defence: the secret is masked should it ever reach a log line.
+    DebugLog::registerSecret(pair.apiSecret);
+    keyPair_ = std::move(pair);
+    ++keyGeneration_;
+}
+
+QCoro::Task<void> KrakenAPI::loadKeyPair(std::shared_ptr<KrakenAPI> self, quint64 generation)
+{
+    // Detached: nobody awaits this task, so nothing may escape it.
+    try {
+        ApiKeyPair pair = co_await self->keyStorage_.getKraken();
+        // A pair set meanwhile (a successful key test) is newer than what the store held when we asked.
+        if (self->keyGeneration_ == generation)
+            self->setKeyPair(std::move(pair));
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Could not read the Kraken key pair: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void KrakenAPI::readApiKey()
+{
+    loadKeyPair(selfPtr(), keyGeneration_);
+}
+
+QCoro::Task<bool> KrakenAPI::isApiKeySetup()
+{
+    auto self = shared_from_this();
+    const ApiKeyPair pair = co_await keyStorage_.getKraken();
+    co_return pair.isSetup();
+}
+
+QCoro::Task<bool> KrakenAPI::testApiKey(QString apiKey, QString apiSecret)
+{
+    auto self = shared_from_this();
+    const std::optional<ApiKeyPair> previous = keyPair_;
+    setKeyPair(ApiKeyPair(std::move(apiKey), std::move(apiSecret), QStringLiteral("Kraken")));
+    const quint64 tested = keyGeneration_;
+    try {
+        co_await getAccountBalanceMap();
+        co_return true;
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("API key test failed: ") + QString::fromUtf8(e.what()));
+    }
+    // Only undo our own change: a pair set by someone else meanwhile stays.
+    if (keyGeneration_ == tested) {
+        keyPair_ = previous;
+        ++keyGeneration_;
+    }
+    co_return false;
+}
+
+QCoro::Task<QString> KrakenAPI::sign(QString nonce, QString data, QString path)
+{
+    auto self = shared_from_this();
+    if (!keyPair_)
+        throw KeyNotSetException(kKrakenWord);
+    // Decoded first: a malformed secret fails before any request.
+    const QByteArray key = KrakenSigner::decodeSecret(keyPair_->apiSecret);
+    std::shared_ptr<BackendAPI> backend = backend_;
+    const QString digest = co_await backend->velmoraHashSha256(KrakenSigner::hashInput(nonce, data));
+    co_return KrakenSigner::sign(key, path, KrakenSigner::decodeDigest(digest));
+}
+
+// ---- shared pieces ----
+
+QString KrakenAPI::ohlcInterval(int minutes)
+{
+    static const int widths[] = {21600, 10080, 1440, 240, 60, 30, 15, 1};
+    for (int width : widths) {
+        if (minutes >= width)
+            return QString::number(width);
+    }
+    return QStringLiteral("240");
+}
+
+qint64 KrakenAPI::nextNonce(qint64 nowMs)
+{
+    qint64 last = lastNonce.load();
+    qint64 next = 0;
+    do {
+        next = std::max(nowMs, last + 1);
+    } while (!lastNonce.compare_exchange_weak(last, next));
+    return next;
+}
+
+QString KrakenAPI::makeNonce() const
+{
+    const qint64 now = options_.clockMs ? options_.clockMs() : QDateTime::currentMSecsSinceEpoch();
+    return QString::number(nextNonce(now));
+}
+
+double KrakenAPI::parseAmount(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        throw FormatException(QStringLiteral("Invalid double"));
+    return value;
+}
+
+void KrakenAPI::throwIfRefused(const Json &answer, const QString &operation)
+{
+    if (!answer.is_object() || answer.contains("result"))
+        return;
+    const Json &errors = JsonRead::member(answer, "error");
+    if (!errors.is_array() || errors.empty())
+        return;
+    QStringList texts;
+    for (const Json &error : errors)
+        texts.append(error.is_string() ? QString::fromStdString(error.get<std::string>()) : JsonText::dumpString(error));
+    throw KrakenRefusalException(operation, texts);
+}
+
+ClosedTrade KrakenAPI::closedTradeFromJson(const Json &trade)
+{
+    ClosedTrade t;
+    t.ordertxid = JsonRead::string(trade, "ordertxid");
+    t.pair = JsonRead::string(trade, "pair");
+    t.price = lenientNumber(JsonRead::member(trade, "price"));
+    t.cost = lenientNumber(JsonRead::member(trade, "cost"));
+    t.vol = lenientNumber(JsonRead::member(trade, "vol"));
+    const qint64 seconds = qint64(lenientNumber(JsonRead::member(trade, "time")));
+    t.dateTime = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    return t;
+}
+
+QCoro::Task<void> KrakenAPI::pause(std::chrono::milliseconds duration)
+{
+    if (options_.delay) {
+        QCoro::Task<void> wait = options_.delay(duration);
+        co_await std::move(wait);
+    } else {
+        co_await QCoro::sleepFor(duration);
+    }
+}
+
+QCoro::Task<Json> KrakenAPI::publicGet(QString path, QByteArray query)
+{
+    auto self = shared_from_this();
+    std::shared_ptr<HttpClient> client = client_;
+    HttpOptions options;
+    options.query = std::move(query);
+    const HttpResponse response = co_await client->get(path, std::move(options));
+    co_return response.json();
+}
+
+QCoro::Task<HttpResponse> KrakenAPI::privateRequest(QString path, QString nonce, QString data, qint64 entityId)
+{
+    auto self = shared_from_this();
+    if (!keyPair_) {
+        // The first read from the store has not arrived yet: read it now rather than fail.
+        const quint64 generation = keyGeneration_;
+        ApiKeyPair stored = co_await keyStorage_.getKraken();
+        if (!keyPair_ && keyGeneration_ == generation)
+            setKeyPair(std::move(stored));
+    }
+    const QString signature = co_await sign(nonce, data, path);
+    RelayOptions relay;
+    relay.entityId = entityId;
+    std::shared_ptr<BackendAPI> backend = backend_;
+    // Named first: GCC 12 destroys a conditional's temporary inside a co_await expression twice.
+    QString apiKey;
+    if (keyPair_)
+        apiKey = keyPair_->apiKey;
+    HttpResponse response = co_await backend->submit(path, data, apiKey, signature, relay);
+    co_return response;
+}
+
+QCoro::Task<Json> KrakenAPI::privateJson(QString path, QString nonce, QString data, qint64 entityId)
+{
+    auto self = shared_from_this();
+    const HttpResponse response = co_await privateRequest(path, nonce, data, entityId);
+    co_return response.json();
+}
+
+// ---- market data ----
+
+QCoro::Task<TickerPrice> KrakenAPI::getTicker(QString pair)
+{
+    auto self = shared_from_this();
+    const Json answer = co_await publicGet(QStringLiteral("/0/public/Ticker"), "pair=" + HttpClient::percentEncode(pair));
+    const Json &ticker = firstResultValue(answer, QStringLiteral("Ticker"));
+    TickerPrice price;
+    price.ask = lenientElement(JsonRead::member(ticker, "a"), 0);
+    price.bid = lenientElement(JsonRead::member(ticker, "b"), 0);
+    co_return price;
+}
+
+QCoro::Task<QList<OHLCData>> KrakenAPI::getOHLC(QString pair, int intervalMinutes)
+{
+    auto self = shared_from_this();
+    const Json answer = co_await publicGet(QStringLiteral("/0/public/OHLC"), "pair=" + HttpClient::percentEncode(pair)
+                                                                                 + "&interval="
+                                                                                 + ohlcInterval(intervalMinutes).toLatin1());
+    const Json &rows = firstResultValue(answer, QStringLiteral("OHLC"));
+    if (!rows.is_array())
+        throw FormatException(QStringLiteral("OHLC: the candles are no list"));
+    QList<OHLCData> candles;
+    candles.reserve(qsizetype(rows.size()));
+    for (const Json &row : rows) {
+        if (!row.is_array() || row.empty() || !row.at(0).is_number())
+            throw FormatException(QStringLiteral("OHLC: a candle without time"));
+        OHLCData candle;
+        const qint64 seconds = row.at(0).is_number_integer() ? row.at(0).get<qint64>() : qint64(row.at(0).get<double>());
+        candle.x = QDateTime::fromSecsSinceEpoch(seconds);
+        candle.open = lenientElement(row, 1);
+        candle.high = lenientElement(row, 2);
+        candle.low = lenientElement(row, 3);
+        candle.close = lenientElement(row, 4);
+        candles.append(candle);
+    }
+    co_return candles;
+}
+
+QCoro::Task<OrderFees> KrakenAPI::getFees(QString pair)
+{
+    auto self = shared_from_this();
+    const Json answer = co_await publicGet(QStringLiteral("/0/public/AssetPairs"),
+                                           "pair=" + HttpClient::percentEncode(pair) + "&info=fees");
+    try {
+        co_return OrderFees::fromJson(firstResultValue(answer, QStringLiteral("AssetPairs")));
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Error parsing OrderFees: ") + QString::fromUtf8(e.what()));
+    }
+    co_return OrderFees::empty();
+}
+
+QCoro::Task<QList<ExchangeAsset>> KrakenAPI::getAssets()
+{
+    auto self = shared_from_this();
+    const Json answer = co_await publicGet(QStringLiteral("/0/public/Assets"), {});
+    const Json &result = resultOf(answer, QStringLiteral("Assets"));
+    if (!result.is_object())
+        throw FormatException(QStringLiteral("Assets: the result is no object"));
+    QList<ExchangeAsset> assets;
+    for (const auto &entry : result.items()) {
+        ExchangeAsset asset = ExchangeAsset::fromJson(entry.value());
+        // Assets with a point (staked and opt-in variants such as "DOT.S") cannot be deposited.
+        if (!asset.altname.contains(QLatin1Char('.')))
+            assets.append(std::move(asset));
+    }
+    co_return assets;
+}
+
+QCoro::Task<bool> KrakenAPI::isTradingAvailable()
+{
+    auto self = shared_from_this();
+    const Json answer = co_await publicGet(QStringLiteral("/0/public/SystemStatus"), {});
+    const Json &result = resultOf(answer, QStringLiteral("SystemStatus"));
+    const Json &status = JsonRead::member(result, "status");
+    if (status.is_string() && status.get<std::string>() == "online")
+        co_return true;
+    debugLog(QStringLiteral("Response: ") + JsonText::dumpString(result));
+    co_return false;
+}
+
+// ---- balances ----
+
+QCoro::Task<AmountMap> KrakenAPI::getAccountBalanceMap()
+{
+    auto self = shared_from_this();
+    const QString nonce = makeNonce();
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/Balance"), nonce, nonceField(nonce));
+    const Json &result = resultOf(answer, QStringLiteral("Balance"));
+    if (!result.is_object())
+        throw FormatException(QStringLiteral("Balance: the result is no object"));
+    AmountMap balances;
+    for (const auto &entry : result.items()) {
+        const Json &value = entry.value();
+        double amount = 0.0;
+        if (value.is_number())
+            amount = value.get<double>();
+        else if (value.is_string())
+            amount = parseAmount(QString::fromStdString(value.get<std::string>()));
+        else
+            throw FormatException(QStringLiteral("Invalid double"));
+        balances.append({QString::fromStdString(entry.key()), amount});
+    }
+    co_return balances;
+}
+
+QCoro::Task<BalanceMap> KrakenAPI::getAccountBalanceMapExtended()
+{
+    auto self = shared_from_this();
+    const QString nonce = makeNonce();
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/BalanceEx"), nonce, nonceField(nonce));
+    co_return BalanceObject::fromJsonToMap(resultOf(answer, QStringLiteral("BalanceEx")));
+}
+
+// ---- orders ----
+
+QCoro::Task<HttpResponse> KrakenAPI::placeMarketOrder(QString type, QString amount, QString pair, qint64 entityId,
+                                                      bool pauseFirst)
+{
+    auto self = shared_from_this();
+    const QString volume = formatAmount(parseAmount(amount));
+    const QString nonce = makeNonce();
+    const QString data = nonceField(nonce) + QStringLiteral("&ordertype=market&type=") + type
+        + QStringLiteral("&volume=") + volume + QStringLiteral("&pair=") + formValue(pair);
+    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), nonce, data, entityId);
+
+    const Json answer = response.json();
+    const QString operation = type == QLatin1String("buy") ? QStringLiteral("Buy") : QStringLiteral("Sell");
+    const Json &txids = JsonRead::member(resultOf(answer, operation), "txid");
+    if (!txids.is_array() || txids.empty() || !txids.at(0).is_string())
+        throw FormatException(operation + QStringLiteral(": the answer has no transaction id"));
+    const QString txid = QString::fromStdString(txids.at(0).get<std::string>());
+
+    if (pauseFirst)
+        co_await pause(kOrderQueryDelay);
+    // The order stands once Kraken gave it an id. A failing query must not report it as failed: the
+    // user would place it a second time.
+    try {
+        co_await getOrderInfo(txid);
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Order ") + txid + QStringLiteral(" was placed; its query failed: ")
+                 + QString::fromUtf8(e.what()));
+    }
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> KrakenAPI::buy(TickerInfo ticker, QString amount, std::optional<double>)
+{
+    auto self = shared_from_this();
+    const QString pair = ticker.altname.value_or(QString());
+    HttpResponse response = co_await placeMarketOrder(QStringLiteral("buy"), amount, pair, ticker.id, true);
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> KrakenAPI::sell(Order order, QString amount)
+{
+    auto self = shared_from_this();
+    const QString pair = order.tradingPairName.value_or(QString());
+    HttpResponse response = co_await placeMarketOrder(QStringLiteral("sell"), amount, pair, order.id, false);
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> KrakenAPI::placeLimitOrder(QString operation, QString type, double volume, double price,
+                                                     QString pair, qint64 entityId)
+{
+    auto self = shared_from_this();
+    const QString nonce = makeNonce();
+    const QString data = nonceField(nonce) + QStringLiteral("&ordertype=limit&type=") + type
+        + QStringLiteral("&volume=") + formatAmount(volume) + QStringLiteral("&pair=") + formValue(pair)
+        + QStringLiteral("&price=") + NumberFormat::shortest(price);
+    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), nonce, data, entityId);
+    throwIfRefused(response.json(), operation);
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> KrakenAPI::buyLimit(TickerInfo ticker, double volume, double price)
+{
+    auto self = shared_from_this();
+    const QString pair = ticker.altname.value_or(QString());
+    HttpResponse response =
+        co_await placeLimitOrder(QStringLiteral("Limit buy"), QStringLiteral("buy"), volume, price, pair, ticker.id);
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> KrakenAPI::sellLimit(Order order, double volume, double price)
+{
+    auto self = shared_from_this();
+    const QString pair = order.tradingPairName.value_or(QString());
+    HttpResponse response =
+        co_await placeLimitOrder(QStringLiteral("Limit sell"), QStringLiteral("sell"), volume, price, pair, order.id);
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> KrakenAPI::getOrderInfo(QString txid, qint64, QString)
+{
+    auto self = shared_from_this();
+    const QString nonce = makeNonce();
+    const QString data = nonceField(nonce) + QStringLiteral("&txid=") + formValue(txid);
+    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/QueryOrders"), nonce, data);
+    throwIfRefused(response.json(), QStringLiteral("Order query"));
+    co_return response;
+}
+
+QCoro::Task<Json> KrakenAPI::cancelOrder(QString txid)
+{
+    auto self = shared_from_this();
+    const QString nonce = makeNonce();
+    const QString data = nonceField(nonce) + QStringLiteral("&txid=") + formValue(txid);
+    Json answer = co_await privateJson(QStringLiteral("/0/private/CancelOrder"), nonce, data);
+    throwIfRefused(answer, QStringLiteral("Cancel"));
+    co_return answer;
+}
+
+QCoro::Task<QList<OpenKrakenOrder>> KrakenAPI::getOpenOrders()
+{
+    auto self = shared_from_this();
+    const QString nonce = makeNonce();
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/OpenOrders"), nonce, nonceField(nonce));
+    const Json &result = JsonRead::member(answer, "result");
+    const Json &open = JsonRead::member(result, "open");
+    QList<OpenKrakenOrder> orders = open.is_object() ? OpenKrakenOrder::fromKrakenMap(open) : QList<OpenKrakenOrder>{};
+    for (const OpenKrakenOrder &order : orders) {
+        if (!order.pair)
+            throw FormatException(QStringLiteral("OpenOrders: an order without pair"));
+    }
+    std::stable_sort(orders.begin(), orders.end(),
+                     [](const OpenKrakenOrder &a, const OpenKrakenOrder &b) { return *a.pair < *b.pair; });
+    co_return orders;
+}
+
+QCoro::Task<Json> KrakenAPI::getTradeHistory()
+{
+    auto self = shared_from_this();
+    const QString nonce = makeNonce();
+    Json answer = co_await privateJson(QStringLiteral("/0/private/TradesHistory"), nonce, nonceField(nonce));
+    throwIfRefused(answer, QStringLiteral("Trade history"));
+    co_return answer;
+}
+
+QCoro::Task<QList<ClosedTrade>> KrakenAPI::getClosedTrades(QString pairPrefix, int offset)
+{
+    auto self = shared_from_this();
+    const QString nonce = makeNonce();
+    const QString data = nonceField(nonce) + QStringLiteral("&ofs=") + QString::number(offset);
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/TradesHistory"), nonce, data);
+    const Json &trades = JsonRead::member(resultOf(answer, QStringLiteral("Trade history")), "trades");
+    if (!trades.is_object())
+        throw FormatException(QStringLiteral("TradesHistory: the trades are no object"));
+    QList<ClosedTrade> page;
+    for (const auto &entry : trades.items()) {
+        ClosedTrade trade = closedTradeFromJson(entry.value());
+        if (trade.pair.startsWith(pairPrefix))
+            page.append(std::move(trade));
+    }
+    co_return page;
+}
+
+void KrakenAPI::openTxInBrowser(QString txid)
+{
+    const QUrl url(options_.webAppUrl + QStringLiteral("/app/history/trades#dialog/history/trade/") + txid,
+                   QUrl::TolerantMode);
+    if (options_.urlOpener)
+        options_.urlOpener(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+// ---- funding ----
+
+QCoro::Task<QList<DepositMethod>> KrakenAPI::getDepositMethods(QString asset)
+{
+    auto self = shared_from_this();
+    const QString nonce = makeNonce();
+    const QString data = nonceField(nonce) + QStringLiteral("&asset=") + formValue(asset);
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/DepositMethods"), nonce, data);
+    co_return DepositMethod::fromJsonList(resultOf(answer, QStringLiteral("Deposit methods")));
+}
+
+QCoro::Task<QList<DepositAddress>> KrakenAPI::getDepositAddresses(QString asset, QString method, bool generateNew)
+{
+    auto self = shared_from_this();
+    const QString nonce = makeNonce();
+    const Json body{{"nonce", nonce.toStdString()},
+                    {"asset", asset.toStdString()},
+                    {"method", method.toStdString()},
+                    {"new", generateNew}};
+    const Json answer =
+        co_await privateJson(QStringLiteral("/0/private/DepositAddresses"), nonce, JsonText::dumpString(body));
+    co_return DepositAddress::fromJsonList(resultOf(answer, QStringLiteral("Deposit addresses")));
+}
+
+QCoro::Task<QList<WithdrawalAddress>> KrakenAPI::getWithdrawalAddresses()
+{
+    auto self = shared_from_this();
+    const QString nonce = makeNonce();
+    const QString data = nonceField(nonce) + QStringLiteral("&asset=") + QLatin1String(kWithdrawalAsset)
+        + QStringLiteral("&verified=true");
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/WithdrawAddresses"), nonce, data);
+    co_return WithdrawalAddress::fromJsonList(resultOf(answer, QStringLiteral("Withdrawal addresses")));
+}
+
+QCoro::Task<double> KrakenAPI::getWithdrawalFee(QString withdrawalKey, double amount)
+{
+    auto self = shared_from_this();
+    const QString nonce = makeNonce();
+    const QString data = nonceField(nonce) + QStringLiteral("&asset=") + QLatin1String(kWithdrawalAsset)
+        + QStringLiteral("&key=") + formValue(withdrawalKey) + QStringLiteral("&amount=") + NumberFormat::shortest(amount);
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/WithdrawInfo"), nonce, data);
+    co_return lenientNumber(JsonRead::member(resultOf(answer, QStringLiteral("Withdrawal fee")), "fee"));
+}
+
+bool KrakenAPI::isWithdrawalSupported() const
+{
+    return !AppConstants::isTesterAccount(user_.email);
+}
+
+QCoro::Task<HttpResponse> KrakenAPI::withdrawFunds(QString amount, QString withdrawalKey)
+{
+    auto self = shared_from_this();
+    const QString volume = formatAmount(parseAmount(amount));
+    const QString nonce = makeNonce();
+    const QString data = nonceField(nonce) + QStringLiteral("&asset=") + QLatin1String(kWithdrawalAsset)
+        + QStringLiteral("&key=") + formValue(withdrawalKey) + QStringLiteral("&amount=") + volume;
+    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/Withdraw"), nonce, data);
+    throwIfRefused(response.json(), QStringLiteral("Withdrawal"));
+    co_return response;
+}
