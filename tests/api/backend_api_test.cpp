@@ -76,6 +76,14 @@ protected:
 
 // ---- headers and sign-in ----
 
+TEST(BackendOptionsTest, DefaultLimitsAreFiveTenFiveSeconds)
+{
+    const BackendOptions defaults;
+    EXPECT_EQ(defaults.timeouts.connectMs, 5000);
+    EXPECT_EQ(defaults.timeouts.receiveMs, 10000);
+    EXPECT_EQ(defaults.timeouts.sendMs, 5000);
+}
+
 TEST_F(BackendApiTest, SignedInClientSendsBasicThenBearerAfterTheBackgroundLogin)
 {
     auto api = BackendAPI::create(User(kEmail, kPassword), options());
