@@ -183,15 +183,15 @@ protected:
         TestAsync::await(KeyStorage(store).saveApiKey(QStringLiteral("Bitrue"), bitrue.apiKey, bitrue.apiSecret));
     }
 
-    BitrueAPI::Options options(std::shared_ptr<SecureStore> secureStore = {})
+    BitrueAPI::Options options(std::shared_ptr<SecureStore> keyStore = {})
     {
         BitrueAPI::Options o;
-        o.hostUrl = bitrue.baseUrl();
-        o.backend.baseUrl = backend.baseUrl();
-        o.backend.timeouts = {2000, 2000, 2000};
-        o.secureStore = secureStore ? secureStore : store;
+        o.baseUrl = bitrue.baseUrl();
+        o.backendOptions.baseUrl = backend.baseUrl();
+        o.backendOptions.timeouts = {2000, 2000, 2000};
+        o.keyStore = keyStore ? keyStore : store;
         o.clockMs = [] { return kNow; };
-        o.openUrl = [this](const QUrl &url) { opened.append(url); };
+        o.urlOpener = [this](const QUrl &url) { opened.append(url); };
         return o;
     }
 
@@ -429,6 +429,20 @@ TEST_F(BitrueApiTest, FixedAnswersAndUnprovidedOperations)
     api->openTxInBrowser(QStringLiteral("ignored"));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], QUrl(QString::fromUtf8(AppConfig::bitrueOrdersPage)));
+}
+
+TEST_F(BitrueApiTest, HostThatNeverAnswersEndsInATimeOut)
+{
+    bitrue.server().on("GET", QStringLiteral("/api/v1/ticker/24hr"), FakeResponse::noAnswer());
+    BitrueAPI::Options o = options();
+    o.timeouts = {1000, 150, 1000};
+    auto api = BitrueAPI::create(User(), o);
+    try {
+        TestAsync::await(api->getTicker(QStringLiteral("BTCUSDT")));
+        FAIL() << "no error";
+    } catch (const HttpException &e) {
+        EXPECT_TRUE(e.timedOut()) << e.message().toStdString();
+    }
 }
 
 TEST_F(BitrueApiTest, RequestRunsToItsEndAfterTheConnectorWasDropped)

@@ -290,14 +290,14 @@ protected:
                                                       FakeCoinbase::kTestPrivatePem));
     }
 
-    CoinbaseAPI::Options options(std::shared_ptr<SecureStore> secureStore = {})
+    CoinbaseAPI::Options options(std::shared_ptr<SecureStore> keyStore = {})
     {
         CoinbaseAPI::Options o;
         o.brokerageUrl = coinbase.brokerageUrl();
         o.marketUrl = coinbase.marketUrl();
-        o.backend.baseUrl = backend.baseUrl();
-        o.backend.timeouts = {2000, 2000, 2000};
-        o.secureStore = secureStore ? secureStore : store;
+        o.backendOptions.baseUrl = backend.baseUrl();
+        o.backendOptions.timeouts = {2000, 2000, 2000};
+        o.keyStore = keyStore ? keyStore : store;
         o.clockMs = [] { return kNowMs; };
         if (fixedRandom) {
             o.randomHex = [this](int n) {
@@ -305,7 +305,7 @@ protected:
                 return QStringLiteral("0123456789abcdef").left(n);
             };
         }
-        o.pause = [this](std::chrono::milliseconds ms) {
+        o.delay = [this](std::chrono::milliseconds ms) {
             pauses.append({ms, relayed().size()});
             return noWait();
         };

@@ -35,9 +35,9 @@ std::shared_ptr<BitrueAPI> BitrueAPI::create(User user, Options options)
 BitrueAPI::BitrueAPI(User user, Options options)
     : user_(std::move(user)),
       options_(std::move(options)),
-      store_(options_.secureStore ? options_.secureStore : SecureStore::defaultStore()),
-      client_(HttpClient::create(options_.hostUrl)),
-      velmoraAPI_(BackendAPI::create(user_, options_.backend))
+      store_(options_.keyStore ? options_.keyStore : SecureStore::defaultStore()),
+      client_(HttpClient::create(options_.baseUrl, options_.timeouts)),
+      velmoraAPI_(options_.backend ? options_.backend : BackendAPI::create(user_, options_.backendOptions))
 {
 }
 
@@ -197,8 +197,8 @@ QCoro::Task<QList<OHLCData>> BitrueAPI::getOHLC(QString pair, int intervalMinute
 void BitrueAPI::openTxInBrowser(QString)
 {
     const QUrl page(options_.ordersPageUrl);
-    if (options_.openUrl)
-        options_.openUrl(page);
+    if (options_.urlOpener)
+        options_.urlOpener(page);
     else
         QDesktopServices::openUrl(page);
 }

@@ -23,24 +23,28 @@
 #include <memory>
 #include <optional>
 
-// Addresses and the few services the connector uses; tests replace any of them.
-struct BitrueAPIOptions
+// Addresses and platform services of the connector; tests replace any of them.
+struct BitrueOptions
 {
-    QString hostUrl = QString::fromUtf8(AppConfig::bitrueUrl);
+    QString baseUrl = QString::fromUtf8(AppConfig::bitrueUrl);
     QString ordersPageUrl = QString::fromUtf8(AppConfig::bitrueOrdersPage);
-    BackendOptions backend{};
-    // The secure store the key pair is read from; nullptr: the process-wide store.
-    std::shared_ptr<SecureStore> secureStore{};
+    // A request to Bitrue's host that gets no answer ends with a time-out failure.
+    HttpTimeouts timeouts{5000, 10000, 5000};
+    // The connector's own backend client; empty: BackendAPI::create for the user with backendOptions.
+    std::shared_ptr<BackendAPI> backend{};
+    BackendOptions backendOptions{};
+    // Where key pairs are stored; empty: the process-wide secure store.
+    std::shared_ptr<SecureStore> keyStore{};
     // Milliseconds since the epoch for request time stamps; empty: the system clock.
     std::function<qint64()> clockMs{};
-    // Opens a web page; empty: the desktop's browser.
-    std::function<void(const QUrl &)> openUrl{};
+    // Opens a web page in an external application; empty: the desktop's browser.
+    std::function<void(const QUrl &)> urlOpener{};
 };
 
 class BitrueAPI : public IExchangeAPI
 {
 public:
-    using Options = BitrueAPIOptions;
+    using Options = BitrueOptions;
 
     // Builds the connector, its own backend client (which signs in by itself) and starts reading the
     // stored key pair. Returns at once.

@@ -29,9 +29,9 @@ CoinbaseAPI::CoinbaseAPI(User user, Options options)
     : user_(std::move(user)),
       options_(std::move(options)),
       brokerageHost_(QUrl(options_.brokerageUrl).host()),
-      store_(options_.secureStore ? options_.secureStore : SecureStore::defaultStore()),
-      marketClient_(HttpClient::create(options_.marketUrl)),
-      velmoraAPI_(BackendAPI::create(user_, options_.backend))
+      store_(options_.keyStore ? options_.keyStore : SecureStore::defaultStore()),
+      marketClient_(HttpClient::create(options_.marketUrl, options_.timeouts)),
+      velmoraAPI_(options_.backend ? options_.backend : BackendAPI::create(user_, options_.backendOptions))
 {
 }
 
@@ -132,8 +132,8 @@ QCoro::Task<HttpResponse> CoinbaseAPI::relayed(QString method, QString path, QSt
 QCoro::Task<void> CoinbaseAPI::pauseFor(std::chrono::milliseconds duration)
 {
     auto self = shared_from_this();
-    if (options_.pause)
-        co_await options_.pause(duration);
+    if (options_.delay)
+        co_await options_.delay(duration);
     else
         co_await QCoro::sleepFor(duration);
 }

@@ -26,21 +26,25 @@
 #include <memory>
 #include <optional>
 
-// Addresses and the few services the connector uses; tests replace any of them.
-struct CoinbaseAPIOptions
+// Addresses and platform services of the connector; tests replace any of them.
+struct CoinbaseOptions
 {
     QString brokerageUrl = QString::fromUtf8(AppConfig::coinbaseUrl);
     QString marketUrl = QString::fromUtf8(AppConfig::coinbaseMarketUrl);
-    BackendOptions backend{};
-    // The secure store the key pair is read from; nullptr: the process-wide store.
-    std::shared_ptr<SecureStore> secureStore{};
+    // A request to the market-data host that gets no answer ends with a time-out failure.
+    HttpTimeouts timeouts{5000, 10000, 5000};
+    // The connector's own backend client; empty: BackendAPI::create for the user with backendOptions.
+    std::shared_ptr<BackendAPI> backend{};
+    BackendOptions backendOptions{};
+    // Where key pairs are stored; empty: the process-wide secure store.
+    std::shared_ptr<SecureStore> keyStore{};
     // Milliseconds since the epoch for the tokens' times; empty: the system clock.
     std::function<qint64()> clockMs{};
     // n random lower-case hex digits (token nonce, client order id); empty: the system's
     // cryptographic random source.
     std::function<QString(int n)> randomHex{};
-    // Waits the given time without blocking; empty: a timer.
-    std::function<QCoro::Task<void>(std::chrono::milliseconds)> pause{};
+    // The pause before a market buy's order query; empty: a real timer.
+    std::function<QCoro::Task<void>(std::chrono::milliseconds)> delay{};
 };
 
 class CoinbaseAPI : public IExchangeAPI
@@ -49,7 +53,7 @@ public:
     // The pause between a market buy and its order query; a sell does not pause.
     static constexpr std::chrono::milliseconds kBuyQueryPause{750};
 
-    using Options = CoinbaseAPIOptions;
+    using Options = CoinbaseOptions;
 
     // Builds the connector, its own backend client (which signs in by itself) and starts reading the
     // stored key pair. Returns at once.
