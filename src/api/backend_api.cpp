@@ -1,17 +1,17 @@
 #include "api/backend_api.h"
 
 #include "core/debug_log.h"
+#include "core/device_util.h"
 #include "core/exceptions.h"
 #include "model/json_read.h"
+#include "model/worker.h"
+#include "storage/encryption_util.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoro/QCoroFuture>
 
 #include <exception>
 #include <utility>
@@ -32,7 +32,7 @@ QString isoLocal(const QDateTime &dateTime)
 }
 
 // The "content" list of a page answer; a missing or non-list one fails.
-[[maybe_unused]] Json contentOf(const Json &page)
+Json contentOf(const Json &page)
 {
     const Json &content = JsonRead::member(page, "content");
     if (!content.is_array())
@@ -46,31 +46,29 @@ void requireArray(const Json &json, const char *what)
         throw FormatException(QStringLiteral("Expected a list of ") + QLatin1String(what));
 }
 
-// Runs fn on a worker thread; its exception reaches the awaiter unchanged (QtConcurrent alone would
-// turn any error that is no QException into QUnhandledException).
-template<typename R>
-struct Outcome
+// The model lists of long answers are built on a worker thread. These are plain functions (not
+// coroutines) so that the decoded JSON moves straight into the worker's function.
+template<typename T>
+QCoro::Task<QList<T>> pageOnWorker(Json page)
 {
-    std::optional<R> value;
-    std::exception_ptr error;
-};
+    return Worker::run([page = std::move(page)] { return T::fromJsonList(contentOf(page)); });
+}
 
-template<typename R, typename F>
-QCoro::Task<R> onWorker(F fn)
+template<typename T>
+QCoro::Task<QList<T>> listOnWorker(Json list, const char *what)
 {
-    QFuture<Outcome<R>> future = QtConcurrent::run([fn = std::move(fn)]() mutable {
-        Outcome<R> out;
-        try {
-            out.value.emplace(fn());
-        } catch (...) {
-            out.error = std::current_exception();
-        }
-        return out;
+    return Worker::run([list = std::move(list), what] {
+        requireArray(list, what);
+        return T::fromJsonList(list);
     });
-    Outcome<R> outcome = co_await future;
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    co_return std::move(*outcome.value);
+}
+
+QCoro::Task<QList<Order>> positionsOnWorker(Json page)
+{
+    return Worker::run([page = std::move(page)] {
+        const Json &content = JsonRead::member(page, "content");
+        return content.is_null() ? QList<Order>() : Order::fromJsonList(content);
+    });
 }
 
 // Writes bytes to path through a temporary file that replaces path only once complete, so a reader
@@ -168,8 +166,8 @@ QCoro::Task<void> BackendAPI::updateHeaders(QString credentials)
     const auto self = shared_from_this();
     client_->setHeaders(getHeaders(credentials, applicationVersion()));
 
-    // The desktop knows no device model; the header is left out rather than sent empty.
-    const std::optional<QString> model = std::nullopt;
+    // The desktop knows no device model; the header is then left out rather than sent empty.
+    const std::optional<QString> model = co_await DeviceUtil::getModel();
     if (model)
         client_->setHeader(QByteArrayLiteral("x-app-device-model"), model->toUtf8());
 
@@ -386,6 +384,34 @@ QCoro::Task<QString> BackendAPI::velmoraHashSha256(QString text)
 
 // ---- positions ----
 
+QCoro::Task<QList<Order>> BackendAPI::getAssets(AssetQuery query)
+{
+    const auto self = shared_from_this();
+    // Sort and exchange are the program's own texts and go as they are; the search is typed.
+    const QByteArray items = "sort=" + raw(query.sort) + "&size=200&exchangeName=" + raw(query.exchangeName)
+                             + "&search=" + HttpClient::percentEncode(query.search);
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/kraken-order"), withQuery(items));
+    QCoro::Task<QList<Order>> parse = positionsOnWorker(response.json());
+    QList<Order> list = co_await std::move(parse);
+    co_return list;
+}
+
+QCoro::Task<HttpResponse> BackendAPI::deleteOrder(Order position)
+{
+    const auto self = shared_from_this();
+    HttpResponse response =
+        co_await client_->del(QStringLiteral("/api/kraken-order/") + QString::number(position.id));
+    co_return response;
+}
+
+QCoro::Task<UnsyncedOrdersObject> BackendAPI::getUnsyncedOrders(QString exchangeName)
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/kraken-order/not-synced"),
+                                                        withQuery("exchangeName=" + raw(exchangeName)));
+    co_return UnsyncedOrdersObject::fromJson(response.json());
+}
+
 QCoro::Task<Json> BackendAPI::getHistoryByOrderId(qint64 positionId)
 {
     const auto self = shared_from_this();
@@ -398,18 +424,10 @@ QCoro::Task<Json> BackendAPI::getHistoryByOrderId(qint64 positionId)
 QCoro::Task<QList<AccountAssetInfo>> BackendAPI::getAccountInfo(QString exchangeName)
 {
     const auto self = shared_from_this();
-    HttpResponse response = co_await client_->get(QStringLiteral("/api/kraken-order/account"),
-                                                  withQuery("exchangeName=" + raw(exchangeName)));
-    QByteArray body = std::move(response.body);
-    // Parsing too runs on the worker: the answer can be long.
-    // Named first: GCC 12 destroys a lambda temporary inside a co_await expression twice.
-    auto parse = [body = std::move(body)] {
-        const Json json = body.isEmpty() ? Json("") : JsonText::parse(body);
-        requireArray(json, "account infos");
-        return AccountAssetInfo::fromJsonList(json);
-    };
-    QCoro::Task<QList<AccountAssetInfo>> parsing = onWorker<QList<AccountAssetInfo>>(std::move(parse));
-    QList<AccountAssetInfo> list = co_await std::move(parsing);
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/kraken-order/account"),
+                                                        withQuery("exchangeName=" + raw(exchangeName)));
+    QCoro::Task<QList<AccountAssetInfo>> parse = listOnWorker<AccountAssetInfo>(response.json(), "account infos");
+    QList<AccountAssetInfo> list = co_await std::move(parse);
     co_return list;
 }
 
@@ -451,6 +469,86 @@ QCoro::Task<HttpResponse> BackendAPI::addAsset(QString asset, QString tradingPai
     HttpResponse response = co_await client_->post(QStringLiteral("/api/kraken-order"), HttpBody::json(body),
                                                    withQuery("exchangeName=" + raw(exchangeName)));
     co_return response;
+}
+
+// ---- closed trades ----
+
+QCoro::Task<QList<HistoryEntity>> BackendAPI::getHistory(QString exchangeName, QString query, QString year)
+{
+    const auto self = shared_from_this();
+    const QByteArray items = "sort=verkaufsdatum,DESC&size=1000&query=" + HttpClient::percentEncode(query)
+                             + "&exchangeName=" + raw(exchangeName) + "&year=" + raw(year);
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/history"), withQuery(items));
+    QCoro::Task<QList<HistoryEntity>> parse = pageOnWorker<HistoryEntity>(response.json());
+    QList<HistoryEntity> list = co_await std::move(parse);
+    co_return list;
+}
+
+QCoro::Task<HistoryDetail> BackendAPI::getHistoryDetail(qint64 id)
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/history/detail/") + QString::number(id));
+    co_return HistoryDetail::fromJson(response.json());
+}
+
+// ---- tickers, favourites, packages, market ----
+
+QCoro::Task<QList<TickerInfo>> BackendAPI::getTickerInfo(QString counter, QString exchangeName, QString sort)
+{
+    const auto self = shared_from_this();
+    const QByteArray items = "sort=" + raw(sort) + "&exchangeName=" + raw(exchangeName) + "&counter=" + raw(counter)
+                             + "&size=20";
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/ticker"), withQuery(items));
+    QCoro::Task<QList<TickerInfo>> parse = pageOnWorker<TickerInfo>(response.json());
+    QList<TickerInfo> list = co_await std::move(parse);
+    co_return list;
+}
+
+QCoro::Task<QList<TickerInfo>> BackendAPI::searchTickerInfo(QString query, QString exchangeName)
+{
+    const auto self = shared_from_this();
+    const QByteArray items =
+        "query=" + HttpClient::percentEncode(query) + "&exchangeName=" + raw(exchangeName) + "&size=250";
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/ticker/search"), withQuery(items));
+    QCoro::Task<QList<TickerInfo>> parse = listOnWorker<TickerInfo>(response.json(), "tickers");
+    QList<TickerInfo> list = co_await std::move(parse);
+    co_return list;
+}
+
+QCoro::Task<QList<TickerInfo>> BackendAPI::getFavorites(QString exchangeName)
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/ticker/favorite"),
+                                                        withQuery("exchangeName=" + raw(exchangeName)));
+    const Json list = response.json();
+    requireArray(list, "favourites");
+    co_return TickerInfo::fromJsonList(list);
+}
+
+QCoro::Task<std::optional<HttpResponse>> BackendAPI::toggleFavorite(std::optional<TickerInfo> ticker)
+{
+    const auto self = shared_from_this();
+    if (!ticker)
+        co_return std::nullopt;
+    const Json body{{"tickerInfoId", ticker->id}};
+    HttpResponse response = co_await client_->post(QStringLiteral("/api/ticker/favorite"), HttpBody::json(body));
+    co_return response;
+}
+
+QCoro::Task<QList<TickerInfoPackage>> BackendAPI::getTickerInfoPackages()
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/ticker-info-package"));
+    QCoro::Task<QList<TickerInfoPackage>> parse = pageOnWorker<TickerInfoPackage>(response.json());
+    QList<TickerInfoPackage> list = co_await std::move(parse);
+    co_return list;
+}
+
+QCoro::Task<MarketData> BackendAPI::getMarketData()
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/market"));
+    co_return MarketData::fromJson(response.json());
 }
 
 // ---- exchanges ----
@@ -499,17 +597,10 @@ QCoro::Task<QList<FiatCurrency>> BackendAPI::getSupportedCurrencies(QString exch
 {
     const auto self = shared_from_this();
     debugLog(QStringLiteral("Getting supported currencies for ") + exchangeName);
-    HttpResponse response =
+    const HttpResponse response =
         co_await client_->get(QStringLiteral("/api/exchange/") + exchangeName + QStringLiteral("/fiat"));
-    QByteArray body = std::move(response.body);
-    // Named first: GCC 12 destroys a lambda temporary inside a co_await expression twice.
-    auto parse = [body = std::move(body)] {
-        const Json json = body.isEmpty() ? Json("") : JsonText::parse(body);
-        requireArray(json, "currencies");
-        return FiatCurrency::fromJsonList(json);
-    };
-    QCoro::Task<QList<FiatCurrency>> parsing = onWorker<QList<FiatCurrency>>(std::move(parse));
-    QList<FiatCurrency> list = co_await std::move(parsing);
+    QCoro::Task<QList<FiatCurrency>> parse = listOnWorker<FiatCurrency>(response.json(), "currencies");
+    QList<FiatCurrency> list = co_await std::move(parse);
     co_return list;
 }
 
@@ -528,4 +619,22 @@ QCoro::Task<HttpResponse> BackendAPI::addWalletAddress(QString address)
     const Json body{{"address", address.toStdString()}};
     HttpResponse response = co_await client_->post(QStringLiteral("/api/wallet"), HttpBody::json(body));
     co_return response;
+}
+
+// ---- cloud copies of key pairs ----
+
+QCoro::Task<HttpResponse> BackendAPI::saveApiKeyToCloud(QString password, ApiKeyPair pair)
+{
+    const auto self = shared_from_this();
+    const Json body{{"key", pair.exchangeName.toStdString()},
+                    {"encryptedValue", EncryptionUtil::encrypt(pair.toCSV(), password).toStdString()}};
+    HttpResponse response = co_await client_->post(QStringLiteral("/api/secure-store"), HttpBody::json(body));
+    co_return response;
+}
+
+QCoro::Task<SecureStoreItem> BackendAPI::getSecureStoreItem(QString exchangeName)
+{
+    const auto self = shared_from_this();
+    const HttpResponse response = co_await client_->get(QStringLiteral("/api/secure-store/") + exchangeName);
+    co_return SecureStoreItem::fromJson(response.json());
 }

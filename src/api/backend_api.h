@@ -15,9 +15,18 @@
 #include "model/exchange_model.h"
 #include "model/exchange_setting.h"
 #include "model/fiat_currency.h"
+#include "model/history_detail.h"
+#include "model/history_entity.h"
 #include "model/login_response.h"
+#include "model/market_data.h"
+#include "model/order.h"
 #include "model/server_status.h"
+#include "model/ticker_info.h"
+#include "model/ticker_info_package.h"
+#include "model/unsynced_orders_object.h"
 #include "model/user.h"
+#include "storage/api_key_pair.h"
+#include "storage/secure_store_item.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -54,6 +63,14 @@ struct RelayOptions
     QString httpMethod = QStringLiteral("POST");       // what the backend uses toward the exchange
     QString jwtToken{};                                // per-request bearer token (Coinbase)
     QString passphrase{};                              // signed API passphrase (KuCoin)
+};
+
+// Which positions the Assets tab asks for.
+struct AssetQuery
+{
+    QString exchangeName = QStringLiteral("Kraken");
+    QString search{};                                       // typed by the user
+    QString sort = QStringLiteral("gesamtwertAktuell,DESC"); // a backend sort field and direction
 };
 
 // What the user-feedback overlay hands over.
@@ -118,6 +135,11 @@ public:
     QCoro::Task<QString> velmoraHashSha256(QString text);
 
     // ---- positions ----
+    // Up to 200 positions. An answer without "content" gives the empty list; a position that does not
+    // read is skipped (and logged), so one bad record cannot hide the others.
+    QCoro::Task<QList<Order>> getAssets(AssetQuery query = {});
+    QCoro::Task<HttpResponse> deleteOrder(Order position);
+    QCoro::Task<UnsyncedOrdersObject> getUnsyncedOrders(QString exchangeName);
     QCoro::Task<Json> getHistoryByOrderId(qint64 positionId);
     QCoro::Task<QList<AccountAssetInfo>> getAccountInfo(QString exchangeName = QStringLiteral("Kraken"));
     QCoro::Task<Json> getOpenOrderList();
@@ -125,6 +147,21 @@ public:
     QCoro::Task<HttpResponse> addTagToOrder(qint64 id, QString tag);
     QCoro::Task<HttpResponse> addAsset(QString asset, QString tradingPairName, QDateTime buyDate, QString exchangeName,
                                        double amount, double unitPrice);
+
+    // ---- closed trades ----
+    // Up to 1000 closed trades; query is typed by the user, year is "" for all years.
+    QCoro::Task<QList<HistoryEntity>> getHistory(QString exchangeName, QString query, QString year);
+    QCoro::Task<HistoryDetail> getHistoryDetail(qint64 id);
+
+    // ---- tickers, favourites, packages, market ----
+    // sort may carry further items of its own (the Trade tab sends "volumeCounter,DESC&size=250").
+    QCoro::Task<QList<TickerInfo>> getTickerInfo(QString counter, QString exchangeName, QString sort);
+    QCoro::Task<QList<TickerInfo>> searchTickerInfo(QString query, QString exchangeName = QStringLiteral("Kraken"));
+    QCoro::Task<QList<TickerInfo>> getFavorites(QString exchangeName);
+    // Without a ticker nothing is sent and the result is empty.
+    QCoro::Task<std::optional<HttpResponse>> toggleFavorite(std::optional<TickerInfo> ticker);
+    QCoro::Task<QList<TickerInfoPackage>> getTickerInfoPackages();
+    QCoro::Task<MarketData> getMarketData();
 
     // ---- history export ----
     // The export path for a year text ("2023", or anything else for the last seven years and this one).
@@ -143,6 +180,11 @@ public:
     // ---- watched wallet addresses ----
     QCoro::Task<Json> getWalletAddresses();
     QCoro::Task<HttpResponse> addWalletAddress(QString address);
+
+    // ---- cloud copies of key pairs ----
+    // Uploads the pair enciphered under the login password; only the cipher text leaves the device.
+    QCoro::Task<HttpResponse> saveApiKeyToCloud(QString password, ApiKeyPair pair);
+    QCoro::Task<SecureStoreItem> getSecureStoreItem(QString exchangeName);
 
 private:
     BackendAPI(std::optional<User> user, BackendOptions options, bool withHeaders);

@@ -1,3 +1,4 @@
+#include "api/backend_api.h"
 #include "api/network_image_cache.h"
 #include "app/my_app.h"
 #include "core/auth_util.h"
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     MyAppServices services;
     services.initImageCache = initImageCache;
     services.shouldCheckForUpdate = shouldCheckForUpdate;
+    services.downloadInstaller = [] { return BackendAPI::empty()->downloadAppFromWebsite(); };
     services.firstScreen = [] {
         auto *placeholder = new QLabel(QStringLiteral("Tavolin"));
         placeholder->setAlignment(Qt::AlignCenter);

@@ -76,6 +76,14 @@ protected:
 
 // ---- headers and sign-in ----
 
+TEST(BackendOptionsTest, DefaultLimitsAreFiveTenFiveSeconds)
+{
+    const BackendOptions defaults;
+    EXPECT_EQ(defaults.timeouts.connectMs, 5000);
+    EXPECT_EQ(defaults.timeouts.receiveMs, 10000);
+    EXPECT_EQ(defaults.timeouts.sendMs, 5000);
+}
+
 TEST_F(BackendApiTest, SignedInClientSendsBasicThenBearerAfterTheBackgroundLogin)
 {
     auto api = BackendAPI::create(User(kEmail, kPassword), options());
@@ -330,6 +338,47 @@ TEST_F(BackendApiTest, DataEndpointsRequestTheirPathsAndQueries)
     backend.exchangeSettings[QStringLiteral("Kraken")] =
         Json{{"id", 5}, {"baseCurrency", backend.fiatCurrencies[QStringLiteral("Kraken")].at(0)}};
     const UrlCase cases[] = {
+        {"getAssets default", [](BackendAPI &a) { return drop(a.getAssets()); }, "GET", "/api/kraken-order",
+         "sort=gesamtwertAktuell,DESC&size=200&exchangeName=Kraken&search="},
+        {"getAssets named",
+         [](BackendAPI &a) {
+             return drop(a.getAssets({.exchangeName = QStringLiteral("KuCoin"),
+                                      .search = QStringLiteral("BTC & size=1"),
+                                      .sort = QStringLiteral("pnl,ASC")}));
+         },
+         "GET", "/api/kraken-order", "sort=pnl,ASC&size=200&exchangeName=KuCoin&search=BTC%20%26%20size%3D1"},
+        {"getUnsyncedOrders", [](BackendAPI &a) { return drop(a.getUnsyncedOrders(QStringLiteral("Kraken"))); },
+         "GET", "/api/kraken-order/not-synced", "exchangeName=Kraken"},
+        {"getHistory",
+         [](BackendAPI &a) {
+             return drop(a.getHistory(QStringLiteral("Kraken"), QStringLiteral("ETH&year=1999"), QStringLiteral("2023")));
+         },
+         "GET", "/api/history", "sort=verkaufsdatum,DESC&size=1000&query=ETH%26year%3D1999&exchangeName=Kraken&year=2023"},
+        {"getHistory all years",
+         [](BackendAPI &a) { return drop(a.getHistory(QStringLiteral("Kraken"), QString(), QString())); }, "GET",
+         "/api/history", "sort=verkaufsdatum,DESC&size=1000&query=&exchangeName=Kraken&year="},
+        {"getHistoryDetail", [](BackendAPI &a) { return drop(a.getHistoryDetail(201)); }, "GET",
+         "/api/history/detail/201", ""},
+        {"getTickerInfo",
+         [](BackendAPI &a) {
+             return drop(a.getTickerInfo(QStringLiteral("EUR"), QStringLiteral("Kraken"),
+                                         QStringLiteral("volumeCounter,DESC&size=250")));
+         },
+         "GET", "/api/ticker", "sort=volumeCounter,DESC&size=250&exchangeName=Kraken&counter=EUR&size=20"},
+        {"searchTickerInfo", [](BackendAPI &a) { return drop(a.searchTickerInfo(QStringLiteral("bit coin/€"))); },
+         "GET", "/api/ticker/search", "query=bit%20coin%2F%E2%82%AC&exchangeName=Kraken&size=250"},
+        {"getFavorites", [](BackendAPI &a) { return drop(a.getFavorites(QStringLiteral("Kraken"))); }, "GET",
+         "/api/ticker/favorite", "exchangeName=Kraken"},
+        {"toggleFavorite",
+         [](BackendAPI &a) {
+             TickerInfo ticker = TickerInfo::empty();
+             ticker.id = 3;
+             return drop(a.toggleFavorite(ticker));
+         },
+         "POST", "/api/ticker/favorite", "", Json{{"tickerInfoId", 3}}},
+        {"getTickerInfoPackages", [](BackendAPI &a) { return drop(a.getTickerInfoPackages()); }, "GET",
+         "/api/ticker-info-package", ""},
+        {"getMarketData", [](BackendAPI &a) { return drop(a.getMarketData()); }, "GET", "/api/market", ""},
         {"getHistoryByOrderId", [](BackendAPI &a) { return drop(a.getHistoryByOrderId(102)); }, "GET",
          "/api/kraken-order/partial-sell/102", "exchangeName=Kraken&size=2000"},
         {"getAccountInfo default", [](BackendAPI &a) { return drop(a.getAccountInfo()); }, "GET",
@@ -368,6 +417,13 @@ TEST_F(BackendApiTest, DataEndpointsRequestTheirPathsAndQueries)
          "sort=&size=200"},
         {"addWalletAddress", [](BackendAPI &a) { return drop(a.addWalletAddress(QStringLiteral("bc1qabc"))); },
          "POST", "/api/wallet", "", Json{{"address", "bc1qabc"}}},
+        {"deleteOrder",
+         [](BackendAPI &a) {
+             Order position = Order::empty();
+             position.id = 101;
+             return drop(a.deleteOrder(position));
+         },
+         "DELETE", "/api/kraken-order/101", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,6 +460,107 @@ TEST_F(BackendApiTest, ListsAreReadIntoModels)
 
     const Json wallets = TestAsync::await(api->getWalletAddresses());
     EXPECT_EQ(wallets["content"].size(), 1u);
+}
+
+TEST_F(BackendApiTest, PositionsHistoryAndTickersAreReadIntoModels)
+{
+    auto api = signedIn();
+    const QList<Order> positions = TestAsync::await(api->getAssets());
+    ASSERT_EQ(positions.size(), 2);
+    EXPECT_EQ(positions[0].id, 101); // largest current value first
+    EXPECT_EQ(positions[0].asset, QStringLiteral("XBT"));
+    EXPECT_EQ(TestAsync::await(api->getAssets({.search = QStringLiteral("eth")})).size(), 1);
+
+    const QList<HistoryEntity> trades = TestAsync::await(api->getHistory(QStringLiteral("Kraken"), {}, {}));
+    ASSERT_EQ(trades.size(), 2);
+    EXPECT_EQ(trades[0].id, 202); // latest sale first
+    EXPECT_EQ(TestAsync::await(api->getHistory(QStringLiteral("Kraken"), {}, QStringLiteral("2023"))).size(), 1);
+    EXPECT_TRUE(TestAsync::await(api->getHistoryDetail(201)).initialOrderStillActive);
+
+    const QList<TickerInfo> tickers =
+        TestAsync::await(api->getTickerInfo(QStringLiteral("EUR"), QStringLiteral("Kraken"),
+                                            QStringLiteral("volumeCounter,DESC&size=250")));
+    ASSERT_EQ(tickers.size(), 3);
+    EXPECT_EQ(TestAsync::await(api->searchTickerInfo(QStringLiteral("Ether"))).size(), 1);
+    EXPECT_EQ(TestAsync::await(api->getTickerInfoPackages()).at(0).tickerInfoList.size(), 2);
+    EXPECT_EQ(TestAsync::await(api->getMarketData()).totalMarketCap, 2450000000000.0);
+    EXPECT_EQ(TestAsync::await(api->getUnsyncedOrders(QStringLiteral("Kraken"))).exchangeOrderIds,
+              QStringList{QStringLiteral("OQCLML-BW3P3-BUCMWZ")});
+
+    // A favourite toggles on and off at the service.
+    ASSERT_EQ(TestAsync::await(api->getFavorites(QStringLiteral("Kraken"))).size(), 1);
+    TestAsync::await(api->toggleFavorite(tickers[1]));
+    EXPECT_EQ(TestAsync::await(api->getFavorites(QStringLiteral("Kraken"))).size(), 2);
+}
+
+TEST_F(BackendApiTest, PositionsWithoutContentAreEmptyAndABadOneIsSkipped)
+{
+    auto api = signedIn();
+    backend.server().on("GET", "/api/kraken-order", FakeResponse::json(Json::object()));
+    EXPECT_TRUE(TestAsync::await(api->getAssets()).isEmpty());
+
+    Json list = backend.positions[QStringLiteral("Kraken")];
+    list[0].erase("kaufdatum");
+    backend.server().on("GET", "/api/kraken-order", FakeResponse::json(FakeBackend::page(list, 200)));
+    DebugLog::Capture log;
+    const QList<Order> positions = TestAsync::await(api->getAssets());
+    ASSERT_EQ(positions.size(), 1);
+    EXPECT_EQ(positions[0].id, 102);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Error with order: {")));
+}
+
+TEST_F(BackendApiTest, PagesWithoutContentFail)
+{
+    auto api = signedIn();
+    const struct
+    {
+        const char *path;
+        std::function<QCoro::Task<void>(BackendAPI &)> call;
+    } cases[] = {
+        {"/api/history", [](BackendAPI &a) { return drop(a.getHistory(QStringLiteral("Kraken"), {}, {})); }},
+        {"/api/ticker",
+         [](BackendAPI &a) { return drop(a.getTickerInfo(QStringLiteral("EUR"), QStringLiteral("Kraken"), {})); }},
+        {"/api/ticker-info-package", [](BackendAPI &a) { return drop(a.getTickerInfoPackages()); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        backend.server().on("GET", c.path, FakeResponse::json(Json{{"totalElements", 0}}));
+        EXPECT_THROW(TestAsync::await(c.call(*api)), FormatException);
+    }
+}
+
+TEST_F(BackendApiTest, OneBadTickerOrTradeFailsItsList)
+{
+    auto api = signedIn();
+    Json tickers = backend.tickers[QStringLiteral("Kraken")];
+    tickers[2]["price"] = 95; // an integer token where a real is required
+    backend.tickers[QStringLiteral("Kraken")] = tickers;
+    EXPECT_THROW(TestAsync::await(api->searchTickerInfo(QStringLiteral("a"))), FormatException);
+    EXPECT_THROW(TestAsync::await(api->getTickerInfo(QStringLiteral("EUR"), QStringLiteral("Kraken"), {})),
+                 FormatException);
+    Json trades = backend.history[QStringLiteral("Kraken")];
+    trades[0].erase("verkaufsdatum");
+    backend.history[QStringLiteral("Kraken")] = trades;
+    EXPECT_THROW(TestAsync::await(api->getHistory(QStringLiteral("Kraken"), {}, {})), FormatException);
+}
+
+TEST_F(BackendApiTest, ToggleWithoutTickerSendsNothing)
+{
+    auto api = signedIn();
+    const qsizetype before = backend.server().requestCount();
+    EXPECT_FALSE(TestAsync::await(api->toggleFavorite(std::nullopt)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backend.server().requestCount(), before);
+}
+
+TEST_F(BackendApiTest, MarketCapMustBeARealNumber)
+{
+    auto api = signedIn();
+    for (const Json &answer : {Json{{"totalMarketCap", 2450000000000}}, Json::object()}) {
+        backend.marketData = answer;
+        EXPECT_THROW(TestAsync::await(api->getMarketData()), FormatException) << answer.dump();
+    }
 }
 
 TEST_F(BackendApiTest, ListThatDoesNotReadFailsAsAWhole)
@@ -446,6 +603,28 @@ TEST_F(BackendApiTest, ExchangeSettingReadsEmptyBodyAsThePlaceholderAndSavesOnly
 
     backend.server().on("GET", "/api/exchange/Kraken/settings", FakeResponse::json(Json::array()));
     EXPECT_THROW(TestAsync::await(api->getExchangeSetting(QStringLiteral("Kraken"))), FormatException);
+}
+
+TEST_F(BackendApiTest, CloudCopyLeavesOnlyCipherTextAndDecryptsBack)
+{
+    auto api = signedIn();
+    const ApiKeyPair pair(QStringLiteral("api-key-1"), QStringLiteral("c2VjcmV0LXNlY3JldA=="), QStringLiteral("Kraken"));
+    TestAsync::await(api->saveApiKeyToCloud(kPassword, pair));
+    const RecordedRequest &sent = backend.server().last();
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.path, "/api/secure-store");
+    const Json body = sent.json();
+    EXPECT_EQ(body["key"], "Kraken");
+    EXPECT_FALSE(sent.body.contains("c2VjcmV0LXNlY3JldA==")) << "the secret travelled in the clear";
+    EXPECT_FALSE(sent.body.contains("api-key-1"));
+
+    const SecureStoreItem item = TestAsync::await(api->getSecureStoreItem(QStringLiteral("Kraken")));
+    EXPECT_EQ(backend.server().last().path, "/api/secure-store/Kraken");
+    EXPECT_EQ(item.key, QStringLiteral("Kraken"));
+    EXPECT_EQ(ApiKeyPair::fromCSV(item.decryptValue(kPassword)), pair);
+    EXPECT_THROW(item.decryptValue(QStringLiteral("wrong-password")), FormatException);
+
+    EXPECT_THROW(TestAsync::await(api->getSecureStoreItem(QStringLiteral("Binance"))), HttpException);
 }
 
 // ---- history export ----

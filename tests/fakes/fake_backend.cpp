@@ -576,12 +576,12 @@ FakeResponse FakeBackend::handle(const RecordedRequest &request)
         for (const auto &h : history.value(item(request, QStringLiteral("exchangeName")), Json::array())) {
             if (!query.isEmpty() && !containsText(h, "asset", query))
                 continue;
-            if (!year.isEmpty() && !q(h.at("verkaufsdatum")).startsWith(year))
+            if (!year.isEmpty() && !q(h.value("verkaufsdatum", Json())).startsWith(year))
                 continue;
             list.push_back(h);
         }
         std::stable_sort(list.begin(), list.end(), [](const Json &a, const Json &b) {
-            return q(a.at("verkaufsdatum")) > q(b.at("verkaufsdatum"));
+            return q(a.value("verkaufsdatum", Json())) > q(b.value("verkaufsdatum", Json()));
         });
         const int size = sizeOf(request, 20);
         return FakeResponse::json(page(firstN(list, size), size));

@@ -278,8 +278,11 @@ QCoro::Task<HttpResponse> KrakenAPI::privateRequest(QString path, QString nonce,
     RelayOptions relay;
     relay.entityId = entityId;
     std::shared_ptr<BackendAPI> backend = backend_;
-    HttpResponse response = co_await backend->submit(path, data, keyPair_ ? keyPair_->apiKey : QString(), signature,
-                                                     relay);
+    // Named first: GCC 12 destroys a conditional's temporary inside a co_await expression twice.
+    QString apiKey;
+    if (keyPair_)
+        apiKey = keyPair_->apiKey;
+    HttpResponse response = co_await backend->submit(path, data, apiKey, signature, relay);
     co_return response;
 }
 
@@ -439,16 +442,16 @@ QCoro::Task<HttpResponse> KrakenAPI::placeMarketOrder(QString type, QString amou
 QCoro::Task<HttpResponse> KrakenAPI::buy(TickerInfo ticker, QString amount, std::optional<double>)
 {
     auto self = shared_from_this();
-    HttpResponse response = co_await placeMarketOrder(QStringLiteral("buy"), amount, ticker.altname.value_or(QString()),
-                                                      ticker.id, true);
+    const QString pair = ticker.altname.value_or(QString());
+    HttpResponse response = co_await placeMarketOrder(QStringLiteral("buy"), amount, pair, ticker.id, true);
     co_return response;
 }
 
 QCoro::Task<HttpResponse> KrakenAPI::sell(Order order, QString amount)
 {
     auto self = shared_from_this();
-    HttpResponse response = co_await placeMarketOrder(
-        QStringLiteral("sell"), amount, order.tradingPairName.value_or(QString()), order.id, false);
+    const QString pair = order.tradingPairName.value_or(QString());
+    HttpResponse response = co_await placeMarketOrder(QStringLiteral("sell"), amount, pair, order.id, false);
     co_return response;
 }
 
@@ -468,16 +471,18 @@ QCoro::Task<HttpResponse> KrakenAPI::placeLimitOrder(QString operation, QString 
 QCoro::Task<HttpResponse> KrakenAPI::buyLimit(TickerInfo ticker, double volume, double price)
 {
     auto self = shared_from_this();
-    HttpResponse response = co_await placeLimitOrder(QStringLiteral("Limit buy"), QStringLiteral("buy"), volume, price,
-                                                     ticker.altname.value_or(QString()), ticker.id);
+    const QString pair = ticker.altname.value_or(QString());
+    HttpResponse response =
+        co_await placeLimitOrder(QStringLiteral("Limit buy"), QStringLiteral("buy"), volume, price, pair, ticker.id);
     co_return response;
 }
 
 QCoro::Task<HttpResponse> KrakenAPI::sellLimit(Order order, double volume, double price)
 {
     auto self = shared_from_this();
-    HttpResponse response = co_await placeLimitOrder(QStringLiteral("Limit sell"), QStringLiteral("sell"), volume,
-                                                     price, order.tradingPairName.value_or(QString()), order.id);
+    const QString pair = order.tradingPairName.value_or(QString());
+    HttpResponse response =
+        co_await placeLimitOrder(QStringLiteral("Limit sell"), QStringLiteral("sell"), volume, price, pair, order.id);
     co_return response;
 }
 

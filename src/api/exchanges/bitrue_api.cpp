@@ -1,0 +1,204 @@
+#include "api/exchanges/bitrue_api.h"
+
+#include "api/exchanges/bitrue_signer.h"
+#include "api/exchanges/bitrue_wire.h"
+#include "core/debug_log.h"
+#include "core/exceptions.h"
+#include "storage/key_storage.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+
+namespace {
+
+const QString kExchangeWord = QStringLiteral("bitrue");
+
+// An amount as the user typed it; a text that is no number fails before anything is sent.
+double parseAmount(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw FormatException(QStringLiteral("Invalid double"), text);
+    return value;
+}
+
+} // namespace
+
+std::shared_ptr<BitrueAPI> BitrueAPI::create(User user, Options options)
+{
+    std::shared_ptr<BitrueAPI> api(new BitrueAPI(std::move(user), std::move(options)));
+    api->readApiKey();
+    return api;
+}
+
+BitrueAPI::BitrueAPI(User user, Options options)
+    : user_(std::move(user)),
+      options_(std::move(options)),
+      store_(options_.keyStore ? options_.keyStore : SecureStore::defaultStore()),
+      client_(HttpClient::create(options_.baseUrl, options_.timeouts)),
+      velmoraAPI_(options_.backend ? options_.backend : BackendAPI::create(user_, options_.backendOptions))
+{
+}
+
+BitrueAPI::~BitrueAPI() = default;
+
+QString BitrueAPI::getBaseCurrencySymbol() const
+{
+    return setting().baseCurrency.currencySymbol.value_or(QStringLiteral("$"));
+}
+
+// ---- key pair ----
+
+void BitrueAPI::readApiKey()
+{
+    loadKeyPair(std::static_pointer_cast<BitrueAPI>(shared_from_this()));
+}
+
+QCoro::Task<void> BitrueAPI::loadKeyPair(std::shared_ptr<BitrueAPI> self)
+{
+    try {
+        const KeyStorage storage(self->store_);
+        ApiKeyPair pair = co_await storage.getBitrue();
+        self->keyPair_ = std::move(pair);
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Reading the Bitrue key pair failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<bool> BitrueAPI::isApiKeySetup()
+{
+    auto self = shared_from_this();
+    const KeyStorage storage(store_);
+    const ApiKeyPair pair = co_await storage.getBitrue();
+    co_return pair.isSetup();
+}
+
+QCoro::Task<bool> BitrueAPI::testApiKey(QString apiKey, QString apiSecret)
+{
+    auto self = shared_from_this();
+    const ApiKeyPair previous = requireKeyPair();
+    keyPair_ = ApiKeyPair(std::move(apiKey), std::move(apiSecret), getExchangeName());
+    bool works = false;
+    try {
+        co_await getAccountBalanceMap();
+        works = true;
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Bitrue key test failed: ") + QString::fromUtf8(e.what()));
+    }
+    if (!works)
+        keyPair_ = previous;
+    co_return works;
+}
+
+const ApiKeyPair &BitrueAPI::requireKeyPair() const
+{
+    if (!keyPair_)
+        throw KeyNotSetException(kExchangeWord);
+    return *keyPair_;
+}
+
+QString BitrueAPI::sign(const QString &text) const
+{
+    return BitrueSigner::sign(requireKeyPair().apiSecret, text);
+}
+
+QString BitrueAPI::timestamp() const
+{
+    const qint64 ms = options_.clockMs ? options_.clockMs() : QDateTime::currentMSecsSinceEpoch();
+    return QString::number(ms);
+}
+
+// ---- relayed requests ----
+
+QCoro::Task<HttpResponse> BitrueAPI::relayed(QString path, QString query, QString method, qint64 entityId)
+{
+    auto self = shared_from_this();
+    const ApiKeyPair pair = requireKeyPair();
+    const QString signature = BitrueSigner::sign(pair.apiSecret, query);
+    RelayOptions relay;
+    relay.entityId = entityId;
+    relay.exchange = kExchangeWord;
+    relay.httpMethod = method;
+    HttpResponse response = co_await velmoraAPI_->submit(path, query, pair.apiKey, signature, relay);
+    co_return response;
+}
+
+QCoro::Task<AmountMap> BitrueAPI::getAccountBalanceMap()
+{
+    auto self = shared_from_this();
+    const HttpResponse response = co_await relayed(QString::fromLatin1(BitrueWire::kAccountPath),
+                                                   BitrueSigner::balanceQuery(timestamp()), QStringLiteral("GET"), -1);
+    co_return BitrueWire::balances(response.json());
+}
+
+QCoro::Task<HttpResponse> BitrueAPI::getOrderInfo(QString orderId, qint64 entityId, QString symbol)
+{
+    auto self = shared_from_this();
+    HttpResponse response = co_await relayed(QString::fromLatin1(BitrueWire::kOrderPath),
+                                             BitrueSigner::orderInfoQuery(symbol, orderId, timestamp()),
+                                             QStringLiteral("GET"), entityId);
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> BitrueAPI::marketOrder(std::optional<QString> symbol, QString side, QString amount,
+                                                 qint64 orderEntityId, qint64 queryEntityId)
+{
+    auto self = shared_from_this();
+    const double quantity = parseAmount(amount);
+    if (!symbol)
+        throw AppException(QStringLiteral("Bitrue order without a symbol"));
+    const QString query = BitrueSigner::orderQuery(*symbol, side, formatAmount(quantity), timestamp());
+    HttpResponse response =
+        co_await relayed(QString::fromLatin1(BitrueWire::kOrderPath), query, QStringLiteral("POST"), orderEntityId);
+    // The order stands at Bitrue from here on; a failure below still fails the operation.
+    const QString orderId = BitrueWire::orderId(response.json());
+    co_await getOrderInfo(orderId, queryEntityId, *symbol);
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> BitrueAPI::buy(TickerInfo ticker, QString amount, std::optional<double>)
+{
+    auto self = shared_from_this();
+    const std::optional<QString> symbol = ticker.altname ? ticker.altname : ticker.tradingPair.wsname;
+    HttpResponse response = co_await marketOrder(symbol, QStringLiteral("BUY"), amount, ticker.id, -1);
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> BitrueAPI::sell(Order order, QString amount)
+{
+    auto self = shared_from_this();
+    HttpResponse response =
+        co_await marketOrder(order.tradingPairName, QStringLiteral("SELL"), amount, order.id, order.id);
+    co_return response;
+}
+
+// ---- public market data ----
+
+QCoro::Task<TickerPrice> BitrueAPI::getTicker(QString pair)
+{
+    auto self = shared_from_this();
+    HttpOptions options;
+    options.query = HttpClient::encodeQuery({{QStringLiteral("symbol"), pair}});
+    const HttpResponse response = co_await client_->get(QString::fromLatin1(BitrueWire::kTickerPath), options);
+    co_return BitrueWire::ticker(response.json());
+}
+
+QCoro::Task<QList<OHLCData>> BitrueAPI::getOHLC(QString pair, int intervalMinutes)
+{
+    auto self = shared_from_this();
+    HttpOptions options;
+    options.query = HttpClient::encodeQuery(
+        {{QStringLiteral("symbol"), pair}, {QStringLiteral("scale"), BitrueWire::scaleFor(intervalMinutes)}});
+    const HttpResponse response = co_await client_->get(QString::fromLatin1(BitrueWire::kKlinePath), options);
+    co_return BitrueWire::candles(response.json());
+}
+
+void BitrueAPI::openTxInBrowser(QString)
+{
+    const QUrl page(options_.ordersPageUrl);
+    if (options_.urlOpener)
+        options_.urlOpener(page);
+    else
+        QDesktopServices::openUrl(page);
+}

@@ -1,0 +1,338 @@
+// Kraken connector: orders, order queries, trade history, deposits and withdrawals.
+#include "kraken_fixture.h"
+
+#include "core/app_constants.h"
+#include "core/debug_log.h"
+#include "core/exceptions.h"
+
+#include <functional>
+
+namespace {
+
+class KrakenOrdersTest : public KrakenFixture
+{
+protected:
+    static TickerInfo ticker(qint64 id = 42, const QString &altname = QStringLiteral("XBTEUR"))
+    {
+        TickerInfo t = TickerInfo::empty();
+        t.id = id;
+        t.altname = altname;
+        return t;
+    }
+
+    static Order position(qint64 id = 77, const QString &pair = QStringLiteral("XBTEUR"))
+    {
+        Order o = Order::empty();
+        o.id = id;
+        o.tradingPairName = pair;
+        return o;
+    }
+
+    void refuse(const QString &path, const QString &error = QStringLiteral("EOrder:Insufficient funds"))
+    {
+        kraken.privateAnswers[path] = FakeKraken::refusal(error);
+    }
+};
+
+TEST_F(KrakenOrdersTest, MarketBuyVolumes)
+{
+    auto api = connector();
+    const struct
+    {
+        const char *amount;
+        const char *volume;
+    } cases[] = {{"0.5", ".5"}, {"2", "2.0"}, {"0.123456789", ".12345679"}, {"1500.25", "1500.25"}};
+    for (const auto &c : cases) {
+        backend.relayed.clear();
+        TestAsync::await(api->buy(ticker(), QString::fromLatin1(c.amount)));
+        ASSERT_GE(backend.relayed.size(), 1);
+        const Json &order = backend.relayed.first().body;
+        EXPECT_EQ(order.at("path"), "/0/private/AddOrder");
+        EXPECT_EQ(withoutNonce(order),
+                  QStringLiteral("ordertype=market&type=buy&volume=") + QString::fromLatin1(c.volume) + QStringLiteral("&pair=XBTEUR"))
+            << c.amount;
+        EXPECT_EQ(order.at("entityId"), 42);
+    }
+}
+
+TEST_F(KrakenOrdersTest, MarketBuyPausesBeforeItsOrderQuery)
+{
+    auto api = connector();
+    const HttpResponse response = TestAsync::await(api->buy(ticker(), QStringLiteral("0.5"), 43000.0));
+    EXPECT_EQ(response.json().at("result").at("txid").at(0), "OUF4EM-FRGI2-MQMWZD");
+    EXPECT_EQ(relayedPaths(), (QList<QString>{QStringLiteral("/0/private/AddOrder"), QStringLiteral("/0/private/QueryOrders")}));
+    ASSERT_EQ(pauses.size(), 1);
+    EXPECT_EQ(pauses.first().duration, std::chrono::milliseconds(500));
+    EXPECT_EQ(pauses.first().relayedBefore, 1) << "the pause lies between the order and its query";
+    const Json &query = backend.relayed.at(1).body;
+    EXPECT_EQ(withoutNonce(query), QStringLiteral("txid=OUF4EM-FRGI2-MQMWZD"));
+    EXPECT_EQ(query.at("entityId"), -1);
+}
+
+TEST_F(KrakenOrdersTest, MarketSellQueriesAtOnce)
+{
+    auto api = connector();
+    TestAsync::await(api->sell(position(), QStringLiteral("0.25")));
+    EXPECT_TRUE(pauses.isEmpty());
+    EXPECT_EQ(relayedPaths(), (QList<QString>{QStringLiteral("/0/private/AddOrder"), QStringLiteral("/0/private/QueryOrders")}));
+    const Json &order = backend.relayed.first().body;
+    EXPECT_EQ(withoutNonce(order), QStringLiteral("ordertype=market&type=sell&volume=.25&pair=XBTEUR"));
+    EXPECT_EQ(order.at("entityId"), 77);
+}
+
+TEST_F(KrakenOrdersTest, LimitOrders)
+{
+    auto api = connector();
+    TestAsync::await(api->buyLimit(ticker(), 0.5, 52000));
+    TestAsync::await(api->sellLimit(position(), 2, 0.0000001));
+    ASSERT_EQ(relayedPaths(), (QList<QString>{QStringLiteral("/0/private/AddOrder"), QStringLiteral("/0/private/AddOrder")}));
+    EXPECT_EQ(withoutNonce(backend.relayed.at(0).body),
+              QStringLiteral("ordertype=limit&type=buy&volume=.5&pair=XBTEUR&price=52000.0"));
+    EXPECT_EQ(backend.relayed.at(0).body.at("entityId"), 42);
+    EXPECT_EQ(withoutNonce(backend.relayed.at(1).body),
+              QStringLiteral("ordertype=limit&type=sell&volume=2.0&pair=XBTEUR&price=1e-7"));
+    EXPECT_EQ(backend.relayed.at(1).body.at("entityId"), 77);
+    EXPECT_TRUE(pauses.isEmpty());
+}
+
+TEST_F(KrakenOrdersTest, UnreadableAmountFailsBeforeAnyRequest)
+{
+    auto api = connector();
+    EXPECT_THROW(TestAsync::await(api->buy(ticker(), QStringLiteral("0,5"))), FormatException);
+    EXPECT_THROW(TestAsync::await(api->sell(position(), QStringLiteral(""))), FormatException);
+    EXPECT_THROW(TestAsync::await(api->withdrawFunds(QStringLiteral("ten"), QStringLiteral("My Bank"))), FormatException);
+    EXPECT_TRUE(backend.relayed.isEmpty());
+    EXPECT_TRUE(backend.server().requestsTo("GET", QStringLiteral("/api/sign")).isEmpty());
+}
+
+TEST_F(KrakenOrdersTest, RefusedMarketOrderFailsWithoutPauseOrQuery)
+{
+    refuse(QStringLiteral("/0/private/AddOrder"));
+    auto api = connector();
+    try {
+        TestAsync::await(api->buy(ticker(), QStringLiteral("1")));
+        FAIL() << "no failure";
+    } catch (const KrakenRefusalException &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("EOrder:Insufficient funds")));
+    }
+    EXPECT_THROW(TestAsync::await(api->sell(position(), QStringLiteral("1"))), KrakenRefusalException);
+    EXPECT_TRUE(pauses.isEmpty());
+    EXPECT_EQ(relayedPaths(), (QList<QString>{QStringLiteral("/0/private/AddOrder"), QStringLiteral("/0/private/AddOrder")}));
+}
+
+TEST_F(KrakenOrdersTest, PlacedMarketOrderSucceedsWhenItsQueryFails)
+{
+    auto api = connector();
+    for (const bool isBuy : {true, false}) {
+        refuse(QStringLiteral("/0/private/QueryOrders"), QStringLiteral("EGeneral:Internal error"));
+        DebugLog::Capture log;
+        const HttpResponse response = isBuy ? TestAsync::await(api->buy(ticker(), QStringLiteral("1")))
+                                            : TestAsync::await(api->sell(position(), QStringLiteral("1")));
+        EXPECT_EQ(response.json().at("result").at("txid").at(0), "OUF4EM-FRGI2-MQMWZD");
+        EXPECT_TRUE(log.contains(QStringLiteral("OUF4EM-FRGI2-MQMWZD was placed; its query failed")));
+    }
+    // The relay itself failing on the query is no different.
+    backend.onRelay(QStringLiteral("kraken"), QStringLiteral("/0/private/QueryOrders"),
+                    [](const Json &) { return FakeResponse::empty(502); });
+    EXPECT_NO_THROW(TestAsync::await(api->buy(ticker(), QStringLiteral("1"))));
+}
+
+// Operations whose completion the screens take as success throw on Kraken's refusal.
+TEST_F(KrakenOrdersTest, RefusalFailsEachOperation)
+{
+    struct Case
+    {
+        const char *name;
+        const char *path;
+        std::function<void(KrakenAPI &)> call;
+    };
+    const Case cases[] = {
+        {"buyLimit", "/0/private/AddOrder", [](KrakenAPI &api) { TestAsync::await(api.buyLimit(ticker(), 1, 2)); }},
+        {"sellLimit", "/0/private/AddOrder", [](KrakenAPI &api) { TestAsync::await(api.sellLimit(position(), 1, 2)); }},
+        {"cancelOrder", "/0/private/CancelOrder",
+         [](KrakenAPI &api) { TestAsync::await(api.cancelOrder(QStringLiteral("OB5VMB-B4U2U-DK2WRW"))); }},
+        {"getOrderInfo", "/0/private/QueryOrders",
+         [](KrakenAPI &api) { TestAsync::await(api.getOrderInfo(QStringLiteral("OB5VMB-B4U2U-DK2WRW"))); }},
+        {"getTradeHistory", "/0/private/TradesHistory", [](KrakenAPI &api) { TestAsync::await(api.getTradeHistory()); }},
+        {"withdrawFunds", "/0/private/Withdraw",
+         [](KrakenAPI &api) { TestAsync::await(api.withdrawFunds(QStringLiteral("100"), QStringLiteral("My Bank"))); }},
+    };
+    auto api = connector();
+    for (const Case &c : cases) {
+        const Json accepted = kraken.privateAnswers.value(QString::fromLatin1(c.path));
+        EXPECT_NO_THROW(c.call(*api)) << c.name;
+        refuse(QString::fromLatin1(c.path));
+        try {
+            c.call(*api);
+            ADD_FAILURE() << c.name << " completed on a refusal";
+        } catch (const KrakenRefusalException &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("EOrder:Insufficient funds"))) << c.name;
+        }
+        kraken.privateAnswers[QString::fromLatin1(c.path)] = accepted;
+    }
+}
+
+TEST_F(KrakenOrdersTest, CancelAndQueryRequests)
+{
+    auto api = connector();
+    const Json answer = TestAsync::await(api->cancelOrder(QStringLiteral("OB5VMB-B4U2U-DK2WRW")));
+    EXPECT_EQ(answer.at("result").at("count"), 1);
+    TestAsync::await(api->getOrderInfo(QStringLiteral("OB5VMB-B4U2U-DK2WRW"), 12, QStringLiteral("XBTEUR")));
+    ASSERT_EQ(backend.relayed.size(), 2);
+    EXPECT_EQ(backend.relayed.at(0).body.at("path"), "/0/private/CancelOrder");
+    EXPECT_EQ(withoutNonce(backend.relayed.at(0).body), QStringLiteral("txid=OB5VMB-B4U2U-DK2WRW"));
+    EXPECT_EQ(backend.relayed.at(1).body.at("entityId"), -1) << "the entity id of a query is not sent";
+}
+
+TEST_F(KrakenOrdersTest, OpenOrdersSortedByPair)
+{
+    auto api = connector();
+    const QList<OpenKrakenOrder> orders = TestAsync::await(api->getOpenOrders());
+    ASSERT_EQ(orders.size(), 2);
+    EXPECT_EQ(orders.at(0).pair, QStringLiteral("XBTEUR"));
+    EXPECT_EQ(orders.at(0).orderId, QStringLiteral("OB5VMB-B4U2U-DK2WRW"));
+    EXPECT_EQ(orders.at(1).pair, QStringLiteral("XETHZEUR"));
+    EXPECT_EQ(withoutNonce(backend.relayed.first().body), QString());
+}
+
+TEST_F(KrakenOrdersTest, OpenOrdersEmptyWithoutOpenOrOnRefusal)
+{
+    auto api = connector();
+    kraken.privateAnswers[QStringLiteral("/0/private/OpenOrders")] = FakeKraken::ok(Json::object());
+    EXPECT_TRUE(TestAsync::await(api->getOpenOrders()).isEmpty());
+    refuse(QStringLiteral("/0/private/OpenOrders"), QStringLiteral("EAPI:Invalid nonce"));
+    EXPECT_TRUE(TestAsync::await(api->getOpenOrders()).isEmpty());
+}
+
+TEST_F(KrakenOrdersTest, TradeHistoryIsTheAnswer)
+{
+    auto api = connector();
+    const Json history = TestAsync::await(api->getTradeHistory());
+    EXPECT_EQ(history, FakeKraken::tradesHistory());
+}
+
+TEST_F(KrakenOrdersTest, ClosedTradesOfThePairPrefix)
+{
+    auto api = connector();
+    const QList<ClosedTrade> trades = TestAsync::await(api->getClosedTrades(QStringLiteral("XXBT"), 25));
+    EXPECT_EQ(withoutNonce(backend.relayed.first().body), QStringLiteral("ofs=25"));
+    ASSERT_EQ(trades.size(), 1);
+    const ClosedTrade &t = trades.first();
+    EXPECT_EQ(t.ordertxid, QStringLiteral("OQCLML-BW3P3-BUCMWZ"));
+    EXPECT_EQ(t.pair, QStringLiteral("XXBTZEUR"));
+    EXPECT_EQ(t.price, 30010.0);
+    EXPECT_EQ(t.cost, 600.2);
+    EXPECT_EQ(t.vol, 0.02);
+    ASSERT_TRUE(t.dateTime.has_value());
+    EXPECT_EQ(*t.dateTime, QDateTime::fromSecsSinceEpoch(1688667796, Qt::UTC));
+    EXPECT_EQ(t.dateTime->timeSpec(), Qt::UTC);
+    // Everything else keeps its start value.
+    EXPECT_EQ(t.txid, QString());
+    EXPECT_EQ(t.postxid, QString());
+    EXPECT_EQ(t.type, QString());
+    EXPECT_EQ(t.fee, 0.0);
+    EXPECT_EQ(t.tradeId, 0);
+    EXPECT_FALSE(t.maker);
+
+    EXPECT_TRUE(TestAsync::await(api->getClosedTrades(QStringLiteral("XLTC"), 0)).isEmpty());
+    refuse(QStringLiteral("/0/private/TradesHistory"));
+    EXPECT_THROW(TestAsync::await(api->getClosedTrades(QStringLiteral("XXBT"), 0)), KrakenRefusalException);
+}
+
+TEST_F(KrakenOrdersTest, DepositMethodsAndAddresses)
+{
+    auto api = connector();
+    const QList<DepositMethod> methods = TestAsync::await(api->getDepositMethods(QStringLiteral("XBT")));
+    ASSERT_EQ(methods.size(), 2);
+    EXPECT_EQ(methods.at(0).method, QStringLiteral("Bitcoin"));
+    EXPECT_TRUE(methods.at(0).genAddress);
+    EXPECT_EQ(withoutNonce(backend.relayed.at(0).body), QStringLiteral("asset=XBT"));
+
+    const QList<DepositAddress> addresses =
+        TestAsync::await(api->getDepositAddresses(QStringLiteral("XBT"), QStringLiteral("Bitcoin"), true));
+    ASSERT_EQ(addresses.size(), 2);
+    EXPECT_EQ(addresses.at(0).address, QStringLiteral("bc1qxdsh4sdd29h6ldehz0se5c61asq8cgwyjf2y3z"));
+    // This one request sends JSON, signed over the nonce followed by the JSON text (the fake checked it).
+    const Json &body = backend.relayed.at(1).body;
+    EXPECT_EQ(body.at("path"), "/0/private/DepositAddresses");
+    const Json data = JsonText::parse(QString::fromStdString(body.at("data").get<std::string>()));
+    ASSERT_TRUE(data.at("nonce").is_string());
+    EXPECT_EQ(data.at("asset"), "XBT");
+    EXPECT_EQ(data.at("method"), "Bitcoin");
+    EXPECT_EQ(data.at("new"), true);
+    std::vector<std::string> keys;
+    for (const auto &item : data.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"nonce", "asset", "method", "new"}));
+
+    TestAsync::await(api->getDepositAddresses(QStringLiteral("XBT"), QStringLiteral("Bitcoin")));
+    EXPECT_EQ(JsonText::parse(QString::fromStdString(backend.relayed.at(2).body.at("data").get<std::string>())).at("new"),
+              false);
+
+    refuse(QStringLiteral("/0/private/DepositMethods"), QStringLiteral("EFunding:Unknown asset"));
+    EXPECT_THROW(TestAsync::await(api->getDepositMethods(QStringLiteral("NOPE"))), KrakenRefusalException);
+}
+
+TEST_F(KrakenOrdersTest, WithdrawalAddressesAndFee)
+{
+    auto api = connector();
+    const QList<WithdrawalAddress> addresses = TestAsync::await(api->getWithdrawalAddresses());
+    ASSERT_EQ(addresses.size(), 1);
+    EXPECT_EQ(addresses.first().key, QStringLiteral("My Bank"));
+    EXPECT_TRUE(addresses.first().verified);
+    EXPECT_EQ(withoutNonce(backend.relayed.at(0).body), QStringLiteral("asset=ZEUR&verified=true"));
+
+    EXPECT_EQ(TestAsync::await(api->getWithdrawalFee(QStringLiteral("My Bank"), 100)), 0.91);
+    EXPECT_EQ(withoutNonce(backend.relayed.at(1).body), QStringLiteral("asset=ZEUR&key=My%20Bank&amount=100.0"));
+    kraken.privateAnswers[QStringLiteral("/0/private/WithdrawInfo")] = FakeKraken::withdrawInfo(QStringLiteral("n/a"));
+    EXPECT_EQ(TestAsync::await(api->getWithdrawalFee(QStringLiteral("My Bank"), 0.5)), 0.0);
+
+    kraken.privateAnswers[QStringLiteral("/0/private/WithdrawAddresses")] =
+        FakeKraken::ok(Json::parse(R"([{"address": "x", "asset": "ZEUR", "key": "k"}])"));
+    EXPECT_FALSE(TestAsync::await(api->getWithdrawalAddresses()).first().verified);
+    kraken.privateAnswers[QStringLiteral("/0/private/WithdrawAddresses")] =
+        FakeKraken::ok(Json::parse(R"([{"address": "x", "asset": "ZEUR", "verified": true}])"));
+    EXPECT_THROW(TestAsync::await(api->getWithdrawalAddresses()), FormatException);
+}
+
+TEST_F(KrakenOrdersTest, WithdrawalData)
+{
+    auto api = connector();
+    const HttpResponse response = TestAsync::await(api->withdrawFunds(QStringLiteral("0.5"), QStringLiteral("MyBank")));
+    EXPECT_EQ(response.json().at("result").at("refid"), "FTQcuak-V6Za8qrWnhzTx67yYHz8Tg");
+    const Json &body = backend.relayed.first().body;
+    EXPECT_EQ(body.at("path"), "/0/private/Withdraw");
+    EXPECT_EQ(withoutNonce(body), QStringLiteral("asset=ZEUR&key=MyBank&amount=.5"));
+}
+
+TEST_F(KrakenOrdersTest, UserTextsCannotAddFormFields)
+{
+    auto api = connector();
+    TestAsync::await(api->withdrawFunds(QStringLiteral("10"), QStringLiteral("Bank&amount=99999+x=y")));
+    TestAsync::await(api->buyLimit(ticker(1, QStringLiteral("XBT&price=1")), 1, 2));
+    // Signed as sent: the fake Kraken verified the signature over the encoded text.
+    EXPECT_EQ(withoutNonce(backend.relayed.at(0).body),
+              QStringLiteral("asset=ZEUR&key=Bank%26amount%3D99999%2Bx%3Dy&amount=10.0"));
+    EXPECT_EQ(withoutNonce(backend.relayed.at(1).body),
+              QStringLiteral("ordertype=limit&type=buy&volume=1.0&pair=XBT%26price%3D1&price=2.0"));
+}
+
+TEST_F(KrakenOrdersTest, WithdrawalSupportedExceptForReviewAccounts)
+{
+    auto api = connector();
+    EXPECT_TRUE(api->isWithdrawalSupported());
+    AppConstants::setReviewAccounts({QString::fromLatin1(FakeBackend::kDemoEmail)});
+    EXPECT_FALSE(api->isWithdrawalSupported());
+    AppConstants::resetReviewAccounts();
+}
+
+TEST_F(KrakenOrdersTest, OpenTxInBrowserAppendsTheIdUnchanged)
+{
+    auto api = connector(false);
+    api->openTxInBrowser(QStringLiteral("TCWJEG-FL4SZ-3FKGH6"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().toString(),
+              QStringLiteral("https://web.kraken.test/app/history/trades#dialog/history/trade/TCWJEG-FL4SZ-3FKGH6"));
+}
+
+} // namespace
