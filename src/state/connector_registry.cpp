@@ -2,6 +2,8 @@
 
 #include "api/exchanges/binance_api.h"
 #include "api/exchanges/bingx_api.h"
+#include "api/exchanges/bitrue_api.h"
+#include "api/exchanges/coinbase_api.h"
 #include "api/exchanges/kraken_api.h"
 #include "api/exchanges/kucoin_api.h"
 
@@ -24,6 +26,8 @@ ConnectorRegistry ConnectorRegistry::builtIn()
     registry.add(QStringLiteral("binance"), [](const User &user) -> std::shared_ptr<IExchangeAPI> { return BinanceAPI::create(user); });
     registry.add(QStringLiteral("kucoin"), [](const User &user) -> std::shared_ptr<IExchangeAPI> { return KucoinAPI::create(user); });
     registry.add(QStringLiteral("bingx"), [](const User &user) -> std::shared_ptr<IExchangeAPI> { return BingXAPI::create(user); });
+    registry.add(QStringLiteral("bitrue"), [](const User &user) -> std::shared_ptr<IExchangeAPI> { return BitrueAPI::create(user); });
+    registry.add(QStringLiteral("coinbase"), [](const User &user) -> std::shared_ptr<IExchangeAPI> { return CoinbaseAPI::create(user); });
     return registry;
 }
 

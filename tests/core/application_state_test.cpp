@@ -244,7 +244,12 @@ TEST_F(ExchangeUtilTest, EveryNameGivesAConnectorAndUnknownOnesGiveKraken)
         << "no setting is loaded";
 }
 
-TEST(ConnectorRegistryTest, TheBuiltInRegistryNamesWhatIsMissing)
+TEST(ConnectorRegistryTest, EverySupportedExchangeHasABuiltInConnector)
+{
+    EXPECT_TRUE(ConnectorRegistry::builtIn().missing().isEmpty()) << ConnectorRegistry::builtIn().missing().join(',').toStdString();
+}
+
+TEST(ConnectorRegistryTest, AnEmptyRegistryNamesWhatIsMissing)
 {
     ConnectorRegistry none;
     EXPECT_EQ(none.missing(), ConnectorRegistry::supportedNames());
