@@ -1,6 +1,6 @@
 #include "fakes/fake_bingx.h"
 
-#include "api/exchanges/bingx_signer.h"
+#include "api/exchanges/hex_query_signer.h"
 #include "fakes/fake_exchange_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "api/exchanges/bingx_api.h"
 
 #include "api/exchanges/bingx_reader.h"
-#include "api/exchanges/bingx_signer.h"
+#include "api/exchanges/hex_query_signer.h"
 #include "api/exchanges/exchange_reading.h"
 #include "app_config.h"
 #include "core/exceptions.h"

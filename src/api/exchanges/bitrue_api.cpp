@@ -1,6 +1,6 @@
 #include "api/exchanges/bitrue_api.h"
 
-#include "api/exchanges/bitrue_signer.h"
+#include "api/exchanges/hex_query_signer.h"
 #include "api/exchanges/bitrue_wire.h"
 #include "core/debug_log.h"
 #include "core/exceptions.h"
