@@ -15,15 +15,9 @@ std::shared_ptr<BingXAPI> BingXAPI::create(User user, ExchangeConnectorOptions o
 }
 
 BingXAPI::BingXAPI(User user, ExchangeConnectorOptions options)
-    : SignedExchangeAPI(std::move(user), std::move(options), QStringLiteral("bingx"), AppConfig::bingxUrl,
+    : SignedExchangeAPI(std::move(user), std::move(options), QStringLiteral("bingx"), &KeyStorage::getBingx, AppConfig::bingxUrl,
                         AppConfig::bingxSpotPage)
 {
-}
-
-QCoro::Task<ApiKeyPair> BingXAPI::readStoredPair(KeyStorage storage) const
-{
-    ApiKeyPair pair = co_await storage.getBingx();
-    co_return pair;
 }
 
 QString BingXAPI::sign(const QString &text) const
