@@ -9,6 +9,7 @@
 #include "support/async.h"
 #include "support/gated_secure_store.h"
 
+#include "api/connector_harness.h"
 #include "api/http_client.h"
 
 #include <QDateTime>
@@ -168,19 +169,15 @@ Order positionOf(qint64 id, std::optional<QString> pairName)
     return order;
 }
 
-class BitrueApiTest : public ::testing::Test
+class BitrueApiTest : public ConnectorTest::RelayedFixture<FakeBitrue>
 {
 protected:
-    FakeBackend backend;
-    FakeBitrue bitrue;
-    std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+    FakeBitrue &bitrue = exchange;
     QList<QUrl> opened;
 
     void SetUp() override
     {
-        backend.server().on("POST", kRelayPath,
-                            [this](const RecordedRequest &request) { return bitrue.answerRelayed(request.json()); });
-        TestAsync::await(KeyStorage(store).saveApiKey(QStringLiteral("Bitrue"), bitrue.apiKey, bitrue.apiSecret));
+        relayAndStore(kRelayPath, QStringLiteral("Bitrue"), bitrue.apiKey, bitrue.apiSecret);
     }
 
     BitrueAPI::Options options(std::shared_ptr<SecureStore> keyStore = {})
@@ -196,22 +193,7 @@ protected:
     }
 
     // A connector whose first read of the stored pair has completed.
-    std::shared_ptr<BitrueAPI> connector()
-    {
-        auto api = BitrueAPI::create(User(QString::fromLatin1(FakeBackend::kDemoEmail),
-                                          QString::fromLatin1(FakeBackend::kDemoPassword)),
-                                     options());
-        EXPECT_TRUE(TestAsync::spinUntil([&] { return api->keyPair().has_value(); })) << "key pair not read";
-        return api;
-    }
-
-    QList<Json> relayed()
-    {
-        QList<Json> bodies;
-        for (const RecordedRequest &request : backend.server().requestsTo("POST", kRelayPath))
-            bodies.append(request.json());
-        return bodies;
-    }
+    std::shared_ptr<BitrueAPI> connector() { return ConnectorTest::connectorOnceKeyRead<BitrueAPI>(options()); }
 };
 
 TEST_F(BitrueApiTest, BalanceRequestIsSignedAndRelayedExactly)

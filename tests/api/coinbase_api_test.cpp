@@ -11,6 +11,7 @@
 #include "support/async.h"
 #include "support/gated_secure_store.h"
 
+#include "api/connector_harness.h"
 #include "api/http_client.h"
 
 #include <QDateTime>
@@ -269,12 +270,10 @@ Order positionOf(qint64 id, std::optional<QString> pairAltname, std::optional<QS
     return order;
 }
 
-class CoinbaseApiTest : public ::testing::Test
+class CoinbaseApiTest : public ConnectorTest::RelayedFixture<FakeCoinbase>
 {
 protected:
-    FakeBackend backend;
-    FakeCoinbase coinbase;
-    std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+    FakeCoinbase &coinbase = exchange;
     // What the connector asked of its random source and its pause, with the number of relayed
     // requests at the moment of each pause.
     QList<int> randomAsks;
@@ -284,10 +283,7 @@ protected:
     void SetUp() override
     {
         coinbase.nowSeconds = kNowSeconds;
-        backend.server().on("POST", kRelayPath,
-                            [this](const RecordedRequest &request) { return coinbase.answerRelayed(request.json()); });
-        TestAsync::await(KeyStorage(store).saveApiKey(QStringLiteral("Coinbase"), FakeCoinbase::kTestKeyName,
-                                                      FakeCoinbase::kTestPrivatePem));
+        relayAndStore(kRelayPath, QStringLiteral("Coinbase"), FakeCoinbase::kTestKeyName, FakeCoinbase::kTestPrivatePem);
     }
 
     CoinbaseAPI::Options options(std::shared_ptr<SecureStore> keyStore = {})
@@ -312,22 +308,7 @@ protected:
         return o;
     }
 
-    std::shared_ptr<CoinbaseAPI> connector()
-    {
-        auto api = CoinbaseAPI::create(User(QString::fromLatin1(FakeBackend::kDemoEmail),
-                                            QString::fromLatin1(FakeBackend::kDemoPassword)),
-                                       options());
-        EXPECT_TRUE(TestAsync::spinUntil([&] { return api->keyPair().has_value(); })) << "key pair not read";
-        return api;
-    }
-
-    QList<Json> relayed()
-    {
-        QList<Json> bodies;
-        for (const RecordedRequest &request : backend.server().requestsTo("POST", kRelayPath))
-            bodies.append(request.json());
-        return bodies;
-    }
+    std::shared_ptr<CoinbaseAPI> connector() { return ConnectorTest::connectorOnceKeyRead<CoinbaseAPI>(options()); }
 
     // The claims of a relayed token after checking that it verifies with the account's public key.
     static Json claimsOf(const Json &body)

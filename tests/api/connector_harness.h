@@ -25,6 +25,53 @@ inline QByteArray hmac(const QString &secret, const QString &text)
     return QMessageAuthenticationCode::hash(text.toUtf8(), secret.toUtf8(), QCryptographicHash::Sha256);
 }
 
+inline User demoUser()
+{
+    return User(QString::fromLatin1(FakeBackend::kDemoEmail), QString::fromLatin1(FakeBackend::kDemoPassword));
+}
+
+// A connector made by Api::create for the demo user, once its first read of the key pair has completed.
+template<typename Api, typename Options>
+std::shared_ptr<Api> connectorOnceKeyRead(Options options)
+{
+    auto api = Api::create(demoUser(), std::move(options));
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return api->keyPair().has_value(); })) << "key pair not read";
+    return api;
+}
+
+// The fixture of a connector with options of its own (Bitrue, Coinbase): a fake backend that hands every
+// request on one relay path to the fake exchange, and a key store in memory.
+template<typename Fake>
+class RelayedFixture : public ::testing::Test
+{
+protected:
+    FakeBackend backend;
+    Fake exchange;
+    std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+
+    // Lets the fake exchange answer every request relayed on path, and stores its pair.
+    void relayAndStore(const QString &path, const QString &exchangeName, const QString &key, const QString &secret)
+    {
+        relayPath_ = path;
+        backend.server().on("POST", path, [this](const RecordedRequest &request) {
+            return exchange.answerRelayed(request.json());
+        });
+        TestAsync::await(KeyStorage(store).saveApiKey(exchangeName, key, secret));
+    }
+
+    // The bodies relayed so far, oldest first.
+    QList<Json> relayed()
+    {
+        QList<Json> bodies;
+        for (const RecordedRequest &request : backend.server().requestsTo("POST", relayPath_))
+            bodies.append(request.json());
+        return bodies;
+    }
+
+private:
+    QString relayPath_;
+};
+
 template<typename Fake>
 class Harness
 {
@@ -49,10 +96,7 @@ public:
         return o;
     }
 
-    User user() const
-    {
-        return User(QString::fromLatin1(FakeBackend::kDemoEmail), QString::fromLatin1(FakeBackend::kDemoPassword));
-    }
+    User user() const { return demoUser(); }
 
     void storePair(const QString &exchangeName, const QString &key, const QString &secret)
     {
@@ -69,9 +113,7 @@ public:
     template<typename Api>
     std::shared_ptr<Api> connector()
     {
-        auto api = Api::create(user(), options());
-        EXPECT_TRUE(TestAsync::spinUntil([&] { return api->keyPair().has_value(); })) << "key pair never read";
-        return api;
+        return connectorOnceKeyRead<Api>(options());
     }
 
     qsizetype exchangeRequests() { return exchange.server().requestCount(); }

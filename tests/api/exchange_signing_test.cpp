@@ -4,8 +4,7 @@
 // published example exists, were computed independently with the openssl command line (the command is
 // next to the value).
 #include "api/exchanges/binance_signer.h"
-#include "api/exchanges/bingx_signer.h"
-#include "api/exchanges/bitrue_signer.h"
+#include "api/exchanges/hex_query_signer.h"
 #include "api/exchanges/hmac_signature.h"
 #include "api/exchanges/kraken_signer.h"
 #include "api/exchanges/kucoin_signer.h"

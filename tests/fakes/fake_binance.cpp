@@ -5,12 +5,6 @@
 
 namespace {
 
-QString text(const Json &body, const char *key)
-{
-    const auto it = body.find(key);
-    return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
 FakeResponse error(int code, const char *message, int status)
 {
     return FakeResponse::json(Json{{"code", code}, {"msg", message}}, status);
@@ -68,7 +62,7 @@ void FakeBinance::seed()
 
 Json FakeBinance::balanceRecord(const QString &asset, const QString &free, const QString &locked)
 {
-    return Json{{"asset", asset.toStdString()}, {"free", free.toStdString()}, {"locked", locked.toStdString()}};
+    return FakeExchangeSupport::balanceRecord(asset, free, locked);
 }
 
 Json FakeBinance::bookTickerRecord(const QString &symbol, const QString &bid, const QString &bidQty, const QString &ask,
@@ -104,11 +98,8 @@ FakeResponse FakeBinance::answerRelayed(const Json &relayBody)
                                        {"uid", 354937868}});
     }
     if (method == QLatin1String("POST") && path == QLatin1String("/api/v3/order")) {
-        Json order = Json::object();
-        for (const auto &[name, value] : fields)
-            order[name.toStdString()] = value.toStdString();
         const qint64 id = nextOrderId++;
-        order["orderId"] = id;
+        const Json order = orderRecord(fields, id);
         orders.append(order);
         return FakeResponse::json(Json{{"symbol", order.value("symbol", "")},
                                        {"orderId", id},

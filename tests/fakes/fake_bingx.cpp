@@ -1,15 +1,8 @@
 #include "fakes/fake_bingx.h"
 
-#include "api/exchanges/bingx_signer.h"
 #include "fakes/fake_exchange_support.h"
 
 namespace {
-
-QString text(const Json &body, const char *key)
-{
-    const auto it = body.find(key);
-    return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
 
 FakeResponse ok(const Json &data)
 {
@@ -59,7 +52,7 @@ void FakeBingX::seed()
 
 Json FakeBingX::balanceRecord(const QString &asset, const QString &free, const QString &locked)
 {
-    return Json{{"asset", asset.toStdString()}, {"free", free.toStdString()}, {"locked", locked.toStdString()}};
+    return FakeExchangeSupport::balanceRecord(asset, free, locked);
 }
 
 Json FakeBingX::tickerRecord(const QString &symbol, const QString &bid, const QString &ask)
@@ -76,21 +69,17 @@ FakeResponse FakeBingX::answerRelayed(const Json &relayBody)
     using namespace FakeExchangeSupport;
     if (text(relayBody, "key") != apiKey)
         return refused(100413, "Incorrect apiKey");
-    const QString data = text(relayBody, "data");
-    if (text(relayBody, "sign") != BingXSigner::sign(apiSecret, data))
+    if (!hexSigned(relayBody, apiSecret))
         return refused(100001, "Signature verification failed");
 
     const QString path = text(relayBody, "path");
     const QString method = text(relayBody, "method");
-    const auto fields = decodeQuery(data);
+    const auto fields = decodeQuery(text(relayBody, "data"));
     if (method == QLatin1String("GET") && path == QLatin1String("/openApi/spot/v1/account/balance"))
         return FakeResponse::json(Json{{"code", 0}, {"msg", ""}, {"ttl", 1}, {"data", Json{{"balances", balances}}}});
     if (method == QLatin1String("POST") && path == QLatin1String("/openApi/spot/v1/trade/order")) {
-        Json order = Json::object();
-        for (const auto &[name, value] : fields)
-            order[name.toStdString()] = value.toStdString();
         const qint64 id = nextOrderId++;
-        order["orderId"] = id;
+        const Json order = orderRecord(fields, id);
         orders.append(order);
         Json placed{{"symbol", order.value("symbol", "")},
                     {"orderId", id},

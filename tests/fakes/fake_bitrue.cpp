@@ -1,8 +1,6 @@
 #include "fakes/fake_bitrue.h"
 
-#include "api/exchanges/hmac_signature.h"
-
-#include <QUrlQuery>
+#include "fakes/fake_exchange_support.h"
 
 namespace {
 
@@ -10,30 +8,6 @@ namespace {
 FakeResponse bitrueError(int code, const char *msg, int status = 400)
 {
     return FakeResponse::json(Json{{"code", code}, {"msg", msg}}, status);
-}
-
-QList<std::pair<QString, QString>> decodeFields(const QString &text)
-{
-    QList<std::pair<QString, QString>> out;
-    const QUrlQuery query(text);
-    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded))
-        out.append({name, value});
-    return out;
-}
-
-QString fieldOf(const QList<std::pair<QString, QString>> &fields, const QString &name)
-{
-    for (const auto &[n, v] : fields) {
-        if (n == name)
-            return v;
-    }
-    return {};
-}
-
-QString textOf(const Json &obj, const char *key)
-{
-    const auto it = obj.find(key);
-    return it != obj.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
 } // namespace
@@ -51,7 +25,7 @@ FakeBitrue::~FakeBitrue() = default;
 
 Json FakeBitrue::balanceRecord(const QString &asset, const QString &free, const QString &locked)
 {
-    return Json{{"asset", asset.toStdString()}, {"free", free.toStdString()}, {"locked", locked.toStdString()}};
+    return FakeExchangeSupport::balanceRecord(asset, free, locked);
 }
 
 Json FakeBitrue::tickerRecord(const QString &symbol, const QString &bid, const QString &ask)
@@ -131,15 +105,15 @@ FakeResponse FakeBitrue::kline(const RecordedRequest &request) const
 
 FakeResponse FakeBitrue::answerRelayed(const Json &relayBody)
 {
-    const QString path = textOf(relayBody, "path");
-    const QString data = textOf(relayBody, "data");
-    const QString method = textOf(relayBody, "method");
-    if (textOf(relayBody, "key") != apiKey)
+    using namespace FakeExchangeSupport;
+    const QString path = text(relayBody, "path");
+    const QString method = text(relayBody, "method");
+    if (text(relayBody, "key") != apiKey)
         return bitrueError(-2015, "Invalid API-key, IP, or permissions for action.", 401);
-    if (textOf(relayBody, "sign") != HmacSignature::hexHmacSha256(apiSecret, data))
+    if (!hexSigned(relayBody, apiSecret))
         return bitrueError(-1022, "Signature for this request is not valid.");
-    const auto fields = decodeFields(data);
-    if (fieldOf(fields, QStringLiteral("timestamp")).isEmpty())
+    const auto fields = decodeQuery(text(relayBody, "data"));
+    if (field(fields, QStringLiteral("timestamp")).isEmpty())
         return bitrueError(-1102, "Mandatory parameter 'timestamp' was not sent, was empty/null, or malformed.");
 
     if (path == QLatin1String("/api/v1/account") && method == QLatin1String("GET")) {
@@ -154,18 +128,14 @@ FakeResponse FakeBitrue::answerRelayed(const Json &relayBody)
                                        {"balances", balances}});
     }
     if (path == QLatin1String("/api/v1/order") && method == QLatin1String("POST")) {
-        const QString quantity = fieldOf(fields, QStringLiteral("quantity"));
+        const QString quantity = field(fields, QStringLiteral("quantity"));
         bool ok = false;
         quantity.toDouble(&ok);
         if (!ok)
             return bitrueError(-1100, "Illegal characters found in parameter 'quantity'.");
-        Json order = Json::object();
-        for (const auto &[name, value] : fields)
-            order[name.toStdString()] = value.toStdString();
         const qint64 id = nextOrderId++;
-        order["orderId"] = id;
-        orders.append(order);
-        Json answer{{"symbol", fieldOf(fields, QStringLiteral("symbol")).toStdString()}, {"orderId", id}};
+        orders.append(orderRecord(fields, id));
+        Json answer{{"symbol", field(fields, QStringLiteral("symbol")).toStdString()}, {"orderId", id}};
         if (answerOrderIdStr)
             answer["orderIdStr"] = std::to_string(id);
         answer["clientOrderId"] = "6gCrw2kRUAF9CvJDGP16IP";
@@ -173,7 +143,7 @@ FakeResponse FakeBitrue::answerRelayed(const Json &relayBody)
         return FakeResponse::json(answer);
     }
     if (path == QLatin1String("/api/v1/order") && method == QLatin1String("GET")) {
-        const std::string wanted = fieldOf(fields, QStringLiteral("orderId")).toStdString();
+        const std::string wanted = field(fields, QStringLiteral("orderId")).toStdString();
         for (const Json &order : orders) {
             if (std::to_string(order["orderId"].get<qint64>()) != wanted)
                 continue;

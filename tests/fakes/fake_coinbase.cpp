@@ -1,5 +1,7 @@
 #include "fakes/fake_coinbase.h"
 
+#include "fakes/fake_exchange_support.h"
+
 #include <QDateTime>
 #include <QUrl>
 #include <QUrlQuery>
@@ -10,18 +12,14 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+using FakeExchangeSupport::text;
+
 namespace {
 
 FakeResponse coinbaseError(const char *error, const char *message, int status)
 {
     return FakeResponse::json(
         Json{{"error", error}, {"code", status == 401 ? 16 : 5}, {"message", message}, {"error_details", message}}, status);
-}
-
-QString textOf(const Json &obj, const char *key)
-{
-    const auto it = obj.find(key);
-    return it != obj.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
 bool verifyEs256(const QByteArray &publicPem, const QByteArray &message, const QByteArray &raw)
@@ -193,9 +191,9 @@ QString FakeCoinbase::checkToken(const QString &method, const QString &path, con
     const Token decoded = decodeToken(token, publicKeyPem);
     if (!decoded.verified)
         return QStringLiteral("signature does not verify");
-    if (textOf(decoded.header, "kid") != key || textOf(decoded.claims, "sub") != key || key != apiKey)
+    if (text(decoded.header, "kid") != key || text(decoded.claims, "sub") != key || key != apiKey)
         return QStringLiteral("unknown key");
-    if (textOf(decoded.claims, "uri") != method + QLatin1Char(' ') + brokerageHost() + path)
+    if (text(decoded.claims, "uri") != method + QLatin1Char(' ') + brokerageHost() + path)
         return QStringLiteral("token bound to another request");
     const qint64 now = nowSeconds > 0 ? nowSeconds : QDateTime::currentSecsSinceEpoch();
     const qint64 nbf = decoded.claims.value("nbf", qint64(0));
@@ -207,8 +205,8 @@ QString FakeCoinbase::checkToken(const QString &method, const QString &path, con
 
 FakeResponse FakeCoinbase::answerRelayed(const Json &relayBody)
 {
-    return answerPrivate(textOf(relayBody, "method"), textOf(relayBody, "path"), textOf(relayBody, "data"),
-                         textOf(relayBody, "jwtToken"), textOf(relayBody, "key"));
+    return answerPrivate(text(relayBody, "method"), text(relayBody, "path"), text(relayBody, "data"),
+                         text(relayBody, "jwtToken"), text(relayBody, "key"));
 }
 
 FakeResponse FakeCoinbase::answerPrivate(const QString &method, const QString &path, const QString &data,

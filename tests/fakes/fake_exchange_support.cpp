@@ -1,5 +1,7 @@
 #include "fakes/fake_exchange_support.h"
 
+#include "api/exchanges/hmac_signature.h"
+
 namespace FakeExchangeSupport {
 
 QList<std::pair<QString, QString>> decodeQuery(const QString &text)
@@ -33,6 +35,31 @@ std::pair<QString, QString> splitSignature(const QString &data)
     if (at < 0)
         return {data, {}};
     return {data.left(at), data.mid(at + marker.size())};
+}
+
+QString text(const Json &body, const char *key)
+{
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+bool hexSigned(const Json &relayBody, const QString &secret)
+{
+    return text(relayBody, "sign") == HmacSignature::hexHmacSha256(secret, text(relayBody, "data"));
+}
+
+Json orderRecord(const QList<std::pair<QString, QString>> &fields, qint64 orderId)
+{
+    Json order = Json::object();
+    for (const auto &[name, value] : fields)
+        order[name.toStdString()] = value.toStdString();
+    order["orderId"] = orderId;
+    return order;
+}
+
+Json balanceRecord(const QString &asset, const QString &free, const QString &locked)
+{
+    return Json{{"asset", asset.toStdString()}, {"free", free.toStdString()}, {"locked", locked.toStdString()}};
 }
 
 } // namespace FakeExchangeSupport

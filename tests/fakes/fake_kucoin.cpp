@@ -14,12 +14,6 @@ FakeResponse wrapped(const Json &data)
     return FakeResponse::json(Json{{"code", kOk}, {"data", data}});
 }
 
-QString text(const Json &body, const char *key)
-{
-    const auto it = body.find(key);
-    return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
 bool knownType(const QString &type)
 {
     static const QStringList types = {QStringLiteral("1min"),  QStringLiteral("3min"),  QStringLiteral("5min"),

@@ -15,15 +15,9 @@ std::shared_ptr<BinanceAPI> BinanceAPI::create(User user, ExchangeConnectorOptio
 }
 
 BinanceAPI::BinanceAPI(User user, ExchangeConnectorOptions options)
-    : SignedExchangeAPI(std::move(user), std::move(options), QStringLiteral("binance"), AppConfig::binanceUrl,
+    : SignedExchangeAPI(std::move(user), std::move(options), QStringLiteral("binance"), &KeyStorage::getBinance, AppConfig::binanceUrl,
                         AppConfig::binanceOrdersPage)
 {
-}
-
-QCoro::Task<ApiKeyPair> BinanceAPI::readStoredPair(KeyStorage storage) const
-{
-    ApiKeyPair pair = co_await storage.getBinance();
-    co_return pair;
 }
 
 QString BinanceAPI::sign(const QString &text) const

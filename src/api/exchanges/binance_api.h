@@ -37,7 +37,4 @@ public:
     QCoro::Task<HttpResponse> addOrder(QString symbol, QString side, qint64 entityId, double amount);
 
     BinanceAPI(User user, ExchangeConnectorOptions options); // use create()
-
-protected:
-    QCoro::Task<ApiKeyPair> readStoredPair(KeyStorage storage) const override;
 };

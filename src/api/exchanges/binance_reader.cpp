@@ -43,16 +43,5 @@ QString BinanceReader::interval(int minutes)
 QList<OHLCData> BinanceReader::candles(const Json &answer)
 {
     const Json &rows = ExchangeReading::requireList(answer, "Binance candles");
-    QList<OHLCData> result;
-    result.reserve(qsizetype(rows.size()));
-    for (const Json &row : rows) {
-        OHLCData candle;
-        candle.x = QDateTime::fromMSecsSinceEpoch(ExchangeReading::rowMillis(row, 0));
-        candle.open = ExchangeReading::rowPrice(row, 1);
-        candle.high = ExchangeReading::rowPrice(row, 2);
-        candle.low = ExchangeReading::rowPrice(row, 3);
-        candle.close = ExchangeReading::rowPrice(row, 4);
-        result.append(candle);
-    }
-    return result;
+    return ExchangeReading::millisOpenHighLowCloseRows(rows);
 }

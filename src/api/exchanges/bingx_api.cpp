@@ -1,7 +1,7 @@
 #include "api/exchanges/bingx_api.h"
 
 #include "api/exchanges/bingx_reader.h"
-#include "api/exchanges/bingx_signer.h"
+#include "api/exchanges/hex_query_signer.h"
 #include "api/exchanges/exchange_reading.h"
 #include "app_config.h"
 #include "core/exceptions.h"
@@ -15,15 +15,9 @@ std::shared_ptr<BingXAPI> BingXAPI::create(User user, ExchangeConnectorOptions o
 }
 
 BingXAPI::BingXAPI(User user, ExchangeConnectorOptions options)
-    : SignedExchangeAPI(std::move(user), std::move(options), QStringLiteral("bingx"), AppConfig::bingxUrl,
+    : SignedExchangeAPI(std::move(user), std::move(options), QStringLiteral("bingx"), &KeyStorage::getBingx, AppConfig::bingxUrl,
                         AppConfig::bingxSpotPage)
 {
-}
-
-QCoro::Task<ApiKeyPair> BingXAPI::readStoredPair(KeyStorage storage) const
-{
-    ApiKeyPair pair = co_await storage.getBingx();
-    co_return pair;
 }
 
 QString BingXAPI::sign(const QString &text) const

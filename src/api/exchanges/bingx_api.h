@@ -32,9 +32,6 @@ public:
 
     BingXAPI(User user, ExchangeConnectorOptions options); // use create()
 
-protected:
-    QCoro::Task<ApiKeyPair> readStoredPair(KeyStorage storage) const override;
-
 private:
     // Signs the query and relays it unchanged as the data text.
     QCoro::Task<HttpResponse> signedRequest(QString path, QString query, QString method, qint64 entityId);

@@ -73,17 +73,7 @@ QString BingXReader::interval(int minutes)
 QList<OHLCData> BingXReader::candles(const Json &answer)
 {
     const Json &rows = ExchangeReading::requireList(JsonRead::member(answer, "data"), "BingX candles");
-    QList<OHLCData> result;
-    result.reserve(qsizetype(rows.size()));
-    for (const Json &row : rows) {
-        OHLCData candle;
-        candle.x = QDateTime::fromMSecsSinceEpoch(ExchangeReading::rowMillis(row, 0));
-        candle.open = ExchangeReading::rowPrice(row, 1);
-        candle.high = ExchangeReading::rowPrice(row, 2);
-        candle.low = ExchangeReading::rowPrice(row, 3);
-        candle.close = ExchangeReading::rowPrice(row, 4);
-        result.append(candle);
-    }
+    QList<OHLCData> result = ExchangeReading::millisOpenHighLowCloseRows(rows);
     std::stable_sort(result.begin(), result.end(), [](const OHLCData &a, const OHLCData &b) { return a.x < b.x; });
     return result;
 }

@@ -1,6 +1,6 @@
 #include "api/exchanges/bitrue_api.h"
 
-#include "api/exchanges/bitrue_signer.h"
+#include "api/exchanges/hex_query_signer.h"
 #include "api/exchanges/bitrue_wire.h"
 #include "core/debug_log.h"
 #include "core/exceptions.h"
@@ -35,9 +35,10 @@ std::shared_ptr<BitrueAPI> BitrueAPI::create(User user, Options options)
 BitrueAPI::BitrueAPI(User user, Options options)
     : user_(std::move(user)),
       options_(std::move(options)),
-      store_(options_.keyStore ? options_.keyStore : SecureStore::defaultStore()),
       client_(HttpClient::create(options_.baseUrl, options_.timeouts)),
-      velmoraAPI_(options_.backend ? options_.backend : BackendAPI::create(user_, options_.backendOptions))
+      velmoraAPI_(options_.backend ? options_.backend : BackendAPI::create(user_, options_.backendOptions)),
+      keyPair_(KeyStorage(options_.keyStore ? options_.keyStore : SecureStore::defaultStore()), kExchangeWord,
+               &KeyStorage::getBitrue)
 {
 }
 
@@ -57,50 +58,28 @@ void BitrueAPI::readApiKey()
 
 QCoro::Task<void> BitrueAPI::loadKeyPair(std::shared_ptr<BitrueAPI> self)
 {
-    try {
-        const KeyStorage storage(self->store_);
-        ApiKeyPair pair = co_await storage.getBitrue();
-        self->keyPair_ = std::move(pair);
-    } catch (const std::exception &e) {
-        debugLog(QStringLiteral("Reading the Bitrue key pair failed: ") + QString::fromUtf8(e.what()));
-    }
+    // Runs detached: the holder logs a failure, so nothing escapes.
+    co_await self->keyPair_.load();
 }
 
 QCoro::Task<bool> BitrueAPI::isApiKeySetup()
 {
     auto self = shared_from_this();
-    const KeyStorage storage(store_);
-    const ApiKeyPair pair = co_await storage.getBitrue();
-    co_return pair.isSetup();
+    const bool stored = co_await keyPair_.isStored();
+    co_return stored;
 }
 
 QCoro::Task<bool> BitrueAPI::testApiKey(QString apiKey, QString apiSecret)
 {
     auto self = shared_from_this();
-    const ApiKeyPair previous = requireKeyPair();
-    keyPair_ = ApiKeyPair(std::move(apiKey), std::move(apiSecret), getExchangeName());
-    bool works = false;
-    try {
-        co_await getAccountBalanceMap();
-        works = true;
-    } catch (const std::exception &e) {
-        debugLog(QStringLiteral("Bitrue key test failed: ") + QString::fromUtf8(e.what()));
-    }
-    if (!works)
-        keyPair_ = previous;
+    const bool works =
+        co_await keyPair_.test(ApiKeyPair(std::move(apiKey), std::move(apiSecret), getExchangeName()), *this);
     co_return works;
-}
-
-const ApiKeyPair &BitrueAPI::requireKeyPair() const
-{
-    if (!keyPair_)
-        throw KeyNotSetException(kExchangeWord);
-    return *keyPair_;
 }
 
 QString BitrueAPI::sign(const QString &text) const
 {
-    return BitrueSigner::sign(requireKeyPair().apiSecret, text);
+    return BitrueSigner::sign(keyPair_.require().apiSecret, text);
 }
 
 QString BitrueAPI::timestamp() const
@@ -114,7 +93,7 @@ QString BitrueAPI::timestamp() const
 QCoro::Task<HttpResponse> BitrueAPI::relayed(QString path, QString query, QString method, qint64 entityId)
 {
     auto self = shared_from_this();
-    const ApiKeyPair pair = requireKeyPair();
+    const ApiKeyPair pair = keyPair_.require();
     const QString signature = BitrueSigner::sign(pair.apiSecret, query);
     RelayOptions relay;
     relay.entityId = entityId;

@@ -10,6 +10,7 @@
 // service learns the order's outcome. Operations Bitrue has no settled request for keep the
 // interface's failing defaults.
 #include "api/backend_api.h"
+#include "api/exchanges/exchange_key_pair.h"
 #include "api/i_exchange_api.h"
 #include "app_config.h"
 #include "model/user.h"
@@ -79,13 +80,12 @@ public:
     QString timestamp() const;
 
     // The key pair in use; nothing until the first read from the secure store has completed.
-    const std::optional<ApiKeyPair> &keyPair() const { return keyPair_; }
+    const std::optional<ApiKeyPair> &keyPair() const { return keyPair_.pair(); }
     const std::shared_ptr<BackendAPI> &velmoraAPI() const { return velmoraAPI_; }
 
 private:
     BitrueAPI(User user, Options options);
 
-    const ApiKeyPair &requireKeyPair() const;
     QCoro::Task<HttpResponse> relayed(QString path, QString query, QString method, qint64 entityId);
     QCoro::Task<HttpResponse> marketOrder(std::optional<QString> symbol, QString side, QString amount,
                                           qint64 orderEntityId, qint64 queryEntityId);
@@ -93,8 +93,7 @@ private:
 
     User user_;
     Options options_;
-    std::shared_ptr<SecureStore> store_;
     std::shared_ptr<HttpClient> client_;
     std::shared_ptr<BackendAPI> velmoraAPI_;
-    std::optional<ApiKeyPair> keyPair_;
+    ExchangeKeyPair keyPair_;
 };

@@ -29,9 +29,10 @@ CoinbaseAPI::CoinbaseAPI(User user, Options options)
     : user_(std::move(user)),
       options_(std::move(options)),
       brokerageHost_(QUrl(options_.brokerageUrl).host()),
-      store_(options_.keyStore ? options_.keyStore : SecureStore::defaultStore()),
       marketClient_(HttpClient::create(options_.marketUrl, options_.timeouts)),
-      velmoraAPI_(options_.backend ? options_.backend : BackendAPI::create(user_, options_.backendOptions))
+      velmoraAPI_(options_.backend ? options_.backend : BackendAPI::create(user_, options_.backendOptions)),
+      keyPair_(KeyStorage(options_.keyStore ? options_.keyStore : SecureStore::defaultStore()), kExchangeWord,
+               &KeyStorage::getCoinbase)
 {
 }
 
@@ -51,46 +52,23 @@ void CoinbaseAPI::readApiKey()
 
 QCoro::Task<void> CoinbaseAPI::loadKeyPair(std::shared_ptr<CoinbaseAPI> self)
 {
-    try {
-        const KeyStorage storage(self->store_);
-        ApiKeyPair pair = co_await storage.getCoinbase();
-        self->keyPair_ = std::move(pair);
-    } catch (const std::exception &e) {
-        debugLog(QStringLiteral("Reading the Coinbase key pair failed: ") + QString::fromUtf8(e.what()));
-    }
+    // Runs detached: the holder logs a failure, so nothing escapes.
+    co_await self->keyPair_.load();
 }
 
 QCoro::Task<bool> CoinbaseAPI::isApiKeySetup()
 {
     auto self = shared_from_this();
-    const KeyStorage storage(store_);
-    const ApiKeyPair pair = co_await storage.getCoinbase();
-    co_return pair.isSetup();
+    const bool stored = co_await keyPair_.isStored();
+    co_return stored;
 }
 
 QCoro::Task<bool> CoinbaseAPI::testApiKey(QString apiKey, QString apiSecret)
 {
     auto self = shared_from_this();
-    const ApiKeyPair previous = requireKeyPair();
-    keyPair_ = ApiKeyPair(std::move(apiKey), std::move(apiSecret), getExchangeName());
-    bool works = false;
-    try {
-        co_await getAccountBalanceMap();
-        works = true;
-    } catch (const std::exception &e) {
-        // The messages of the signer and the relay never hold the key itself.
-        debugLog(QStringLiteral("Coinbase key test failed: ") + QString::fromUtf8(e.what()));
-    }
-    if (!works)
-        keyPair_ = previous;
+    const bool works =
+        co_await keyPair_.test(ApiKeyPair(std::move(apiKey), std::move(apiSecret), getExchangeName()), *this);
     co_return works;
-}
-
-const ApiKeyPair &CoinbaseAPI::requireKeyPair() const
-{
-    if (!keyPair_)
-        throw KeyNotSetException(kExchangeWord);
-    return *keyPair_;
 }
 
 // ---- token and relayed requests ----
@@ -107,7 +85,7 @@ QString CoinbaseAPI::randomHexString(int n) const
 
 QString CoinbaseAPI::es256(const QString &method, const QString &path) const
 {
-    const ApiKeyPair &pair = requireKeyPair();
+    const ApiKeyPair &pair = keyPair_.require();
     const Es256Signer signer = Es256Signer::fromPem(pair.apiSecret);
     const qint64 ms = nowMs();
     // Whole seconds, rounded down also before 1970.
@@ -119,7 +97,7 @@ QString CoinbaseAPI::es256(const QString &method, const QString &path) const
 QCoro::Task<HttpResponse> CoinbaseAPI::relayed(QString method, QString path, QString data, qint64 entityId)
 {
     auto self = shared_from_this();
-    const ApiKeyPair pair = requireKeyPair();
+    const ApiKeyPair pair = keyPair_.require();
     RelayOptions relay;
     relay.entityId = entityId;
     relay.exchange = kExchangeWord;

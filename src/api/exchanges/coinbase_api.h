@@ -12,6 +12,7 @@
 // queries at once. Fees are a fixed table, closed trades come back empty, and operations Coinbase has
 // no settled request for keep the interface's failing defaults.
 #include "api/backend_api.h"
+#include "api/exchanges/exchange_key_pair.h"
 #include "api/i_exchange_api.h"
 #include "app_config.h"
 #include "model/user.h"
@@ -100,13 +101,12 @@ public:
     // The host name bound into every token ("api.coinbase.com").
     QString brokerageHost() const { return brokerageHost_; }
     // The key pair in use; nothing until the first read from the secure store has completed.
-    const std::optional<ApiKeyPair> &keyPair() const { return keyPair_; }
+    const std::optional<ApiKeyPair> &keyPair() const { return keyPair_.pair(); }
     const std::shared_ptr<BackendAPI> &velmoraAPI() const { return velmoraAPI_; }
 
 private:
     CoinbaseAPI(User user, Options options);
 
-    const ApiKeyPair &requireKeyPair() const;
     qint64 nowMs() const;
     QCoro::Task<HttpResponse> relayed(QString method, QString path, QString data, qint64 entityId);
     QCoro::Task<void> pauseFor(std::chrono::milliseconds duration);
@@ -115,8 +115,7 @@ private:
     User user_;
     Options options_;
     QString brokerageHost_;
-    std::shared_ptr<SecureStore> store_;
     std::shared_ptr<HttpClient> marketClient_;
     std::shared_ptr<BackendAPI> velmoraAPI_;
-    std::optional<ApiKeyPair> keyPair_;
+    ExchangeKeyPair keyPair_;
 };

@@ -2,6 +2,8 @@
 
 #include "core/exceptions.h"
 
+#include <QDateTime>
+
 namespace {
 
 const Json &nullJson()
@@ -90,4 +92,20 @@ void ExchangeReading::keepFirst(Amounts &amounts, const QString &asset, double v
             return;
     }
     amounts.append({asset, value});
+}
+
+QList<OHLCData> ExchangeReading::millisOpenHighLowCloseRows(const Json &rows)
+{
+    QList<OHLCData> result;
+    result.reserve(qsizetype(rows.size()));
+    for (const Json &row : rows) {
+        OHLCData candle;
+        candle.x = QDateTime::fromMSecsSinceEpoch(rowMillis(row, 0));
+        candle.open = rowPrice(row, 1);
+        candle.high = rowPrice(row, 2);
+        candle.low = rowPrice(row, 3);
+        candle.close = rowPrice(row, 4);
+        result.append(candle);
+    }
+    return result;
 }

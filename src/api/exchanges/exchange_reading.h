@@ -2,6 +2,7 @@
 // Small readers shared by the connectors of the exchanges that answer with loosely typed JSON
 // (prices as texts or numbers, candle rows as plain lists).
 #include "core/json.h"
+#include "model/ohlc_data.h"
 
 #include <QList>
 #include <QPair>
@@ -38,4 +39,8 @@ public:
 
     // A member that must be a list; fails with FormatException naming what was expected.
     static const Json &requireList(const Json &value, const char *what);
+
+    // Candles from rows [open time ms, open, high, low, close, ...], in the rows' order (rowMillis and
+    // rowPrice read each element).
+    static QList<OHLCData> millisOpenHighLowCloseRows(const Json &rows);
 };

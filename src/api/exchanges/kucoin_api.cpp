@@ -21,16 +21,10 @@ std::shared_ptr<KucoinAPI> KucoinAPI::create(User user, ExchangeConnectorOptions
 }
 
 KucoinAPI::KucoinAPI(User user, ExchangeConnectorOptions options)
-    : SignedExchangeAPI(std::move(user), std::move(options), QStringLiteral("kucoin"), AppConfig::kucoinUrl,
+    : SignedExchangeAPI(std::move(user), std::move(options), QStringLiteral("kucoin"), &KeyStorage::getKucoin, AppConfig::kucoinUrl,
                         AppConfig::kucoinOrdersPage),
       passphrase_(QString::fromUtf8(AppConfig::kucoinPassphrase))
 {
-}
-
-QCoro::Task<ApiKeyPair> KucoinAPI::readStoredPair(KeyStorage storage) const
-{
-    ApiKeyPair pair = co_await storage.getKucoin();
-    co_return pair;
 }
 
 QString KucoinAPI::sign(const QString &text) const

@@ -36,9 +36,6 @@ public:
 
     KucoinAPI(User user, ExchangeConnectorOptions options); // use create()
 
-protected:
-    QCoro::Task<ApiKeyPair> readStoredPair(KeyStorage storage) const override;
-
 private:
     // A relayed GET that signs neither query nor body.
     QCoro::Task<HttpResponse> relayedQuery(QString path, qint64 entityId);

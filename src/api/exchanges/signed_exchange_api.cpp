@@ -1,16 +1,13 @@
 #include "api/exchanges/signed_exchange_api.h"
 
-#include "core/debug_log.h"
-#include "core/exceptions.h"
-
 #include <QDateTime>
 #include <QDesktopServices>
 
 SignedExchangeAPI::SignedExchangeAPI(User user, ExchangeConnectorOptions options, QString exchangeWord,
-                                     const char *defaultHost, const char *defaultWebPage)
+                                     ExchangeKeyPair::StoredPair storedPair, const char *defaultHost,
+                                     const char *defaultWebPage)
     : user_(std::move(user)),
-      exchangeWord_(std::move(exchangeWord)),
-      keyStorage_(options.keyStorage ? *options.keyStorage : KeyStorage()),
+      keyPair_(options.keyStorage ? *options.keyStorage : KeyStorage(), std::move(exchangeWord), storedPair),
       http_(HttpClient::create(options.exchangeUrl.isEmpty() ? QString::fromUtf8(defaultHost) : options.exchangeUrl,
                                options.timeouts)),
       backend_(BackendAPI::create(user_, std::move(options.backend))),
@@ -34,8 +31,8 @@ QString SignedExchangeAPI::getBaseCurrencySymbol() const
 QCoro::Task<bool> SignedExchangeAPI::isApiKeySetup()
 {
     auto self = shared_from_this();
-    const ApiKeyPair stored = co_await readStoredPair(keyStorage_);
-    co_return stored.isSetup();
+    const bool stored = co_await keyPair_.isStored();
+    co_return stored;
 }
 
 void SignedExchangeAPI::readApiKey()
@@ -45,32 +42,15 @@ void SignedExchangeAPI::readApiKey()
 
 QCoro::Task<void> SignedExchangeAPI::loadKeyPair(std::shared_ptr<SignedExchangeAPI> self)
 {
-    // Runs detached: nothing awaits it, so nothing may escape.
-    try {
-        ApiKeyPair stored = co_await self->readStoredPair(self->keyStorage_);
-        self->keyPair_ = std::move(stored);
-    } catch (const std::exception &e) {
-        debugLog(QStringLiteral("Reading the ") + self->exchangeWord_ + QStringLiteral(" key pair failed: ")
-                 + QString::fromUtf8(e.what()));
-    }
+    // Runs detached: the holder logs a failure, so nothing escapes.
+    co_await self->keyPair_.load();
 }
 
 QCoro::Task<bool> SignedExchangeAPI::testApiKey(QString apiKey, QString apiSecret)
 {
     auto self = shared_from_this();
-    const ApiKeyPair previous = requireKeyPair();
-    bool works = false;
-    try {
-        keyPair_ = ApiKeyPair(std::move(apiKey), std::move(apiSecret), getExchangeName());
-        const AmountMap balances = co_await getAccountBalanceMap();
-        Q_UNUSED(balances);
-        works = true;
-    } catch (const std::exception &e) {
-        debugLog(QStringLiteral("Key test for ") + exchangeWord_ + QStringLiteral(" failed: ")
-                 + QString::fromUtf8(e.what()));
-    }
-    if (!works)
-        keyPair_ = previous;
+    const bool works =
+        co_await keyPair_.test(ApiKeyPair(std::move(apiKey), std::move(apiSecret), getExchangeName()), *this);
     co_return works;
 }
 
@@ -81,9 +61,7 @@ void SignedExchangeAPI::openTxInBrowser(QString)
 
 ApiKeyPair SignedExchangeAPI::requireKeyPair() const
 {
-    if (!keyPair_)
-        throw KeyNotSetException(exchangeWord_);
-    return *keyPair_;
+    return keyPair_.require();
 }
 
 qint64 SignedExchangeAPI::nowMs() const
@@ -108,7 +86,7 @@ QCoro::Task<HttpResponse> SignedExchangeAPI::relay(QString path, QString data, Q
     auto backend = backend_;
     RelayOptions options;
     options.entityId = entityId;
-    options.exchange = exchangeWord_;
+    options.exchange = exchangeWord();
     options.httpMethod = std::move(method);
     options.passphrase = std::move(passphrase);
     HttpResponse response = co_await backend->submit(std::move(path), std::move(data), std::move(key),

@@ -7,6 +7,7 @@
 // which sends it on from the relay's fixed address. The API secret never leaves the device: only the
 // key and the signature travel.
 #include "api/backend_api.h"
+#include "api/exchanges/exchange_key_pair.h"
 #include "api/http_client.h"
 #include "api/i_exchange_api.h"
 #include "model/user.h"
@@ -52,23 +53,20 @@ public:
     void openTxInBrowser(QString txid) override;
 
     // The pair in use; nothing until the first read from the store has completed.
-    const std::optional<ApiKeyPair> &keyPair() const { return keyPair_; }
+    const std::optional<ApiKeyPair> &keyPair() const { return keyPair_.pair(); }
     const std::shared_ptr<BackendAPI> &velmoraAPI() const { return backend_; }
     const User &user() const { return user_; }
 
 protected:
-    SignedExchangeAPI(User user, ExchangeConnectorOptions options, QString exchangeWord, const char *defaultHost,
-                      const char *defaultWebPage);
-
-    // This exchange's pair in the store (an empty pair when none is stored).
-    virtual QCoro::Task<ApiKeyPair> readStoredPair(KeyStorage storage) const = 0;
+    SignedExchangeAPI(User user, ExchangeConnectorOptions options, QString exchangeWord,
+                      ExchangeKeyPair::StoredPair storedPair, const char *defaultHost, const char *defaultWebPage);
 
     // The pair to sign with; KeyNotSetException while none has been read yet.
     ApiKeyPair requireKeyPair() const;
     // Milliseconds since the epoch, as the signed requests carry them.
     qint64 nowMs() const;
     QString timestamp() const { return QString::number(nowMs()); }
-    const QString &exchangeWord() const { return exchangeWord_; }
+    const QString &exchangeWord() const { return keyPair_.exchangeWord(); }
 
     // GET on the exchange's public host; the query is sent exactly as given. Answers the decoded JSON.
     QCoro::Task<Json> getPublic(QString path, QString query);
@@ -81,9 +79,7 @@ private:
     static QCoro::Task<void> loadKeyPair(std::shared_ptr<SignedExchangeAPI> self);
 
     User user_;
-    QString exchangeWord_;
-    KeyStorage keyStorage_;
-    std::optional<ApiKeyPair> keyPair_;
+    ExchangeKeyPair keyPair_;
     std::shared_ptr<HttpClient> http_;
     std::shared_ptr<BackendAPI> backend_;
     std::function<qint64()> clockMs_;
