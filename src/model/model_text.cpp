@@ -1,6 +1,7 @@
 #include "model/model_text.h"
 
 #include "core/exceptions.h"
+#include "core/formatter.h"
 #include "core/number_format.h"
 #include "model/json_read.h"
 
@@ -111,13 +112,11 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text)
 
 std::optional<QDateTime> lenientDate(const Json &obj, const char *key)
 {
-    const Json &v = JsonRead::member(obj, key);
-    if (v.is_null())
-        return std::nullopt;
-    if (!v.is_string())
-        throw FormatException(QStringLiteral("Field \"%1\": expected a date text, got %2")
-                                  .arg(QString::fromUtf8(key), QString::fromUtf8(v.type_name())));
-    return parseIsoDateTime(QString::fromStdString(v.get<std::string>()));
+    try {
+        return formatter::dateOrNull(JsonRead::member(obj, key));
+    } catch (const FormatException &e) {
+        throw FormatException(QStringLiteral("Field \"%1\": %2").arg(QString::fromUtf8(key), e.message()));
+    }
 }
 
 QString isoDateTime(const QDateTime &value)
