@@ -2,7 +2,10 @@
 #include "api/network_image_cache.h"
 #include "app/my_app.h"
 #include "core/auth_util.h"
+#include "core/debug_log.h"
+#include "core/single_instance.h"
 #include "l10n/app_localizations.h"
+#include "l10n/qt_translations.h"
 #include "storage/app_prefs.h"
 #include "storage/key_storage.h"
 #include "storage/local_auth.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 namespace {
@@ -50,6 +54,17 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     QApplication::setOrganizationName(QStringLiteral("Tavolin"));
     AppLocalizations::setCurrent(AppLocalizations::forSystem());
+    QtTranslations::install(app, AppLocalizations::current().localeName());
+
+    // A second instance ends before it reads or writes anything: the secure store is one item that each
+    // instance would write back whole, so two of them would lose each other's changes.
+    SingleInstance instance(SingleInstance::defaultLockPath());
+    if (!instance.tryAcquire()) {
+        debugLog(QStringLiteral("Tavolin is already running: this start ends"));
+        QMessageBox::information(nullptr, QStringLiteral("Tavolin"), AppLocalizations::current().alreadyRunning());
+        return 0;
+    }
+
     ensureUiAssets();
     applyTheme(app, ColorNotifier::shared());
 

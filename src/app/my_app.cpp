@@ -1,7 +1,9 @@
 #include "app/my_app.h"
 
 #include "core/debug_log.h"
+#include "ui/nav/navigator.h"
 #include "ui/run_for.h"
+#include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_feedback.h"
 
 #include <QGuiApplication>
@@ -39,8 +41,9 @@ MyApp::MyApp(MyAppServices services, QWidget *parent) : QWidget(parent), service
     appArea_ = new QStackedWidget(this);
     appArea_->setObjectName(QStringLiteral("applicationArea"));
     column->addWidget(appArea_, 1);
+    navigator_ = new Navigator(appArea_, this);
     if (services_.firstScreen)
-        appArea_->addWidget(services_.firstScreen());
+        navigator_->replace(services_.firstScreen());
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
@@ -66,10 +69,13 @@ void MyApp::buildMenuBar()
     update->setObjectName(QStringLiteral("updateAction"));
     connect(update, &QAction::triggered, this, &MyApp::startUpdateFromMenu);
 
-    menuBar_->setStyleSheet(QStringLiteral(
-        "QMenuBar { background-color: #1E293B; color: #FFFFFF; padding: 0px; border: none; }"
-        "QMenuBar::item { background-color: #1E293B; color: #FFFFFF; padding: 4px 10px; }"
-        "QMenuBar::item:selected, QMenuBar::item:pressed { background-color: #1E293B; color: #FFFFFF; }"));
+    styleMenuBar();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &MyApp::styleMenuBar);
+}
+
+void MyApp::styleMenuBar()
+{
+    menuBar_->setStyleSheet(ColorNotifier::shared().getMenuStyle());
 }
 
 void MyApp::showFeedback(FeedbackCallback onSubmit)

@@ -1,6 +1,6 @@
 #pragma once
 // The root window: the menu bar, the download progress bar under it and the application area with
-// its navigator. It owns what lives as long as the window: the image cache set-up, the lifecycle
+// its navigator. It owns the navigator and what lives as long as the window: the image cache set-up, the lifecycle
 // observer and the update check.
 #include "ui/widgets/feedback_overlay.h"
 
@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class Navigator;
 class QMenuBar;
 class QProgressBar;
 class QStackedWidget;
@@ -39,6 +40,8 @@ public:
     QMenuBar *menuBar() const { return menuBar_; }
     QProgressBar *progressBar() const { return progressBar_; }
     QStackedWidget *applicationArea() const { return appArea_; }
+    // The navigator of the application area: the first screen is its root; screens push and pop on it.
+    Navigator *navigator() const { return navigator_; }
 
     // The "&Update" menu item: shows the progress bar and starts one more download.
     void startUpdateFromMenu();
@@ -53,10 +56,13 @@ public:
 private:
     void setDownloading(bool value);
     void buildMenuBar();
+    // The menu bar takes its colours from the theme and follows it when the mode changes.
+    void styleMenuBar();
 
     MyAppServices services_;
     bool downloading_ = false;
     QMenuBar *menuBar_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QStackedWidget *appArea_ = nullptr;
+    Navigator *navigator_ = nullptr;
 };

@@ -56,6 +56,7 @@ TAVOLIN_TEXT(appSlogan, "your ultimate cryptocurrency tracking app! ", "your ult
 TAVOLIN_TEXT(abort, "Abort", "Abbrechen")
 TAVOLIN_TEXT(aboutApp, "About App", "Über uns")
 TAVOLIN_TEXT(aboutUs, "About us", "Über uns")
+TAVOLIN_TEXT(alreadyRunning, "Tavolin is already running. Use the open window.", "Tavolin läuft bereits. Bitte verwenden Sie das geöffnete Fenster.")
 TAVOLIN_TEXT(active, "Active", "Aktiv")
 TAVOLIN_TEXT(addExchange, "Add Exchange", "Exchange hinzufügen")
 TAVOLIN_TEXT(addProfile, "Add profile", "Profil erstellen")

@@ -1,5 +1,7 @@
 #include "app/my_app.h"
 #include "core/debug_log.h"
+#include "ui/nav/navigator.h"
+#include "ui/theme/color_notifier.h"
 
 #include "support/async.h"
 
@@ -7,7 +9,9 @@
 #include <QCoro/QCoroTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
+#include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
@@ -91,4 +95,42 @@ TEST(MyApp, FailingPreferencesStoreStartsNoDownload)
     MyApp app(std::move(services));
     TestAsync::spinUntil([] { return false; }, 50);
     EXPECT_EQ(downloads, 0);
+}
+
+TEST(MyApp, FirstScreenIsTheRootOfTheWindowsNavigator)
+{
+    MyAppServices services;
+    QPointer<QWidget> first;
+    services.firstScreen = [&] {
+        first = new QWidget;
+        return first.data();
+    };
+    MyApp app(std::move(services));
+    ASSERT_NE(app.navigator(), nullptr);
+    EXPECT_EQ(app.navigator()->stack(), app.applicationArea());
+    EXPECT_EQ(app.navigator()->depth(), 1);
+    EXPECT_EQ(app.navigator()->current(), first.data());
+
+    // A pushed screen shows above the first one, and popping returns to it.
+    auto *next = new QWidget;
+    QCoro::Task<QVariant> pushed = app.navigator()->push(next);
+    EXPECT_EQ(app.applicationArea()->currentWidget(), next);
+    EXPECT_TRUE(app.navigator()->pop(QVariant(7)));
+    EXPECT_EQ(TestAsync::await(std::move(pushed)).toInt(), 7);
+    EXPECT_EQ(app.applicationArea()->currentWidget(), first.data());
+}
+
+TEST(MyApp, MenuBarFollowsTheThemesMenuStyle)
+{
+    ColorNotifier &colors = ColorNotifier::shared();
+    const bool wasDark = colors.isDark();
+    MyApp app(MyAppServices{});
+    for (const bool dark : {true, false, true}) {
+        colors.setIsDark(dark);
+        EXPECT_EQ(app.menuBar()->styleSheet(), colors.getMenuStyle()) << "dark " << dark;
+    }
+    colors.setIsDark(wasDark);
+    // The labels stay white on the menu bar's slate in both modes.
+    EXPECT_TRUE(app.menuBar()->styleSheet().contains(QStringLiteral("#1e293b"), Qt::CaseInsensitive));
+    EXPECT_TRUE(app.menuBar()->styleSheet().contains(QStringLiteral("#ffffff"), Qt::CaseInsensitive));
 }
