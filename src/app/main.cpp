@@ -1,6 +1,8 @@
 #include "api/backend_api.h"
 #include "api/network_image_cache.h"
+#include "app/command_line.h"
 #include "app/my_app.h"
+#include "app_config.h"
 #include "core/auth_util.h"
 #include "core/debug_log.h"
 #include "core/single_instance.h"
@@ -9,17 +11,22 @@
 #include "storage/app_prefs.h"
 #include "storage/key_storage.h"
 #include "storage/local_auth.h"
+#include "ui/account/login.h"
+#include "ui/nav/navigator.h"
 #include "ui/run_for.h"
+#include "ui/shell/shell_openers.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/ui_assets.h"
 #include "ui/widgets/password_auth_dialog.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
-#include <QLabel>
 #include <QMessageBox>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 namespace {
 
@@ -38,14 +45,6 @@ QCoro::Task<bool> shouldCheckForUpdate()
     co_return prefs.shouldCheckForUpdate();
 }
 
-// The stored theme ("dark" or "standard") decides the mode the window shows in.
-QCoro::Task<bool> storedThemeIsDark()
-{
-    AppPrefs prefs;
-    co_await prefs.init();
-    co_return prefs.getTheme() == QStringLiteral("dark");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -53,6 +52,19 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     QApplication::setOrganizationName(QStringLiteral("Tavolin"));
+    QApplication::setApplicationVersion(QString::fromUtf8(AppConfig::appVersion));
+
+    // Options first: --help and --version answer without touching the lock or the stores.
+    QCommandLineParser parser;
+    CommandLine::addOptions(parser);
+    parser.process(app);
+    QStringList optionErrors;
+    const AddressOverrides addresses = CommandLine::read(parser, optionErrors);
+    if (!optionErrors.isEmpty()) {
+        for (const QString &error : optionErrors)
+            fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
     AppLocalizations::setCurrent(AppLocalizations::forSystem());
     QtTranslations::install(app, AppLocalizations::current().localeName());
 
@@ -65,6 +77,10 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    addresses.log();
+    if (!addresses.isEmpty())
+        ConnectorRegistry::setShared(addresses.connectorRegistry());
+
     ensureUiAssets();
     applyTheme(app, ColorNotifier::shared());
 
@@ -72,10 +88,12 @@ int main(int argc, char **argv)
     services.initImageCache = initImageCache;
     services.shouldCheckForUpdate = shouldCheckForUpdate;
     services.downloadInstaller = [] { return BackendAPI::empty()->downloadAppFromWebsite(); };
-    services.firstScreen = [] {
-        auto *placeholder = new QLabel(QStringLiteral("Tavolin"));
-        placeholder->setAlignment(Qt::AlignCenter);
-        return placeholder;
+    ScreenServices screens;
+    screens.backendOptions = addresses.backendOptions();
+    services.firstScreen = [screens](Navigator *navigator) mutable {
+        ShellOpeners::install(navigator);
+        screens.navigator = navigator;
+        return new Login(screens);
     };
     MyApp window(std::move(services));
 
@@ -83,8 +101,6 @@ int main(int argc, char **argv)
     const auto &texts = AppLocalizations::current();
     AuthUtil::setAuthenticator(std::make_shared<PasswordAuthenticator>(
         KeyStorage(), std::make_shared<DialogPasswordPrompt>(&window, texts.pleaseAuthenticate(), texts.enterAPassword())));
-
-    runFor(&window, storedThemeIsDark(), [](bool dark) { ColorNotifier::shared().setIsDark(dark); });
 
     window.resize(1280, 800);
     window.show();

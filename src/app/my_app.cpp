@@ -43,7 +43,7 @@ MyApp::MyApp(MyAppServices services, QWidget *parent) : QWidget(parent), service
     column->addWidget(appArea_, 1);
     navigator_ = new Navigator(appArea_, this);
     if (services_.firstScreen)
-        navigator_->replace(services_.firstScreen());
+        navigator_->replace(services_.firstScreen(navigator_));
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)

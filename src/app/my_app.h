@@ -24,8 +24,8 @@ struct MyAppServices
     std::function<QCoro::Task<bool>()> shouldCheckForUpdate;
     // Prepares the network image cache under the documents folder.
     std::function<QCoro::Task<void>()> initImageCache;
-    // Builds the first screen of the application area.
-    std::function<QWidget *()> firstScreen;
+    // Builds the first screen of the application area; it gets the navigator it will live on.
+    std::function<QWidget *(Navigator *navigator)> firstScreen;
     // Opens the user-feedback overlay; installed as the application's (AppFeedback). Empty: the overlay.
     std::shared_ptr<FeedbackPresenter> feedbackPresenter;
 };

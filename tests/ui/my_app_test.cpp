@@ -101,7 +101,9 @@ TEST(MyApp, FirstScreenIsTheRootOfTheWindowsNavigator)
 {
     MyAppServices services;
     QPointer<QWidget> first;
-    services.firstScreen = [&] {
+    Navigator *handedOver = nullptr;
+    services.firstScreen = [&](Navigator *navigator) {
+        handedOver = navigator;
         first = new QWidget;
         return first.data();
     };
@@ -110,6 +112,7 @@ TEST(MyApp, FirstScreenIsTheRootOfTheWindowsNavigator)
     EXPECT_EQ(app.navigator()->stack(), app.applicationArea());
     EXPECT_EQ(app.navigator()->depth(), 1);
     EXPECT_EQ(app.navigator()->current(), first.data());
+    EXPECT_EQ(handedOver, app.navigator()) << "the first screen pushes and replaces on the window's navigator";
 
     // A pushed screen shows above the first one, and popping returns to it.
     auto *next = new QWidget;

@@ -1,0 +1,134 @@
+#include "app/command_line.h"
+
+#include "api/exchanges/binance_api.h"
+#include "api/exchanges/bingx_api.h"
+#include "api/exchanges/bitrue_api.h"
+#include "api/exchanges/coinbase_api.h"
+#include "api/exchanges/kraken_api.h"
+#include "api/exchanges/kucoin_api.h"
+#include "core/debug_log.h"
+
+#include <QCommandLineParser>
+#include <QUrl>
+
+namespace {
+
+const QString kBackendUrl = QStringLiteral("backend-url");
+const QString kExchangeHost = QStringLiteral("exchange-host");
+
+bool isWebAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+}
+
+} // namespace
+
+BackendOptions AddressOverrides::backendOptions() const
+{
+    BackendOptions options;
+    if (backendUrl)
+        options.baseUrl = *backendUrl;
+    return options;
+}
+
+ConnectorRegistry AddressOverrides::connectorRegistry() const
+{
+    const BackendOptions backend = backendOptions();
+    const QMap<QString, QString> hosts = exchangeHosts;
+    ConnectorRegistry registry;
+    registry.add(QStringLiteral("kraken"), [backend, hosts](const User &user) -> std::shared_ptr<IExchangeAPI> {
+        KrakenOptions options;
+        options.backendOptions = backend;
+        if (hosts.contains(QStringLiteral("kraken")))
+            options.baseUrl = hosts.value(QStringLiteral("kraken"));
+        return KrakenAPI::create(user, options);
+    });
+    // The three connectors that share one option set.
+    const auto signedOptions = [backend, hosts](const QString &name) {
+        ExchangeConnectorOptions options;
+        options.backend = backend;
+        options.exchangeUrl = hosts.value(name); // empty: the build setting
+        return options;
+    };
+    registry.add(QStringLiteral("binance"), [signedOptions](const User &user) -> std::shared_ptr<IExchangeAPI> {
+        return BinanceAPI::create(user, signedOptions(QStringLiteral("binance")));
+    });
+    registry.add(QStringLiteral("kucoin"), [signedOptions](const User &user) -> std::shared_ptr<IExchangeAPI> {
+        return KucoinAPI::create(user, signedOptions(QStringLiteral("kucoin")));
+    });
+    registry.add(QStringLiteral("bingx"), [signedOptions](const User &user) -> std::shared_ptr<IExchangeAPI> {
+        return BingXAPI::create(user, signedOptions(QStringLiteral("bingx")));
+    });
+    registry.add(QStringLiteral("bitrue"), [backend, hosts](const User &user) -> std::shared_ptr<IExchangeAPI> {
+        BitrueOptions options;
+        options.backendOptions = backend;
+        if (hosts.contains(QStringLiteral("bitrue")))
+            options.baseUrl = hosts.value(QStringLiteral("bitrue"));
+        return BitrueAPI::create(user, options);
+    });
+    registry.add(QStringLiteral("coinbase"), [backend, hosts](const User &user) -> std::shared_ptr<IExchangeAPI> {
+        CoinbaseOptions options;
+        options.backendOptions = backend;
+        // One name for Coinbase's two hosts: a stand-in serves both.
+        if (hosts.contains(QStringLiteral("coinbase"))) {
+            options.brokerageUrl = hosts.value(QStringLiteral("coinbase"));
+            options.marketUrl = hosts.value(QStringLiteral("coinbase"));
+        }
+        return CoinbaseAPI::create(user, options);
+    });
+    return registry;
+}
+
+void AddressOverrides::log() const
+{
+    if (backendUrl)
+        debugLog(QStringLiteral("Backend address overridden: ") + *backendUrl);
+    for (auto it = exchangeHosts.constBegin(); it != exchangeHosts.constEnd(); ++it)
+        debugLog(QStringLiteral("Exchange host overridden: %1 = %2").arg(it.key(), it.value()));
+}
+
+namespace CommandLine {
+
+void addOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Tavolin: trade cryptocurrencies on your own exchange accounts."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(QCommandLineOption(kBackendUrl, QStringLiteral("Address of the backend service."), QStringLiteral("URL")));
+    parser.addOption(QCommandLineOption(
+        kExchangeHost,
+        QStringLiteral("REST host of an exchange, as NAME=URL; NAME is one of %1. Repeatable.")
+            .arg(ConnectorRegistry::supportedNames().join(QStringLiteral(", "))),
+        QStringLiteral("NAME=URL")));
+}
+
+AddressOverrides read(const QCommandLineParser &parser, QStringList &errors)
+{
+    AddressOverrides overrides;
+    if (parser.isSet(kBackendUrl)) {
+        const QString url = parser.value(kBackendUrl);
+        if (isWebAddress(url))
+            overrides.backendUrl = url;
+        else
+            errors.append(QStringLiteral("--backend-url: not an http(s) address: ") + url);
+    }
+    for (const QString &value : parser.values(kExchangeHost)) {
+        const qsizetype equals = value.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? QString() : value.left(equals).trimmed().toLower();
+        const QString url = equals < 0 ? QString() : value.mid(equals + 1).trimmed();
+        if (equals < 0 || !ConnectorRegistry::supportedNames().contains(name)) {
+            errors.append(QStringLiteral("--exchange-host: expected NAME=URL with NAME one of %1: %2")
+                              .arg(ConnectorRegistry::supportedNames().join(QStringLiteral(", ")), value));
+            continue;
+        }
+        if (!isWebAddress(url)) {
+            errors.append(QStringLiteral("--exchange-host: not an http(s) address: ") + value);
+            continue;
+        }
+        overrides.exchangeHosts.insert(name, url);
+    }
+    return overrides;
+}
+
+} // namespace CommandLine

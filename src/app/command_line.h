@@ -1,0 +1,40 @@
+#pragma once
+// The start options: where the backend service and the exchanges are, for running against a staging
+// service or loopback fakes. Without them the build settings hold.
+//   --backend-url URL          the backend service
+//   --exchange-host NAME=URL   an exchange's REST host, NAME as the connectors name it ("kraken");
+//                              repeatable
+#include "api/backend_api.h"
+#include "state/connector_registry.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QCommandLineParser;
+
+struct AddressOverrides
+{
+    std::optional<QString> backendUrl;
+    QMap<QString, QString> exchangeHosts; // lower-case name -> URL
+
+    bool isEmpty() const { return !backendUrl && exchangeHosts.isEmpty(); }
+    // The backend client settings with the override applied.
+    BackendOptions backendOptions() const;
+    // The built-in connectors, each on its overridden host and backend address.
+    ConnectorRegistry connectorRegistry() const;
+    // One debug line per overridden address.
+    void log() const;
+};
+
+namespace CommandLine {
+
+// Declares the options (and --help, --version) on parser.
+void addOptions(QCommandLineParser &parser);
+// Reads the options of a processed parser; an unknown exchange name or an address that is no http(s)
+// URL is an error (errors is filled, the result holds what was valid).
+AddressOverrides read(const QCommandLineParser &parser, QStringList &errors);
+
+} // namespace CommandLine

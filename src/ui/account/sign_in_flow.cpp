@@ -1,0 +1,144 @@
+#include "ui/account/sign_in_flow.h"
+
+#include "core/auth_util.h"
+#include "core/debug_log.h"
+#include "core/exceptions.h"
+#include "state/exchange_selection.h"
+
+namespace {
+
+QCoro::Task<bool> askGate()
+{
+    try {
+        QCoro::Task<bool> check = AuthUtil::checkAuth();
+        const bool admitted = co_await std::move(check);
+        co_return admitted;
+    } catch (const std::exception &e) {
+        // A check that cannot ask counts as a refusal: it must never let an attempt through.
+        debugLog(QStringLiteral("Authentication failed: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+}
+
+// The account state must say yes or no; anything else is a failed attempt, not an unverified one.
+bool emailVerifiedIn(const Json &status)
+{
+    if (!status.is_object() || !status.contains("emailVerified") || !status.at("emailVerified").is_boolean())
+        throw AppException(QStringLiteral("The account state has no \"emailVerified\""));
+    return status.at("emailVerified").get<bool>();
+}
+
+} // namespace
+
+std::shared_ptr<SignInFlow> SignInFlow::create(ScreenServices services)
+{
+    return std::shared_ptr<SignInFlow>(new SignInFlow(std::move(services)));
+}
+
+SignInFlow::SignInFlow(ScreenServices services)
+    : services_(std::move(services)), prefs_(services_.prefs()), storage_(services_.storage())
+{
+}
+
+QCoro::Task<bool> SignInFlow::loadPrefs()
+{
+    return loadPrefsFor(shared_from_this());
+}
+
+QCoro::Task<bool> SignInFlow::loadPrefsFor(std::shared_ptr<SignInFlow> self)
+{
+    QCoro::Task<AppPrefs *> init = self->prefs_.init();
+    co_await std::move(init);
+    co_return self->prefs_.getTheme() == QStringLiteral("dark");
+}
+
+QCoro::Task<StoredSignIn> SignInFlow::readStored()
+{
+    // Copies: the store keeps itself alive, so this runs to its end whatever happens to the flow.
+    const KeyStorage storage = storage_;
+    QCoro::Task<KeyStorage::Profile> selected = storage.getSelectedProfile();
+    StoredSignIn stored;
+    stored.profile = co_await std::move(selected);
+    debugLog(QStringLiteral("Selected Profile: ")
+             + (stored.profile ? stored.profile->toString() : QStringLiteral("null")));
+    QCoro::Task<User> read = storage.readUser(stored.profile);
+    stored.user = co_await std::move(read);
+    co_return stored;
+}
+
+QCoro::Task<SignInOutcome> SignInFlow::attempt(QString email, QString password)
+{
+    return run(shared_from_this(), std::move(email), std::move(password));
+}
+
+QCoro::Task<bool> SignInFlow::mayTogglePassword()
+{
+    if (!automatic_)
+        co_return true;
+    QCoro::Task<bool> gate = askGate();
+    const bool admitted = co_await std::move(gate);
+    co_return admitted;
+}
+
+QCoro::Task<bool> SignInFlow::passGate(std::shared_ptr<SignInFlow> self)
+{
+    if (!self->automatic_ || !self->prefs_.getExtraSecurityEnabled())
+        co_return true;
+    QCoro::Task<bool> first = askGate();
+    if (co_await std::move(first))
+        co_return true;
+    QCoro::Task<void> pause = self->services_.wait(kGateRetryDelay);
+    co_await std::move(pause);
+    QCoro::Task<bool> second = askGate();
+    const bool admitted = co_await std::move(second);
+    co_return admitted;
+}
+
+QCoro::Task<SignInOutcome> SignInFlow::run(std::shared_ptr<SignInFlow> self, QString email, QString password)
+{
+    using Result = SignInOutcome::Result;
+    if (self->busy_)
+        co_return SignInOutcome{Result::ignored, nullptr, {}};
+    email = email.trimmed();
+    password = password.trimmed();
+    if (email.isEmpty() || password.isEmpty())
+        co_return SignInOutcome{Result::incomplete, nullptr, {}};
+
+    debugLog(QStringLiteral("Logging in"));
+    self->busy_ = true;
+    QCoro::Task<bool> gate = passGate(self);
+    const bool admitted = co_await std::move(gate);
+    if (!admitted) {
+        self->busy_ = false;
+        co_return SignInOutcome{Result::gateRefused, nullptr, {}};
+    }
+
+    const User user(email, password);
+    std::shared_ptr<BackendAPI> backend = self->services_.backendFor(user);
+    SignInOutcome outcome;
+    try {
+        QCoro::Task<LoginResponse> login = backend->login();
+        co_await std::move(login);
+        QCoro::Task<Json> statusRequest = backend->getAccountStatus();
+        const Json status = co_await std::move(statusRequest);
+        const bool verified = emailVerifiedIn(status);
+        QCoro::Task<std::shared_ptr<IExchangeAPI>> choice = ExchangeSelection::getFirstSupportedExchange(user, backend);
+        std::shared_ptr<IExchangeAPI> connector = co_await std::move(choice);
+        outcome.state = std::make_shared<MainState>(connector, backend, user, self->services_.mainStateOptions());
+        if (verified) {
+            QCoro::Task<void> store = self->storage_.writeUser(user);
+            co_await std::move(store);
+            // Busy stays set: the screen is about to be replaced, and nothing may start a second sign-in.
+            outcome.result = Result::signedIn;
+        } else {
+            self->busy_ = false;
+            outcome.result = Result::notVerified;
+        }
+        co_return outcome;
+    } catch (const std::exception &e) {
+        outcome = SignInOutcome{Result::failed, nullptr, QString::fromUtf8(e.what())};
+    }
+    debugLog(outcome.error);
+    self->busy_ = false;
+    co_return outcome;
+}

@@ -1,0 +1,121 @@
+#include "ui/shell/portfolio_page.h"
+
+#include "l10n/app_localizations.h"
+#include "state/main_state.h"
+#include "ui/shell/app_bar.h"
+#include "ui/theme/color_notifier.h"
+#include "ui/widgets/app_title_widget.h"
+#include "ui/widgets/select_exchange_widget.h"
+#include "ui/widgets/setup_not_completed_card.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// The header: the selected exchange's tint behind the portfolio value card.
+class PortfolioHeader : public QWidget
+{
+public:
+    explicit PortfolioHeader(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("portfolioHeader"));
+        setFixedHeight(PortfolioPage::kHeaderHeight);
+        auto *column = new QVBoxLayout(this);
+        card_ = new QLabel(AppLocalizations::current().portfolioValue(), this);
+        card_->setObjectName(QStringLiteral("portfolioValueActionsCard"));
+        card_->setAlignment(Qt::AlignCenter);
+        card_->setFont(themeFont(QStringLiteral("Manrope-Bold"), 20));
+        card_->setStyleSheet(QStringLiteral("color: white; background: rgba(15, 23, 42, 110); border-radius: 12px; padding: 16px;"));
+        card_->setMinimumWidth(280);
+        column->addWidget(card_, 0, Qt::AlignCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        SelectExchangeWidget::paintExchangeBoxDecoration(p, rect());
+    }
+
+private:
+    QLabel *card_;
+};
+
+} // namespace
+
+PortfolioPage::PortfolioPage(std::shared_ptr<MainState> state, std::function<void(int)> changeTab, QWidget *parent)
+    : QWidget(parent), state_(std::move(state)), changeTab_(std::move(changeTab))
+{
+    setObjectName(QStringLiteral("PortfolioPage"));
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *bar = new AppBar(this);
+    title_ = new AppTitleWidget(state_, bar);
+    bar->addLeading(title_);
+    bar->addAction(new SelectExchangeWidget(state_, [this] { onExchangeUpdate(); }, bar));
+    column->addWidget(bar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("portfolioScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget(scroll);
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 16);
+    bodyColumn->setSpacing(12);
+    setupCard_ = new SetupNotCompletedCard(state_, {}, body);
+    bodyColumn->addWidget(setupCard_, 0, Qt::AlignHCenter);
+    header_ = new PortfolioHeader(body);
+    bodyColumn->addWidget(header_);
+    chart_ = new QLabel(body);
+    chart_->setObjectName(QStringLiteral("transactionChart"));
+    chart_->setAlignment(Qt::AlignCenter);
+    chart_->setMinimumHeight(240);
+    chart_->setWordWrap(true);
+    bodyColumn->addWidget(chart_);
+    bodyColumn->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    refresh();
+    applyColours();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &PortfolioPage::applyColours);
+}
+
+void PortfolioPage::onExchangeUpdate()
+{
+    state_->userOverview.invalidateCache();
+    refresh();
+}
+
+QString PortfolioPage::chartExchange() const
+{
+    return chartExchange_;
+}
+
+void PortfolioPage::refresh()
+{
+    chartExchange_ = state_->exchangeAPI() ? state_->exchangeAPI()->getExchangeName() : QString();
+    chart_->setText(AppLocalizations::current().assets() + QStringLiteral(" · ") + chartExchange_);
+    setupCard_->refresh();
+    title_->refresh();
+    header_->update();
+}
+
+void PortfolioPage::applyColours()
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colors.background());
+    setPalette(palette);
+    const QString bg = colors.background().name(QColor::HexArgb);
+    findChild<QScrollArea *>(QStringLiteral("portfolioScroll"))
+        ->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; border: none; }").arg(bg));
+    chart_->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textColorGrey().name(QColor::HexArgb)));
+}

@@ -1,0 +1,80 @@
+#include "ui/shell/shell_pages.h"
+
+#include "l10n/app_localizations.h"
+#include "ui/shell/notification_page.h"
+#include "ui/shell/portfolio_page.h"
+#include "ui/shell/stub_page.h"
+
+#include <optional>
+
+namespace ShellPages {
+
+QString pageName(int index)
+{
+    switch (index) {
+    case portfolio: return QStringLiteral("PortfolioPage");
+    case trade: return QStringLiteral("Trade");
+    case assets: return QStringLiteral("MeineAssets");
+    case history: return QStringLiteral("History");
+    case profile: return QStringLiteral("Profile");
+    case notifications: return QStringLiteral("NotificationPage");
+    default: return QString();
+    }
+}
+
+QString railLabel(int index)
+{
+    const AppLocalizations &texts = AppLocalizations::current();
+    switch (index) {
+    case portfolio: return texts.portfolio();
+    case trade: return texts.trade();
+    case assets: return texts.assets();
+    case history: return QStringLiteral("Trade History"); // the same in both languages
+    case profile: return texts.profile();
+    default: return QString();
+    }
+}
+
+QWidget *defaultPage(int index, const Context &context)
+{
+    switch (index) {
+    case portfolio:
+        return new PortfolioPage(context.state, context.changeTab);
+    case notifications:
+        return new NotificationPage(context.state);
+    case trade:
+    case assets:
+    case history:
+    case profile:
+        // Stubs until their screens are built.
+        return new StubPage(pageName(index), railLabel(index), context.state);
+    default:
+        return nullptr;
+    }
+}
+
+namespace {
+std::optional<Factory> &slot()
+{
+    static std::optional<Factory> factory;
+    return factory;
+}
+} // namespace
+
+const Factory &factory()
+{
+    static const Factory builtIn = defaultPage;
+    return slot() ? *slot() : builtIn;
+}
+
+void setFactory(Factory factory)
+{
+    slot() = std::move(factory);
+}
+
+void resetFactory()
+{
+    slot().reset();
+}
+
+} // namespace ShellPages
