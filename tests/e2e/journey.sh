@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The user's journey through the shipped application, one helper per step. Runs inside a private
+# Secret Service and a virtual X server (see run_journey.sh); every wait is bounded.
+#   journey.sh TAVOLIN FAKE_BACKEND_SERVER
+set -uo pipefail
+app="$1"
+server="$2"
+work="$(mktemp -d)"
+server_pid=""
+app_pid=""
+
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- application log"; cat "$work/app.log" 2>/dev/null | tail -n 60
+  echo "---- backend requests"; cat "$work/server.log" 2>/dev/null | tail -n 40
+  exit 1
+}
+
+# Polls a condition every 0.1 s for at most $1 seconds.
+wait_for() {
+  local seconds="$1"; shift
+  local tries=$((seconds * 10))
+  for _ in $(seq 1 "$tries"); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+log_has() { grep -qF -- "$1" "$work/app.log"; }
+backend_got() { grep -qE -- "$1" "$work/server.log"; }
+
+# ---- step: the fake backend service on loopback
+start_backend() {
+  "$server" > "$work/server.log" 2>&1 &
+  server_pid=$!
+  wait_for 10 grep -q "^PORT " "$work/server.log" || fail "the fake backend did not start"
+  backend_url="http://127.0.0.1:$(sed -n 's/^PORT //p' "$work/server.log" | head -n 1)"
+  echo "fake backend at $backend_url"
+}
+
+# ---- step: the application on the fake backend; every exchange host on loopback too
+start_app() {
+  # A recent update check: the start-up download of the installer must not reach the web site.
+  local prefs="$XDG_CONFIG_HOME/Tavolin/Tavolin"
+  mkdir -p "$prefs"
+  printf '{"lastUpdateCheck": %s}\n' "$(($(date +%s) * 1000))" > "$prefs/preferences.json"
+  local hosts=()
+  for name in kraken kucoin binance bingx bitrue coinbase; do
+    hosts+=(--exchange-host "$name=$backend_url")
+  done
+  LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 LANGUAGE=en "$app" --backend-url "$backend_url" "${hosts[@]}" > "$work/app.log" 2>&1 &
+  app_pid=$!
+  wait_for 20 xdotool search --name "^Tavolin$" > /dev/null 2>&1 || fail "no window"
+  window="$(xdotool search --name "^Tavolin$" | head -n 1)"
+  log_has "Backend address overridden: $backend_url" || fail "the backend address was not taken from the command line"
+  # Nothing stored yet: the form shows and no sign-in is sent by itself.
+  wait_for 10 log_has "Selected Profile: " || fail "the sign-in screen did not read the store"
+  sleep 0.5
+  backend_got "^REQUEST POST /login" && fail "signed in without being asked"
+  echo "sign-in screen shown"
+}
+
+# ---- step: sign in through the form (the e-mail field has focus; Tab to the password; Enter submits)
+sign_in() {
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  sleep 0.3
+  xdotool type --delay 20 "demo@tavolin.app"
+  xdotool key Tab
+  xdotool type --delay 20 "demo-password-1"
+  xdotool key Return
+  wait_for 10 backend_got "^REQUEST GET /api/account/status" || fail "no account status request after Enter"
+  backend_got "^REQUEST POST /login" || fail "no login request"
+  echo "signed in from the form"
+}
+
+# ---- step: the main window with its rail, on the Assets page
+expect_main_window() {
+  wait_for 10 log_has "Page shown: MeineAssets" || fail "the main window did not open on the Assets page"
+  wait_for 5 backend_got "^REQUEST GET /api/status" || fail "the main window asked for no server notice"
+  xdotool search --name "^Tavolin$" > /dev/null || fail "the window is gone"
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "main window shown"
+}
+
+start_backend
+start_app
+sign_in
+expect_main_window
+echo "journey passed"
