@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace AccountForm {
@@ -63,7 +64,13 @@ QWidget *page(QWidget *content, QWidget *owner)
     glossy->setMaximumWidth(kFormWidth + 2 * 40);
     // The panel sits 50 in from top and bottom; the container grows with what it holds.
     glossy->setMinimumHeight(content->sizeHint().height() + AppGlossyContainer::kPanelHeightInset + 40);
-    column->addWidget(glossy, 0, Qt::AlignHCenter);
+    // The panel has no size of its own to offer: it takes the row's width, up to its maximum, centred.
+    glossy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    auto *row = new QHBoxLayout;
+    row->addStretch(0);
+    row->addWidget(glossy, 1);
+    row->addStretch(0);
+    column->addLayout(row);
     column->addStretch(2);
     scroll->setWidget(inner);
     styleOne(scroll, ColorNotifier::shared());
