@@ -51,6 +51,18 @@ const Json &resultOf(const Json &answer, const QString &operation)
     return result;
 }
 
+// The result of a money action's answer (an order placed or cancelled, a withdrawal): Kraken's refusal
+// throws, and so does an answer that confirms nothing, an empty one included. Such an action must
+// not pass for done on a silent answer.
+const Json &confirmedResult(const Json &answer, const QString &operation)
+{
+    KrakenAPI::throwIfRefused(answer, operation);
+    const Json &result = JsonRead::member(answer, "result");
+    if (!result.is_object())
+        throw FormatException(operation + QStringLiteral(": the answer confirms nothing"));
+    return result;
+}
+
 // A number of Kraken's answers: a JSON number or a numeric text; anything else reads as 0.0.
 double lenientNumber(const Json &value)
 {
@@ -220,15 +232,24 @@ double KrakenAPI::parseAmount(const QString &text)
 
 void KrakenAPI::throwIfRefused(const Json &answer, const QString &operation)
 {
-    if (!answer.is_object() || answer.contains("result"))
+    if (!answer.is_object())
         return;
     const Json &errors = JsonRead::member(answer, "error");
     if (!errors.is_array() || errors.empty())
         return;
+    // Kraken marks each text with its severity: "E..." refuses, "W..." only warns. Anything else (no
+    // text, an unknown mark) counts as a refusal: a money action must not pass on a reason we cannot read.
     QStringList texts;
-    for (const Json &error : errors)
-        texts.append(error.is_string() ? QString::fromStdString(error.get<std::string>()) : JsonText::dumpString(error));
-    throw KrakenRefusalException(operation, texts);
+    bool refused = false;
+    for (const Json &error : errors) {
+        const QString text =
+            error.is_string() ? QString::fromStdString(error.get<std::string>()) : JsonText::dumpString(error);
+        refused = refused || !error.is_string() || !text.startsWith(QLatin1Char('W'));
+        texts.append(text);
+    }
+    if (refused)
+        throw KrakenRefusalException(operation, texts);
+    debugLog(operation + QStringLiteral(": Kraken warns: ") + texts.join(QStringLiteral("; ")));
 }
 
 ClosedTrade KrakenAPI::closedTradeFromJson(const Json &trade)
@@ -421,7 +442,7 @@ QCoro::Task<HttpResponse> KrakenAPI::placeMarketOrder(QString type, QString amou
 
     const Json answer = response.json();
     const QString operation = type == QLatin1String("buy") ? QStringLiteral("Buy") : QStringLiteral("Sell");
-    const Json &txids = JsonRead::member(resultOf(answer, operation), "txid");
+    const Json &txids = JsonRead::member(confirmedResult(answer, operation), "txid");
     if (!txids.is_array() || txids.empty() || !txids.at(0).is_string())
         throw FormatException(operation + QStringLiteral(": the answer has no transaction id"));
     const QString txid = QString::fromStdString(txids.at(0).get<std::string>());
@@ -464,7 +485,7 @@ QCoro::Task<HttpResponse> KrakenAPI::placeLimitOrder(QString operation, QString 
         + QStringLiteral("&volume=") + formatAmount(volume) + QStringLiteral("&pair=") + formValue(pair)
         + QStringLiteral("&price=") + NumberFormat::shortest(price);
     HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), nonce, data, entityId);
-    throwIfRefused(response.json(), operation);
+    confirmedResult(response.json(), operation);
     co_return response;
 }
 
@@ -502,7 +523,7 @@ QCoro::Task<Json> KrakenAPI::cancelOrder(QString txid)
     const QString nonce = makeNonce();
     const QString data = nonceField(nonce) + QStringLiteral("&txid=") + formValue(txid);
     Json answer = co_await privateJson(QStringLiteral("/0/private/CancelOrder"), nonce, data);
-    throwIfRefused(answer, QStringLiteral("Cancel"));
+    confirmedResult(answer, QStringLiteral("Cancel"));
     co_return answer;
 }
 
@@ -617,6 +638,6 @@ QCoro::Task<HttpResponse> KrakenAPI::withdrawFunds(QString amount, QString withd
     const QString data = nonceField(nonce) + QStringLiteral("&asset=") + QLatin1String(kWithdrawalAsset)
         + QStringLiteral("&key=") + formValue(withdrawalKey) + QStringLiteral("&amount=") + volume;
     HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/Withdraw"), nonce, data);
-    throwIfRefused(response.json(), QStringLiteral("Withdrawal"));
+    confirmedResult(response.json(), QStringLiteral("Withdrawal"));
     co_return response;
 }

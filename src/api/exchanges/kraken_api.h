@@ -7,9 +7,10 @@
 // The API secret stays on the device: only the API key and the signature travel, and the SHA-256 digest
 // under the signature comes from the backend's hash service.
 //
-// Kraken refuses a request with a success status and an "error" list instead of a "result"; every
-// operation whose caller treats completion as success throws then (KrakenRefusalException), so a refused
-// order or withdrawal is never reported as done.
+// Kraken refuses a request with a success status and its reasons in an "error" list, with or without
+// a "result" beside them; every operation whose caller treats completion as success throws then
+// (KrakenRefusalException), so a refused order or withdrawal is never reported as done. A money action
+// (order, cancellation, withdrawal) also fails on an answer that confirms nothing, an empty one included.
 #include "api/backend_api.h"
 #include "api/http_client.h"
 #include "api/i_exchange_api.h"
@@ -136,8 +137,9 @@ public:
     static ClosedTrade closedTradeFromJson(const Json &trade);
     // The text of an amount as a number; FormatException "Invalid double" when it is none.
     static double parseAmount(const QString &text);
-    // Throws KrakenRefusalException when the answer holds Kraken's refusal: a non-empty "error" list
-    // and no "result".
+    // Throws KrakenRefusalException when the answer holds Kraken's refusal: an "error" list with an
+    // error in it, whatever else the answer holds (Kraken refuses an order with an empty "result"
+    // beside the reason). Texts marked as warnings ("W...") alone refuse nothing; they are logged.
     static void throwIfRefused(const Json &answer, const QString &operation);
 
     const std::shared_ptr<BackendAPI> &backend() const { return backend_; }
