@@ -306,6 +306,38 @@ TEST_F(KrakenOrdersTest, ClosedTradesOfThePairPrefix)
     EXPECT_THROW(TestAsync::await(api->getClosedTrades(QStringLiteral("XXBT"), 0)), KrakenRefusalException);
 }
 
+// A trade time must name a second that a date-time can hold; anything else is a malformed answer.
+TEST_F(KrakenOrdersTest, ClosedTradeTimeOutOfRangeIsMalformed)
+{
+    const Json base = FakeKraken::tradesHistory().at("result").at("trades").begin().value();
+    // Past a signed 64-bit count, not a number at all, and past what a millisecond date-time holds.
+    const Json badTimes[] = {1e300, -1e300, 9.3e18, -9.3e18, "1e300", "nan", "NaN", "inf", "-inf", 1e16, -1e16};
+    for (const Json &time : badTimes) {
+        Json trade = base;
+        trade["time"] = time;
+        EXPECT_THROW(KrakenAPI::closedTradeFromJson(trade), FormatException) << time.dump();
+    }
+    const struct
+    {
+        Json time;
+        qint64 seconds;
+    } goodTimes[] = {{1688667796.8802, 1688667796}, {"1688667796.8802", 1688667796}, {-1.5, -1}, {0, 0}};
+    for (const auto &c : goodTimes) {
+        Json trade = base;
+        trade["time"] = c.time;
+        const ClosedTrade t = KrakenAPI::closedTradeFromJson(trade);
+        ASSERT_TRUE(t.dateTime.has_value()) << c.time.dump();
+        EXPECT_EQ(t.dateTime->toSecsSinceEpoch(), c.seconds) << c.time.dump();
+    }
+
+    // Through the connector: the page fails as a whole.
+    Json page = FakeKraken::tradesHistory();
+    page["result"]["trades"].begin().value()["time"] = 1e300;
+    kraken.privateAnswers[QStringLiteral("/0/private/TradesHistory")] = page;
+    auto api = connector();
+    EXPECT_THROW(TestAsync::await(api->getClosedTrades(QStringLiteral("X"), 0)), FormatException);
+}
+
 TEST_F(KrakenOrdersTest, DepositMethodsAndAddresses)
 {
     auto api = connector();

@@ -2,6 +2,7 @@
 
 #include "api/exchanges/kraken_signer.h"
 #include "core/app_constants.h"
+#include "core/checked_number.h"
 #include "core/debug_log.h"
 #include "core/exceptions.h"
 #include "core/number_format.h"
@@ -49,6 +50,16 @@ const Json &resultOf(const Json &answer, const QString &operation)
     if (result.is_null())
         throw FormatException(operation + QStringLiteral(": the answer has no result"));
     return result;
+}
+
+// A time of Kraken's answers, in whole seconds since 1970, as a date-time. Garbage from outside (NaN,
+// 1e300, an integer past 64 bits) must not reach an integer conversion, and seconds past what a
+// millisecond date-time holds would overflow inside it: both make the answer malformed.
+QDateTime dateTimeOfSeconds(std::optional<qint64> seconds, Qt::TimeSpec spec, const QString &operation)
+{
+    if (!seconds || !CheckedNumber::isEpochSeconds(*seconds))
+        throw FormatException(operation + QStringLiteral(": a time out of range"));
+    return QDateTime::fromSecsSinceEpoch(*seconds, spec);
 }
 
 // The result of a money action's answer (an order placed or cancelled, a withdrawal): Kraken's refusal
@@ -260,8 +271,8 @@ ClosedTrade KrakenAPI::closedTradeFromJson(const Json &trade)
     t.price = lenientNumber(JsonRead::member(trade, "price"));
     t.cost = lenientNumber(JsonRead::member(trade, "cost"));
     t.vol = lenientNumber(JsonRead::member(trade, "vol"));
-    const qint64 seconds = qint64(lenientNumber(JsonRead::member(trade, "time")));
-    t.dateTime = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    const double time = lenientNumber(JsonRead::member(trade, "time"));
+    t.dateTime = dateTimeOfSeconds(CheckedNumber::toInt64(time), Qt::UTC, QStringLiteral("TradesHistory"));
     return t;
 }
 
@@ -342,8 +353,7 @@ QCoro::Task<QList<OHLCData>> KrakenAPI::getOHLC(QString pair, int intervalMinute
         if (!row.is_array() || row.empty() || !row.at(0).is_number())
             throw FormatException(QStringLiteral("OHLC: a candle without time"));
         OHLCData candle;
-        const qint64 seconds = row.at(0).is_number_integer() ? row.at(0).get<qint64>() : qint64(row.at(0).get<double>());
-        candle.x = QDateTime::fromSecsSinceEpoch(seconds);
+        candle.x = dateTimeOfSeconds(CheckedNumber::toInt64(row.at(0)), Qt::LocalTime, QStringLiteral("OHLC"));
         candle.open = lenientElement(row, 1);
         candle.high = lenientElement(row, 2);
         candle.low = lenientElement(row, 3);
