@@ -199,9 +199,16 @@ QCoro::Task<QString> KrakenAPI::sign(QString nonce, QString data, QString path)
         throw KeyNotSetException(kKrakenWord);
     // Decoded first: a malformed secret fails before any request.
     const QByteArray key = KrakenSigner::decodeSecret(keyPair_->apiSecret);
+    const QString signature = co_await signWith(key, nonce, data, path);
+    co_return signature;
+}
+
+QCoro::Task<QString> KrakenAPI::signWith(QByteArray secretKey, QString nonce, QString data, QString path)
+{
+    auto self = shared_from_this();
     std::shared_ptr<BackendAPI> backend = backend_;
     const QString digest = co_await backend->velmoraHashSha256(KrakenSigner::hashInput(nonce, data));
-    co_return KrakenSigner::sign(key, path, KrakenSigner::decodeDigest(digest));
+    co_return KrakenSigner::sign(secretKey, path, KrakenSigner::decodeDigest(digest));
 }
 
 // ---- shared pieces ----
@@ -299,22 +306,24 @@ QCoro::Task<Json> KrakenAPI::publicGet(QString path, QByteArray query)
 QCoro::Task<HttpResponse> KrakenAPI::privateRequest(QString path, QString nonce, QString data, qint64 entityId)
 {
     auto self = shared_from_this();
-    if (!keyPair_) {
+    // One copy of the pair for the whole request, taken before anything is awaited: a key test swaps
+    // keyPair_ meanwhile, and the key sent must be the one whose secret signed.
+    std::optional<ApiKeyPair> pair = keyPair_;
+    if (!pair) {
         // The first read from the store has not arrived yet: read it now rather than fail.
         const quint64 generation = keyGeneration_;
         ApiKeyPair stored = co_await keyStorage_.getKraken();
         if (!keyPair_ && keyGeneration_ == generation)
-            setKeyPair(std::move(stored));
+            setKeyPair(stored);
+        pair = std::move(stored);
     }
-    const QString signature = co_await sign(nonce, data, path);
+    // Decoded first: a malformed secret fails before any request.
+    const QByteArray secretKey = KrakenSigner::decodeSecret(pair->apiSecret);
+    const QString signature = co_await signWith(secretKey, nonce, data, path);
     RelayOptions relay;
     relay.entityId = entityId;
     std::shared_ptr<BackendAPI> backend = backend_;
-    // Named first: GCC 12 destroys a conditional's temporary inside a co_await expression twice.
-    QString apiKey;
-    if (keyPair_)
-        apiKey = keyPair_->apiKey;
-    HttpResponse response = co_await backend->submit(path, data, apiKey, signature, relay);
+    HttpResponse response = co_await backend->submit(path, data, pair->apiKey, signature, relay);
     co_return response;
 }
 

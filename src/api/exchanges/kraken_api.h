@@ -153,7 +153,10 @@ private:
     QString makeNonce() const;
     QCoro::Task<void> pause(std::chrono::milliseconds duration);
     QCoro::Task<Json> publicGet(QString path, QByteArray query);
-    // The signed private request: sign, relay, decode. Data must already hold the nonce.
+    // sign() under the given secret (decoded), whatever keyPair_ holds by the time the digest arrives.
+    QCoro::Task<QString> signWith(QByteArray secretKey, QString nonce, QString data, QString path);
+    // The signed private request: sign, relay, decode, all with the pair in use when it starts. Data
+    // must already hold the nonce.
     QCoro::Task<HttpResponse> privateRequest(QString path, QString nonce, QString data, qint64 entityId = -1);
     QCoro::Task<Json> privateJson(QString path, QString nonce, QString data, qint64 entityId = -1);
     QCoro::Task<HttpResponse> placeMarketOrder(QString type, QString amount, QString pair, qint64 entityId, bool pause);
