@@ -2,6 +2,7 @@
 
 #include "api/exchanges/kraken_signer.h"
 #include "core/app_constants.h"
+#include "core/async_mutex.h"
 #include "core/checked_number.h"
 #include "core/debug_log.h"
 #include "core/exceptions.h"
@@ -26,11 +27,6 @@ const QString kKrakenWord = QStringLiteral("kraken");
 QString formValue(const QString &text)
 {
     return QString::fromLatin1(HttpClient::percentEncode(text));
-}
-
-QString nonceField(const QString &nonce)
-{
-    return QStringLiteral("nonce=") + nonce;
 }
 
 // The value of the first member of Kraken's "result" object (results keyed by the pair name).
@@ -303,7 +299,33 @@ QCoro::Task<Json> KrakenAPI::publicGet(QString path, QByteArray query)
     co_return response.json();
 }
 
-QCoro::Task<HttpResponse> KrakenAPI::privateRequest(QString path, QString nonce, QString data, qint64 entityId)
+QString KrakenAPI::PrivateData::withNonce(const QString &nonce) const
+{
+    if (jsonFields) {
+        Json body{{"nonce", nonce.toStdString()}};
+        for (const auto &field : jsonFields->items())
+            body[field.key()] = field.value();
+        return JsonText::dumpString(body);
+    }
+    const QString nonceField = QStringLiteral("nonce=") + nonce;
+    return formFields.isEmpty() ? nonceField : nonceField + QLatin1Char('&') + formFields;
+}
+
+KrakenAPI::PrivateData KrakenAPI::PrivateData::form(QString fields)
+{
+    PrivateData data;
+    data.formFields = std::move(fields);
+    return data;
+}
+
+KrakenAPI::PrivateData KrakenAPI::PrivateData::json(Json fields)
+{
+    PrivateData data;
+    data.jsonFields = std::move(fields);
+    return data;
+}
+
+QCoro::Task<HttpResponse> KrakenAPI::privateRequest(QString path, PrivateData fields, qint64 entityId)
 {
     auto self = shared_from_this();
     // One copy of the pair for the whole request, taken before anything is awaited: a key test swaps
@@ -319,6 +341,15 @@ QCoro::Task<HttpResponse> KrakenAPI::privateRequest(QString path, QString nonce,
     }
     // Decoded first: a malformed secret fails before any request.
     const QByteArray secretKey = KrakenSigner::decodeSecret(pair->apiSecret);
+
+    // Kraken refuses a nonce that is not above the last one it saw for the key, and of two requests in
+    // flight the later one can arrive first (its digest or relay answered sooner). So the requests of a
+    // key go out one after the other, across every connector of the process, and each makes its nonce
+    // only once its turn has come. Released however the request ends.
+    AsyncMutex keyLock = AsyncMutex::forKey(QStringLiteral("kraken ") + pair->apiKey);
+    AsyncMutex::Lock turn = co_await keyLock.lock();
+    const QString nonce = makeNonce();
+    const QString data = fields.withNonce(nonce);
     const QString signature = co_await signWith(secretKey, nonce, data, path);
     RelayOptions relay;
     relay.entityId = entityId;
@@ -327,10 +358,10 @@ QCoro::Task<HttpResponse> KrakenAPI::privateRequest(QString path, QString nonce,
     co_return response;
 }
 
-QCoro::Task<Json> KrakenAPI::privateJson(QString path, QString nonce, QString data, qint64 entityId)
+QCoro::Task<Json> KrakenAPI::privateJson(QString path, PrivateData fields, qint64 entityId)
 {
     auto self = shared_from_this();
-    const HttpResponse response = co_await privateRequest(path, nonce, data, entityId);
+    const HttpResponse response = co_await privateRequest(path, std::move(fields), entityId);
     co_return response.json();
 }
 
@@ -419,8 +450,7 @@ QCoro::Task<bool> KrakenAPI::isTradingAvailable()
 QCoro::Task<AmountMap> KrakenAPI::getAccountBalanceMap()
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/Balance"), nonce, nonceField(nonce));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/Balance"), PrivateData::form());
     const Json &result = resultOf(answer, QStringLiteral("Balance"));
     if (!result.is_object())
         throw FormatException(QStringLiteral("Balance: the result is no object"));
@@ -442,8 +472,7 @@ QCoro::Task<AmountMap> KrakenAPI::getAccountBalanceMap()
 QCoro::Task<BalanceMap> KrakenAPI::getAccountBalanceMapExtended()
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/BalanceEx"), nonce, nonceField(nonce));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/BalanceEx"), PrivateData::form());
     co_return BalanceObject::fromJsonToMap(resultOf(answer, QStringLiteral("BalanceEx")));
 }
 
@@ -454,10 +483,9 @@ QCoro::Task<HttpResponse> KrakenAPI::placeMarketOrder(QString type, QString amou
 {
     auto self = shared_from_this();
     const QString volume = formatAmount(parseAmount(amount));
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&ordertype=market&type=") + type
-        + QStringLiteral("&volume=") + volume + QStringLiteral("&pair=") + formValue(pair);
-    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), nonce, data, entityId);
+    const PrivateData data = PrivateData::form(QStringLiteral("ordertype=market&type=") + type + QStringLiteral("&volume=")
+                                               + volume + QStringLiteral("&pair=") + formValue(pair));
+    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), data, entityId);
 
     const Json answer = response.json();
     const QString operation = type == QLatin1String("buy") ? QStringLiteral("Buy") : QStringLiteral("Sell");
@@ -499,11 +527,10 @@ QCoro::Task<HttpResponse> KrakenAPI::placeLimitOrder(QString operation, QString 
                                                      QString pair, qint64 entityId)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&ordertype=limit&type=") + type
-        + QStringLiteral("&volume=") + formatAmount(volume) + QStringLiteral("&pair=") + formValue(pair)
-        + QStringLiteral("&price=") + NumberFormat::shortest(price);
-    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), nonce, data, entityId);
+    const PrivateData data = PrivateData::form(QStringLiteral("ordertype=limit&type=") + type + QStringLiteral("&volume=")
+                                               + formatAmount(volume) + QStringLiteral("&pair=") + formValue(pair)
+                                               + QStringLiteral("&price=") + NumberFormat::shortest(price));
+    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), data, entityId);
     confirmedResult(response.json(), operation);
     co_return response;
 }
@@ -529,9 +556,8 @@ QCoro::Task<HttpResponse> KrakenAPI::sellLimit(Order order, double volume, doubl
 QCoro::Task<HttpResponse> KrakenAPI::getOrderInfo(QString txid, qint64, QString)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&txid=") + formValue(txid);
-    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/QueryOrders"), nonce, data);
+    const PrivateData data = PrivateData::form(QStringLiteral("txid=") + formValue(txid));
+    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/QueryOrders"), data);
     throwIfRefused(response.json(), QStringLiteral("Order query"));
     co_return response;
 }
@@ -539,9 +565,8 @@ QCoro::Task<HttpResponse> KrakenAPI::getOrderInfo(QString txid, qint64, QString)
 QCoro::Task<Json> KrakenAPI::cancelOrder(QString txid)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&txid=") + formValue(txid);
-    Json answer = co_await privateJson(QStringLiteral("/0/private/CancelOrder"), nonce, data);
+    const PrivateData data = PrivateData::form(QStringLiteral("txid=") + formValue(txid));
+    Json answer = co_await privateJson(QStringLiteral("/0/private/CancelOrder"), data);
     confirmedResult(answer, QStringLiteral("Cancel"));
     co_return answer;
 }
@@ -549,8 +574,7 @@ QCoro::Task<Json> KrakenAPI::cancelOrder(QString txid)
 QCoro::Task<QList<OpenKrakenOrder>> KrakenAPI::getOpenOrders()
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/OpenOrders"), nonce, nonceField(nonce));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/OpenOrders"), PrivateData::form());
     const Json &result = JsonRead::member(answer, "result");
     const Json &open = JsonRead::member(result, "open");
     QList<OpenKrakenOrder> orders = open.is_object() ? OpenKrakenOrder::fromKrakenMap(open) : QList<OpenKrakenOrder>{};
@@ -566,8 +590,7 @@ QCoro::Task<QList<OpenKrakenOrder>> KrakenAPI::getOpenOrders()
 QCoro::Task<Json> KrakenAPI::getTradeHistory()
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    Json answer = co_await privateJson(QStringLiteral("/0/private/TradesHistory"), nonce, nonceField(nonce));
+    Json answer = co_await privateJson(QStringLiteral("/0/private/TradesHistory"), PrivateData::form());
     throwIfRefused(answer, QStringLiteral("Trade history"));
     co_return answer;
 }
@@ -575,9 +598,8 @@ QCoro::Task<Json> KrakenAPI::getTradeHistory()
 QCoro::Task<QList<ClosedTrade>> KrakenAPI::getClosedTrades(QString pairPrefix, int offset)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&ofs=") + QString::number(offset);
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/TradesHistory"), nonce, data);
+    const PrivateData data = PrivateData::form(QStringLiteral("ofs=") + QString::number(offset));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/TradesHistory"), data);
     const Json &trades = JsonRead::member(resultOf(answer, QStringLiteral("Trade history")), "trades");
     if (!trades.is_object())
         throw FormatException(QStringLiteral("TradesHistory: the trades are no object"));
@@ -605,42 +627,37 @@ void KrakenAPI::openTxInBrowser(QString txid)
 QCoro::Task<QList<DepositMethod>> KrakenAPI::getDepositMethods(QString asset)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&asset=") + formValue(asset);
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/DepositMethods"), nonce, data);
+    const PrivateData data = PrivateData::form(QStringLiteral("asset=") + formValue(asset));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/DepositMethods"), data);
     co_return DepositMethod::fromJsonList(resultOf(answer, QStringLiteral("Deposit methods")));
 }
 
 QCoro::Task<QList<DepositAddress>> KrakenAPI::getDepositAddresses(QString asset, QString method, bool generateNew)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const Json body{{"nonce", nonce.toStdString()},
-                    {"asset", asset.toStdString()},
-                    {"method", method.toStdString()},
-                    {"new", generateNew}};
-    const Json answer =
-        co_await privateJson(QStringLiteral("/0/private/DepositAddresses"), nonce, JsonText::dumpString(body));
+    // This one request sends JSON: the nonce goes in as its first member.
+    const PrivateData data = PrivateData::json(
+        Json{{"asset", asset.toStdString()}, {"method", method.toStdString()}, {"new", generateNew}});
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/DepositAddresses"), data);
     co_return DepositAddress::fromJsonList(resultOf(answer, QStringLiteral("Deposit addresses")));
 }
 
 QCoro::Task<QList<WithdrawalAddress>> KrakenAPI::getWithdrawalAddresses()
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&asset=") + QLatin1String(kWithdrawalAsset)
-        + QStringLiteral("&verified=true");
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/WithdrawAddresses"), nonce, data);
+    const PrivateData data =
+        PrivateData::form(QStringLiteral("asset=") + QLatin1String(kWithdrawalAsset) + QStringLiteral("&verified=true"));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/WithdrawAddresses"), data);
     co_return WithdrawalAddress::fromJsonList(resultOf(answer, QStringLiteral("Withdrawal addresses")));
 }
 
 QCoro::Task<double> KrakenAPI::getWithdrawalFee(QString withdrawalKey, double amount)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&asset=") + QLatin1String(kWithdrawalAsset)
-        + QStringLiteral("&key=") + formValue(withdrawalKey) + QStringLiteral("&amount=") + NumberFormat::shortest(amount);
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/WithdrawInfo"), nonce, data);
+    const PrivateData data = PrivateData::form(QStringLiteral("asset=") + QLatin1String(kWithdrawalAsset)
+                                               + QStringLiteral("&key=") + formValue(withdrawalKey)
+                                               + QStringLiteral("&amount=") + NumberFormat::shortest(amount));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/WithdrawInfo"), data);
     co_return lenientNumber(JsonRead::member(resultOf(answer, QStringLiteral("Withdrawal fee")), "fee"));
 }
 
@@ -653,10 +670,10 @@ QCoro::Task<HttpResponse> KrakenAPI::withdrawFunds(QString amount, QString withd
 {
     auto self = shared_from_this();
     const QString volume = formatAmount(parseAmount(amount));
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&asset=") + QLatin1String(kWithdrawalAsset)
-        + QStringLiteral("&key=") + formValue(withdrawalKey) + QStringLiteral("&amount=") + volume;
-    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/Withdraw"), nonce, data);
+    const PrivateData data = PrivateData::form(QStringLiteral("asset=") + QLatin1String(kWithdrawalAsset)
+                                               + QStringLiteral("&key=") + formValue(withdrawalKey)
+                                               + QStringLiteral("&amount=") + volume);
+    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/Withdraw"), data);
     confirmedResult(response.json(), QStringLiteral("Withdrawal"));
     co_return response;
 }

@@ -3,7 +3,10 @@
 //
 // Public market data is read straight from Kraken's REST host. Every private request is signed on the
 // device and relayed through the backend service:
-//   nonce -> form text (nonce first) -> sign(nonce, data, path) -> BackendAPI::submit -> Kraken's answer
+//   turn of the API key -> nonce -> form text (nonce first) -> sign(nonce, data, path)
+//     -> BackendAPI::submit -> Kraken's answer -> next request of the key
+// Kraken wants the nonces of a key to rise in the order its requests arrive, so the private requests
+// of one key run one at a time across the process (AsyncMutex::forKey), each taking its nonce in turn.
 // The API secret stays on the device: only the API key and the signature travel, and the SHA-256 digest
 // under the signature comes from the backend's hash service.
 //
@@ -155,10 +158,21 @@ private:
     QCoro::Task<Json> publicGet(QString path, QByteArray query);
     // sign() under the given secret (decoded), whatever keyPair_ holds by the time the digest arrives.
     QCoro::Task<QString> signWith(QByteArray secretKey, QString nonce, QString data, QString path);
-    // The signed private request: sign, relay, decode, all with the pair in use when it starts. Data
-    // must already hold the nonce.
-    QCoro::Task<HttpResponse> privateRequest(QString path, QString nonce, QString data, qint64 entityId = -1);
-    QCoro::Task<Json> privateJson(QString path, QString nonce, QString data, qint64 entityId = -1);
+    // What a private request sends besides its nonce, which is made only when the request's turn has
+    // come: form fields after "nonce=<n>&", or the members of a JSON object after "nonce".
+    struct PrivateData
+    {
+        QString formFields;
+        std::optional<Json> jsonFields;
+
+        static PrivateData form(QString fields = {});
+        static PrivateData json(Json fields);
+        QString withNonce(const QString &nonce) const;
+    };
+    // The signed private request: nonce, sign, relay, all with the pair in use when it starts, and in
+    // turn with the other private requests of that API key in the process.
+    QCoro::Task<HttpResponse> privateRequest(QString path, PrivateData fields, qint64 entityId = -1);
+    QCoro::Task<Json> privateJson(QString path, PrivateData fields, qint64 entityId = -1);
     QCoro::Task<HttpResponse> placeMarketOrder(QString type, QString amount, QString pair, qint64 entityId, bool pause);
     QCoro::Task<HttpResponse> placeLimitOrder(QString operation, QString type, double volume, double price,
                                               QString pair, qint64 entityId);
