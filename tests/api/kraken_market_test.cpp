@@ -234,6 +234,24 @@ TEST_F(KrakenMarketTest, OhlcUnreadablePriceIsZero)
     EXPECT_EQ(candles.at(1).close, 0.0);
 }
 
+TEST_F(KrakenMarketTest, OhlcCandleTimeOutOfRangeIsMalformed)
+{
+    auto api = connector(false);
+    // Huge reals, integers past what a signed 64-bit count holds, and seconds past what a millisecond
+    // date-time holds.
+    for (const char *time : {"1e300", "-1e300", "9.3e18", "18446744073709551615", "9223372036854775808",
+                             "10000000000000000", "-10000000000000000"}) {
+        kraken.ohlc = FakeKraken::ok(Json::parse(std::string(R"({"X": [[1706626800, "1", "2", "0.5", "1.5"], [)")
+                                                 + time + R"(, "1", "2", "0.5", "1.5"]]})"));
+        EXPECT_THROW(TestAsync::await(api->getOHLC(QStringLiteral("XBTEUR"), 60)), FormatException) << time;
+    }
+    // A time written as a real still counts its whole seconds.
+    kraken.ohlc = FakeKraken::ok(Json::parse(R"({"X": [[1706626800.0, "1", "2", "0.5", "1.5"]]})"));
+    const QList<OHLCData> candles = TestAsync::await(api->getOHLC(QStringLiteral("XBTEUR"), 60));
+    ASSERT_EQ(candles.size(), 1);
+    EXPECT_EQ(candles.first().x, QDateTime::fromSecsSinceEpoch(1706626800));
+}
+
 TEST_F(KrakenMarketTest, TickerBestBidAndAskWithoutQuantities)
 {
     auto api = connector(false);

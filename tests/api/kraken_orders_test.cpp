@@ -32,6 +32,37 @@ protected:
     {
         kraken.privateAnswers[path] = FakeKraken::refusal(error);
     }
+
+    struct Call
+    {
+        const char *name;
+        const char *path;
+        bool movesMoney; // places or cancels an order, or withdraws
+        std::function<void(KrakenAPI &)> run;
+    };
+
+    // The operations whose completion the screens take as success.
+    static std::vector<Call> completingCalls()
+    {
+        return {
+            {"buy", "/0/private/AddOrder", true,
+             [](KrakenAPI &api) { TestAsync::await(api.buy(ticker(), QStringLiteral("1"))); }},
+            {"sell", "/0/private/AddOrder", true,
+             [](KrakenAPI &api) { TestAsync::await(api.sell(position(), QStringLiteral("1"))); }},
+            {"buyLimit", "/0/private/AddOrder", true,
+             [](KrakenAPI &api) { TestAsync::await(api.buyLimit(ticker(), 1, 2)); }},
+            {"sellLimit", "/0/private/AddOrder", true,
+             [](KrakenAPI &api) { TestAsync::await(api.sellLimit(position(), 1, 2)); }},
+            {"cancelOrder", "/0/private/CancelOrder", true,
+             [](KrakenAPI &api) { TestAsync::await(api.cancelOrder(QStringLiteral("OB5VMB-B4U2U-DK2WRW"))); }},
+            {"withdrawFunds", "/0/private/Withdraw", true,
+             [](KrakenAPI &api) { TestAsync::await(api.withdrawFunds(QStringLiteral("100"), QStringLiteral("My Bank"))); }},
+            {"getOrderInfo", "/0/private/QueryOrders", false,
+             [](KrakenAPI &api) { TestAsync::await(api.getOrderInfo(QStringLiteral("OB5VMB-B4U2U-DK2WRW"))); }},
+            {"getTradeHistory", "/0/private/TradesHistory", false,
+             [](KrakenAPI &api) { TestAsync::await(api.getTradeHistory()); }},
+        };
+    }
 };
 
 TEST_F(KrakenOrdersTest, MarketBuyVolumes)
@@ -107,17 +138,26 @@ TEST_F(KrakenOrdersTest, UnreadableAmountFailsBeforeAnyRequest)
 
 TEST_F(KrakenOrdersTest, RefusedMarketOrderFailsWithoutPauseOrQuery)
 {
-    refuse(QStringLiteral("/0/private/AddOrder"));
     auto api = connector();
-    try {
-        TestAsync::await(api->buy(ticker(), QStringLiteral("1")));
-        FAIL() << "no failure";
-    } catch (const KrakenRefusalException &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("EOrder:Insufficient funds")));
+    // Kraken refuses without a result, and (AddOrder's own shape) with an empty one: either way the
+    // caller learns Kraken's reason, not that a transaction id is missing.
+    for (const Json &refusal : {FakeKraken::refusal(QStringLiteral("EOrder:Insufficient funds")),
+                                FakeKraken::refusalWithResult(QStringLiteral("EOrder:Insufficient funds"))}) {
+        kraken.privateAnswers[QStringLiteral("/0/private/AddOrder")] = refusal;
+        backend.relayed.clear();
+        try {
+            TestAsync::await(api->buy(ticker(), QStringLiteral("1")));
+            ADD_FAILURE() << "no failure on " << refusal.dump();
+        } catch (const KrakenRefusalException &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("EOrder:Insufficient funds"))) << e.message().toStdString();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "failed without Kraken's reason: " << e.what();
+        }
+        EXPECT_THROW(TestAsync::await(api->sell(position(), QStringLiteral("1"))), KrakenRefusalException)
+            << refusal.dump();
+        EXPECT_TRUE(pauses.isEmpty());
+        EXPECT_EQ(relayedPaths(), (QList<QString>{QStringLiteral("/0/private/AddOrder"), QStringLiteral("/0/private/AddOrder")}));
     }
-    EXPECT_THROW(TestAsync::await(api->sell(position(), QStringLiteral("1"))), KrakenRefusalException);
-    EXPECT_TRUE(pauses.isEmpty());
-    EXPECT_EQ(relayedPaths(), (QList<QString>{QStringLiteral("/0/private/AddOrder"), QStringLiteral("/0/private/AddOrder")}));
 }
 
 TEST_F(KrakenOrdersTest, PlacedMarketOrderSucceedsWhenItsQueryFails)
@@ -137,38 +177,65 @@ TEST_F(KrakenOrdersTest, PlacedMarketOrderSucceedsWhenItsQueryFails)
     EXPECT_NO_THROW(TestAsync::await(api->buy(ticker(), QStringLiteral("1"))));
 }
 
-// Operations whose completion the screens take as success throw on Kraken's refusal.
 TEST_F(KrakenOrdersTest, RefusalFailsEachOperation)
 {
-    struct Case
-    {
-        const char *name;
-        const char *path;
-        std::function<void(KrakenAPI &)> call;
-    };
-    const Case cases[] = {
-        {"buyLimit", "/0/private/AddOrder", [](KrakenAPI &api) { TestAsync::await(api.buyLimit(ticker(), 1, 2)); }},
-        {"sellLimit", "/0/private/AddOrder", [](KrakenAPI &api) { TestAsync::await(api.sellLimit(position(), 1, 2)); }},
-        {"cancelOrder", "/0/private/CancelOrder",
-         [](KrakenAPI &api) { TestAsync::await(api.cancelOrder(QStringLiteral("OB5VMB-B4U2U-DK2WRW"))); }},
-        {"getOrderInfo", "/0/private/QueryOrders",
-         [](KrakenAPI &api) { TestAsync::await(api.getOrderInfo(QStringLiteral("OB5VMB-B4U2U-DK2WRW"))); }},
-        {"getTradeHistory", "/0/private/TradesHistory", [](KrakenAPI &api) { TestAsync::await(api.getTradeHistory()); }},
-        {"withdrawFunds", "/0/private/Withdraw",
-         [](KrakenAPI &api) { TestAsync::await(api.withdrawFunds(QStringLiteral("100"), QStringLiteral("My Bank"))); }},
-    };
     auto api = connector();
-    for (const Case &c : cases) {
-        const Json accepted = kraken.privateAnswers.value(QString::fromLatin1(c.path));
-        EXPECT_NO_THROW(c.call(*api)) << c.name;
-        refuse(QString::fromLatin1(c.path));
-        try {
-            c.call(*api);
-            ADD_FAILURE() << c.name << " completed on a refusal";
-        } catch (const KrakenRefusalException &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("EOrder:Insufficient funds"))) << c.name;
+    for (const Call &c : completingCalls()) {
+        const QString path = QString::fromLatin1(c.path);
+        const Json accepted = kraken.privateAnswers.value(path);
+        EXPECT_NO_THROW(c.run(*api)) << c.name;
+        for (const Json &refusal : {FakeKraken::refusal(QStringLiteral("EOrder:Insufficient funds")),
+                                    FakeKraken::refusalWithResult(QStringLiteral("EOrder:Insufficient funds"))}) {
+            kraken.privateAnswers[path] = refusal;
+            try {
+                c.run(*api);
+                ADD_FAILURE() << c.name << " completed on " << refusal.dump();
+            } catch (const KrakenRefusalException &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("EOrder:Insufficient funds"))) << c.name;
+                EXPECT_EQ(e.errors(), QStringList{QStringLiteral("EOrder:Insufficient funds")}) << c.name;
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << c.name << " failed without Kraken's reason: " << e.what();
+            }
         }
-        kraken.privateAnswers[QString::fromLatin1(c.path)] = accepted;
+        kraken.privateAnswers[path] = accepted;
+    }
+}
+
+TEST_F(KrakenOrdersTest, MoneyActionWithoutConfirmationFails)
+{
+    auto api = connector();
+    for (const Call &c : completingCalls()) {
+        if (!c.movesMoney)
+            continue;
+        const QString path = QString::fromLatin1(c.path);
+        const Json accepted = kraken.privateAnswers.value(path);
+        // A 200 with no body at all, and an answer without a "result".
+        kraken.emptyAnswers.insert(path);
+        EXPECT_THROW(c.run(*api), FormatException) << c.name << " on an empty body";
+        kraken.emptyAnswers.remove(path);
+        kraken.privateAnswers[path] = Json{{"error", Json::array()}};
+        EXPECT_THROW(c.run(*api), FormatException) << c.name << " without result";
+        kraken.privateAnswers[path] = accepted;
+    }
+    EXPECT_TRUE(pauses.isEmpty()) << "no order query follows an unconfirmed order";
+}
+
+// Kraken marks mere warnings with a "W": they refuse nothing, and a placed order stays placed.
+TEST_F(KrakenOrdersTest, WarningsAloneAreNoRefusal)
+{
+    auto api = connector();
+    Json answer = FakeKraken::addOrder();
+    answer["error"] = Json::array({"WGeneral:Deprecated parameter"});
+    kraken.privateAnswers[QStringLiteral("/0/private/AddOrder")] = answer;
+    EXPECT_NO_THROW(TestAsync::await(api->buyLimit(ticker(), 1, 2)));
+    answer["error"].push_back("EOrder:Insufficient funds");
+    kraken.privateAnswers[QStringLiteral("/0/private/AddOrder")] = answer;
+    try {
+        TestAsync::await(api->buyLimit(ticker(), 1, 2));
+        FAIL() << "no failure";
+    } catch (const KrakenRefusalException &e) {
+        EXPECT_EQ(e.errors(), (QStringList{QStringLiteral("WGeneral:Deprecated parameter"),
+                                           QStringLiteral("EOrder:Insufficient funds")}));
     }
 }
 
@@ -237,6 +304,38 @@ TEST_F(KrakenOrdersTest, ClosedTradesOfThePairPrefix)
     EXPECT_TRUE(TestAsync::await(api->getClosedTrades(QStringLiteral("XLTC"), 0)).isEmpty());
     refuse(QStringLiteral("/0/private/TradesHistory"));
     EXPECT_THROW(TestAsync::await(api->getClosedTrades(QStringLiteral("XXBT"), 0)), KrakenRefusalException);
+}
+
+// A trade time must name a second that a date-time can hold; anything else is a malformed answer.
+TEST_F(KrakenOrdersTest, ClosedTradeTimeOutOfRangeIsMalformed)
+{
+    const Json base = FakeKraken::tradesHistory().at("result").at("trades").begin().value();
+    // Past a signed 64-bit count, not a number at all, and past what a millisecond date-time holds.
+    const Json badTimes[] = {1e300, -1e300, 9.3e18, -9.3e18, "1e300", "nan", "NaN", "inf", "-inf", 1e16, -1e16};
+    for (const Json &time : badTimes) {
+        Json trade = base;
+        trade["time"] = time;
+        EXPECT_THROW(KrakenAPI::closedTradeFromJson(trade), FormatException) << time.dump();
+    }
+    const struct
+    {
+        Json time;
+        qint64 seconds;
+    } goodTimes[] = {{1688667796.8802, 1688667796}, {"1688667796.8802", 1688667796}, {-1.5, -1}, {0, 0}};
+    for (const auto &c : goodTimes) {
+        Json trade = base;
+        trade["time"] = c.time;
+        const ClosedTrade t = KrakenAPI::closedTradeFromJson(trade);
+        ASSERT_TRUE(t.dateTime.has_value()) << c.time.dump();
+        EXPECT_EQ(t.dateTime->toSecsSinceEpoch(), c.seconds) << c.time.dump();
+    }
+
+    // Through the connector: the page fails as a whole.
+    Json page = FakeKraken::tradesHistory();
+    page["result"]["trades"].begin().value()["time"] = 1e300;
+    kraken.privateAnswers[QStringLiteral("/0/private/TradesHistory")] = page;
+    auto api = connector();
+    EXPECT_THROW(TestAsync::await(api->getClosedTrades(QStringLiteral("X"), 0)), FormatException);
 }
 
 TEST_F(KrakenOrdersTest, DepositMethodsAndAddresses)

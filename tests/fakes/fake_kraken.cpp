@@ -112,6 +112,8 @@ FakeResponse FakeKraken::answerPrivate(const Json &relayBody)
             return FakeResponse::json(refusal(QStringLiteral("EAPI:Invalid nonce")));
         lastNonce_.insert(key, nonceValue);
     }
+    if (emptyAnswers.contains(path))
+        return FakeResponse::empty(200);
     const auto answer = privateAnswers.constFind(path);
     if (answer == privateAnswers.constEnd())
         return FakeResponse::json(refusal(QStringLiteral("EGeneral:Unknown method")));
@@ -121,6 +123,13 @@ FakeResponse FakeKraken::answerPrivate(const Json &relayBody)
 Json FakeKraken::refusal(const QString &error)
 {
     return Json{{"error", Json::array({error.toStdString()})}};
+}
+
+Json FakeKraken::refusalWithResult(const QString &error)
+{
+    Json answer = refusal(error);
+    answer["result"] = Json::object();
+    return answer;
 }
 
 Json FakeKraken::ok(const Json &result)

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -42,6 +43,8 @@ public:
 
     // ---- private answers: Kraken path ("/0/private/Balance") -> the exchange's JSON ----
     QMap<QString, Json> privateAnswers;
+    // Paths answered with a 200 and no body at all (after the checks below passed).
+    QSet<QString> emptyAnswers;
     // Key -> secret of the accounts the fake knows.
     QHash<QString, QString> secrets;
     // When false, signatures and nonces are not checked.
@@ -50,8 +53,10 @@ public:
     // Routes every private path of the relay for "kraken" on backend to this fake.
     void attachTo(FakeBackend &backend);
 
-    // Kraken's refusal: {"error": [text]} without "result".
+    // Kraken's refusal in its two shapes: {"error": [text]} without "result", and, as AddOrder and other
+    // private calls answer it, {"error": [text], "result": {}}.
     static Json refusal(const QString &error);
+    static Json refusalWithResult(const QString &error);
     static Json ok(const Json &result);
 
     // Default answers, shaped like Kraken's.

@@ -2,6 +2,8 @@
 
 #include "api/exchanges/kraken_signer.h"
 #include "core/app_constants.h"
+#include "core/async_mutex.h"
+#include "core/checked_number.h"
 #include "core/debug_log.h"
 #include "core/exceptions.h"
 #include "core/number_format.h"
@@ -27,11 +29,6 @@ QString formValue(const QString &text)
     return QString::fromLatin1(HttpClient::percentEncode(text));
 }
 
-QString nonceField(const QString &nonce)
-{
-    return QStringLiteral("nonce=") + nonce;
-}
-
 // The value of the first member of Kraken's "result" object (results keyed by the pair name).
 const Json &firstResultValue(const Json &answer, const QString &operation)
 {
@@ -48,6 +45,28 @@ const Json &resultOf(const Json &answer, const QString &operation)
     const Json &result = JsonRead::member(answer, "result");
     if (result.is_null())
         throw FormatException(operation + QStringLiteral(": the answer has no result"));
+    return result;
+}
+
+// A time of Kraken's answers, in whole seconds since 1970, as a date-time. Garbage from outside (NaN,
+// 1e300, an integer past 64 bits) must not reach an integer conversion, and seconds past what a
+// millisecond date-time holds would overflow inside it: both make the answer malformed.
+QDateTime dateTimeOfSeconds(std::optional<qint64> seconds, Qt::TimeSpec spec, const QString &operation)
+{
+    if (!seconds || !CheckedNumber::isEpochSeconds(*seconds))
+        throw FormatException(operation + QStringLiteral(": a time out of range"));
+    return QDateTime::fromSecsSinceEpoch(*seconds, spec);
+}
+
+// The result of a money action's answer (an order placed or cancelled, a withdrawal): Kraken's refusal
+// throws, and so does an answer that confirms nothing, an empty one included. Such an action must
+// not pass for done on a silent answer.
+const Json &confirmedResult(const Json &answer, const QString &operation)
+{
+    KrakenAPI::throwIfRefused(answer, operation);
+    const Json &result = JsonRead::member(answer, "result");
+    if (!result.is_object())
+        throw FormatException(operation + QStringLiteral(": the answer confirms nothing"));
     return result;
 }
 
@@ -176,9 +195,16 @@ QCoro::Task<QString> KrakenAPI::sign(QString nonce, QString data, QString path)
         throw KeyNotSetException(kKrakenWord);
     // Decoded first: a malformed secret fails before any request.
     const QByteArray key = KrakenSigner::decodeSecret(keyPair_->apiSecret);
+    const QString signature = co_await signWith(key, nonce, data, path);
+    co_return signature;
+}
+
+QCoro::Task<QString> KrakenAPI::signWith(QByteArray secretKey, QString nonce, QString data, QString path)
+{
+    auto self = shared_from_this();
     std::shared_ptr<BackendAPI> backend = backend_;
     const QString digest = co_await backend->velmoraHashSha256(KrakenSigner::hashInput(nonce, data));
-    co_return KrakenSigner::sign(key, path, KrakenSigner::decodeDigest(digest));
+    co_return KrakenSigner::sign(secretKey, path, KrakenSigner::decodeDigest(digest));
 }
 
 // ---- shared pieces ----
@@ -220,15 +246,24 @@ double KrakenAPI::parseAmount(const QString &text)
 
 void KrakenAPI::throwIfRefused(const Json &answer, const QString &operation)
 {
-    if (!answer.is_object() || answer.contains("result"))
+    if (!answer.is_object())
         return;
     const Json &errors = JsonRead::member(answer, "error");
     if (!errors.is_array() || errors.empty())
         return;
+    // Kraken marks each text with its severity: "E..." refuses, "W..." only warns. Anything else (no
+    // text, an unknown mark) counts as a refusal: a money action must not pass on a reason we cannot read.
     QStringList texts;
-    for (const Json &error : errors)
-        texts.append(error.is_string() ? QString::fromStdString(error.get<std::string>()) : JsonText::dumpString(error));
-    throw KrakenRefusalException(operation, texts);
+    bool refused = false;
+    for (const Json &error : errors) {
+        const QString text =
+            error.is_string() ? QString::fromStdString(error.get<std::string>()) : JsonText::dumpString(error);
+        refused = refused || !error.is_string() || !text.startsWith(QLatin1Char('W'));
+        texts.append(text);
+    }
+    if (refused)
+        throw KrakenRefusalException(operation, texts);
+    debugLog(operation + QStringLiteral(": Kraken warns: ") + texts.join(QStringLiteral("; ")));
 }
 
 ClosedTrade KrakenAPI::closedTradeFromJson(const Json &trade)
@@ -239,8 +274,8 @@ ClosedTrade KrakenAPI::closedTradeFromJson(const Json &trade)
     t.price = lenientNumber(JsonRead::member(trade, "price"));
     t.cost = lenientNumber(JsonRead::member(trade, "cost"));
     t.vol = lenientNumber(JsonRead::member(trade, "vol"));
-    const qint64 seconds = qint64(lenientNumber(JsonRead::member(trade, "time")));
-    t.dateTime = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    const double time = lenientNumber(JsonRead::member(trade, "time"));
+    t.dateTime = dateTimeOfSeconds(CheckedNumber::toInt64(time), Qt::UTC, QStringLiteral("TradesHistory"));
     return t;
 }
 
@@ -264,32 +299,69 @@ QCoro::Task<Json> KrakenAPI::publicGet(QString path, QByteArray query)
     co_return response.json();
 }
 
-QCoro::Task<HttpResponse> KrakenAPI::privateRequest(QString path, QString nonce, QString data, qint64 entityId)
+QString KrakenAPI::PrivateData::withNonce(const QString &nonce) const
+{
+    if (jsonFields) {
+        Json body{{"nonce", nonce.toStdString()}};
+        for (const auto &field : jsonFields->items())
+            body[field.key()] = field.value();
+        return JsonText::dumpString(body);
+    }
+    const QString nonceField = QStringLiteral("nonce=") + nonce;
+    return formFields.isEmpty() ? nonceField : nonceField + QLatin1Char('&') + formFields;
+}
+
+KrakenAPI::PrivateData KrakenAPI::PrivateData::form(QString fields)
+{
+    PrivateData data;
+    data.formFields = std::move(fields);
+    return data;
+}
+
+KrakenAPI::PrivateData KrakenAPI::PrivateData::json(Json fields)
+{
+    PrivateData data;
+    data.jsonFields = std::move(fields);
+    return data;
+}
+
+QCoro::Task<HttpResponse> KrakenAPI::privateRequest(QString path, PrivateData fields, qint64 entityId)
 {
     auto self = shared_from_this();
-    if (!keyPair_) {
+    // One copy of the pair for the whole request, taken before anything is awaited: a key test swaps
+    // keyPair_ meanwhile, and the key sent must be the one whose secret signed.
+    std::optional<ApiKeyPair> pair = keyPair_;
+    if (!pair) {
         // The first read from the store has not arrived yet: read it now rather than fail.
         const quint64 generation = keyGeneration_;
         ApiKeyPair stored = co_await keyStorage_.getKraken();
         if (!keyPair_ && keyGeneration_ == generation)
-            setKeyPair(std::move(stored));
+            setKeyPair(stored);
+        pair = std::move(stored);
     }
-    const QString signature = co_await sign(nonce, data, path);
+    // Decoded first: a malformed secret fails before any request.
+    const QByteArray secretKey = KrakenSigner::decodeSecret(pair->apiSecret);
+
+    // Kraken refuses a nonce that is not above the last one it saw for the key, and of two requests in
+    // flight the later one can arrive first (its digest or relay answered sooner). So the requests of a
+    // key go out one after the other, across every connector of the process, and each makes its nonce
+    // only once its turn has come. Released however the request ends.
+    AsyncMutex keyLock = AsyncMutex::forKey(QStringLiteral("kraken ") + pair->apiKey);
+    AsyncMutex::Lock turn = co_await keyLock.lock();
+    const QString nonce = makeNonce();
+    const QString data = fields.withNonce(nonce);
+    const QString signature = co_await signWith(secretKey, nonce, data, path);
     RelayOptions relay;
     relay.entityId = entityId;
     std::shared_ptr<BackendAPI> backend = backend_;
-    // Named first: GCC 12 destroys a conditional's temporary inside a co_await expression twice.
-    QString apiKey;
-    if (keyPair_)
-        apiKey = keyPair_->apiKey;
-    HttpResponse response = co_await backend->submit(path, data, apiKey, signature, relay);
+    HttpResponse response = co_await backend->submit(path, data, pair->apiKey, signature, relay);
     co_return response;
 }
 
-QCoro::Task<Json> KrakenAPI::privateJson(QString path, QString nonce, QString data, qint64 entityId)
+QCoro::Task<Json> KrakenAPI::privateJson(QString path, PrivateData fields, qint64 entityId)
 {
     auto self = shared_from_this();
-    const HttpResponse response = co_await privateRequest(path, nonce, data, entityId);
+    const HttpResponse response = co_await privateRequest(path, std::move(fields), entityId);
     co_return response.json();
 }
 
@@ -321,8 +393,7 @@ QCoro::Task<QList<OHLCData>> KrakenAPI::getOHLC(QString pair, int intervalMinute
         if (!row.is_array() || row.empty() || !row.at(0).is_number())
             throw FormatException(QStringLiteral("OHLC: a candle without time"));
         OHLCData candle;
-        const qint64 seconds = row.at(0).is_number_integer() ? row.at(0).get<qint64>() : qint64(row.at(0).get<double>());
-        candle.x = QDateTime::fromSecsSinceEpoch(seconds);
+        candle.x = dateTimeOfSeconds(CheckedNumber::toInt64(row.at(0)), Qt::LocalTime, QStringLiteral("OHLC"));
         candle.open = lenientElement(row, 1);
         candle.high = lenientElement(row, 2);
         candle.low = lenientElement(row, 3);
@@ -379,8 +450,7 @@ QCoro::Task<bool> KrakenAPI::isTradingAvailable()
 QCoro::Task<AmountMap> KrakenAPI::getAccountBalanceMap()
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/Balance"), nonce, nonceField(nonce));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/Balance"), PrivateData::form());
     const Json &result = resultOf(answer, QStringLiteral("Balance"));
     if (!result.is_object())
         throw FormatException(QStringLiteral("Balance: the result is no object"));
@@ -402,8 +472,7 @@ QCoro::Task<AmountMap> KrakenAPI::getAccountBalanceMap()
 QCoro::Task<BalanceMap> KrakenAPI::getAccountBalanceMapExtended()
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/BalanceEx"), nonce, nonceField(nonce));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/BalanceEx"), PrivateData::form());
     co_return BalanceObject::fromJsonToMap(resultOf(answer, QStringLiteral("BalanceEx")));
 }
 
@@ -414,14 +483,13 @@ QCoro::Task<HttpResponse> KrakenAPI::placeMarketOrder(QString type, QString amou
 {
     auto self = shared_from_this();
     const QString volume = formatAmount(parseAmount(amount));
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&ordertype=market&type=") + type
-        + QStringLiteral("&volume=") + volume + QStringLiteral("&pair=") + formValue(pair);
-    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), nonce, data, entityId);
+    const PrivateData data = PrivateData::form(QStringLiteral("ordertype=market&type=") + type + QStringLiteral("&volume=")
+                                               + volume + QStringLiteral("&pair=") + formValue(pair));
+    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), data, entityId);
 
     const Json answer = response.json();
     const QString operation = type == QLatin1String("buy") ? QStringLiteral("Buy") : QStringLiteral("Sell");
-    const Json &txids = JsonRead::member(resultOf(answer, operation), "txid");
+    const Json &txids = JsonRead::member(confirmedResult(answer, operation), "txid");
     if (!txids.is_array() || txids.empty() || !txids.at(0).is_string())
         throw FormatException(operation + QStringLiteral(": the answer has no transaction id"));
     const QString txid = QString::fromStdString(txids.at(0).get<std::string>());
@@ -459,12 +527,11 @@ QCoro::Task<HttpResponse> KrakenAPI::placeLimitOrder(QString operation, QString 
                                                      QString pair, qint64 entityId)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&ordertype=limit&type=") + type
-        + QStringLiteral("&volume=") + formatAmount(volume) + QStringLiteral("&pair=") + formValue(pair)
-        + QStringLiteral("&price=") + NumberFormat::shortest(price);
-    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), nonce, data, entityId);
-    throwIfRefused(response.json(), operation);
+    const PrivateData data = PrivateData::form(QStringLiteral("ordertype=limit&type=") + type + QStringLiteral("&volume=")
+                                               + formatAmount(volume) + QStringLiteral("&pair=") + formValue(pair)
+                                               + QStringLiteral("&price=") + NumberFormat::shortest(price));
+    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), data, entityId);
+    confirmedResult(response.json(), operation);
     co_return response;
 }
 
@@ -489,9 +556,8 @@ QCoro::Task<HttpResponse> KrakenAPI::sellLimit(Order order, double volume, doubl
 QCoro::Task<HttpResponse> KrakenAPI::getOrderInfo(QString txid, qint64, QString)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&txid=") + formValue(txid);
-    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/QueryOrders"), nonce, data);
+    const PrivateData data = PrivateData::form(QStringLiteral("txid=") + formValue(txid));
+    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/QueryOrders"), data);
     throwIfRefused(response.json(), QStringLiteral("Order query"));
     co_return response;
 }
@@ -499,18 +565,16 @@ QCoro::Task<HttpResponse> KrakenAPI::getOrderInfo(QString txid, qint64, QString)
 QCoro::Task<Json> KrakenAPI::cancelOrder(QString txid)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&txid=") + formValue(txid);
-    Json answer = co_await privateJson(QStringLiteral("/0/private/CancelOrder"), nonce, data);
-    throwIfRefused(answer, QStringLiteral("Cancel"));
+    const PrivateData data = PrivateData::form(QStringLiteral("txid=") + formValue(txid));
+    Json answer = co_await privateJson(QStringLiteral("/0/private/CancelOrder"), data);
+    confirmedResult(answer, QStringLiteral("Cancel"));
     co_return answer;
 }
 
 QCoro::Task<QList<OpenKrakenOrder>> KrakenAPI::getOpenOrders()
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/OpenOrders"), nonce, nonceField(nonce));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/OpenOrders"), PrivateData::form());
     const Json &result = JsonRead::member(answer, "result");
     const Json &open = JsonRead::member(result, "open");
     QList<OpenKrakenOrder> orders = open.is_object() ? OpenKrakenOrder::fromKrakenMap(open) : QList<OpenKrakenOrder>{};
@@ -526,8 +590,7 @@ QCoro::Task<QList<OpenKrakenOrder>> KrakenAPI::getOpenOrders()
 QCoro::Task<Json> KrakenAPI::getTradeHistory()
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    Json answer = co_await privateJson(QStringLiteral("/0/private/TradesHistory"), nonce, nonceField(nonce));
+    Json answer = co_await privateJson(QStringLiteral("/0/private/TradesHistory"), PrivateData::form());
     throwIfRefused(answer, QStringLiteral("Trade history"));
     co_return answer;
 }
@@ -535,9 +598,8 @@ QCoro::Task<Json> KrakenAPI::getTradeHistory()
 QCoro::Task<QList<ClosedTrade>> KrakenAPI::getClosedTrades(QString pairPrefix, int offset)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&ofs=") + QString::number(offset);
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/TradesHistory"), nonce, data);
+    const PrivateData data = PrivateData::form(QStringLiteral("ofs=") + QString::number(offset));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/TradesHistory"), data);
     const Json &trades = JsonRead::member(resultOf(answer, QStringLiteral("Trade history")), "trades");
     if (!trades.is_object())
         throw FormatException(QStringLiteral("TradesHistory: the trades are no object"));
@@ -565,42 +627,37 @@ void KrakenAPI::openTxInBrowser(QString txid)
 QCoro::Task<QList<DepositMethod>> KrakenAPI::getDepositMethods(QString asset)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&asset=") + formValue(asset);
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/DepositMethods"), nonce, data);
+    const PrivateData data = PrivateData::form(QStringLiteral("asset=") + formValue(asset));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/DepositMethods"), data);
     co_return DepositMethod::fromJsonList(resultOf(answer, QStringLiteral("Deposit methods")));
 }
 
 QCoro::Task<QList<DepositAddress>> KrakenAPI::getDepositAddresses(QString asset, QString method, bool generateNew)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const Json body{{"nonce", nonce.toStdString()},
-                    {"asset", asset.toStdString()},
-                    {"method", method.toStdString()},
-                    {"new", generateNew}};
-    const Json answer =
-        co_await privateJson(QStringLiteral("/0/private/DepositAddresses"), nonce, JsonText::dumpString(body));
+    // This one request sends JSON: the nonce goes in as its first member.
+    const PrivateData data = PrivateData::json(
+        Json{{"asset", asset.toStdString()}, {"method", method.toStdString()}, {"new", generateNew}});
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/DepositAddresses"), data);
     co_return DepositAddress::fromJsonList(resultOf(answer, QStringLiteral("Deposit addresses")));
 }
 
 QCoro::Task<QList<WithdrawalAddress>> KrakenAPI::getWithdrawalAddresses()
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&asset=") + QLatin1String(kWithdrawalAsset)
-        + QStringLiteral("&verified=true");
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/WithdrawAddresses"), nonce, data);
+    const PrivateData data =
+        PrivateData::form(QStringLiteral("asset=") + QLatin1String(kWithdrawalAsset) + QStringLiteral("&verified=true"));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/WithdrawAddresses"), data);
     co_return WithdrawalAddress::fromJsonList(resultOf(answer, QStringLiteral("Withdrawal addresses")));
 }
 
 QCoro::Task<double> KrakenAPI::getWithdrawalFee(QString withdrawalKey, double amount)
 {
     auto self = shared_from_this();
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&asset=") + QLatin1String(kWithdrawalAsset)
-        + QStringLiteral("&key=") + formValue(withdrawalKey) + QStringLiteral("&amount=") + NumberFormat::shortest(amount);
-    const Json answer = co_await privateJson(QStringLiteral("/0/private/WithdrawInfo"), nonce, data);
+    const PrivateData data = PrivateData::form(QStringLiteral("asset=") + QLatin1String(kWithdrawalAsset)
+                                               + QStringLiteral("&key=") + formValue(withdrawalKey)
+                                               + QStringLiteral("&amount=") + NumberFormat::shortest(amount));
+    const Json answer = co_await privateJson(QStringLiteral("/0/private/WithdrawInfo"), data);
     co_return lenientNumber(JsonRead::member(resultOf(answer, QStringLiteral("Withdrawal fee")), "fee"));
 }
 
@@ -613,10 +670,10 @@ QCoro::Task<HttpResponse> KrakenAPI::withdrawFunds(QString amount, QString withd
 {
     auto self = shared_from_this();
     const QString volume = formatAmount(parseAmount(amount));
-    const QString nonce = makeNonce();
-    const QString data = nonceField(nonce) + QStringLiteral("&asset=") + QLatin1String(kWithdrawalAsset)
-        + QStringLiteral("&key=") + formValue(withdrawalKey) + QStringLiteral("&amount=") + volume;
-    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/Withdraw"), nonce, data);
-    throwIfRefused(response.json(), QStringLiteral("Withdrawal"));
+    const PrivateData data = PrivateData::form(QStringLiteral("asset=") + QLatin1String(kWithdrawalAsset)
+                                               + QStringLiteral("&key=") + formValue(withdrawalKey)
+                                               + QStringLiteral("&amount=") + volume);
+    HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/Withdraw"), data);
+    confirmedResult(response.json(), QStringLiteral("Withdrawal"));
     co_return response;
 }

@@ -3,13 +3,17 @@
 //
 // Public market data is read straight from Kraken's REST host. Every private request is signed on the
 // device and relayed through the backend service:
-//   nonce -> form text (nonce first) -> sign(nonce, data, path) -> BackendAPI::submit -> Kraken's answer
+//   turn of the API key -> nonce -> form text (nonce first) -> sign(nonce, data, path)
+//     -> BackendAPI::submit -> Kraken's answer -> next request of the key
+// Kraken wants the nonces of a key to rise in the order its requests arrive, so the private requests
+// of one key run one at a time across the process (AsyncMutex::forKey), each taking its nonce in turn.
 // The API secret stays on the device: only the API key and the signature travel, and the SHA-256 digest
 // under the signature comes from the backend's hash service.
 //
-// Kraken refuses a request with a success status and an "error" list instead of a "result"; every
-// operation whose caller treats completion as success throws then (KrakenRefusalException), so a refused
-// order or withdrawal is never reported as done.
+// Kraken refuses a request with a success status and its reasons in an "error" list, with or without
+// a "result" beside them; every operation whose caller treats completion as success throws then
+// (KrakenRefusalException), so a refused order or withdrawal is never reported as done. A money action
+// (order, cancellation, withdrawal) also fails on an answer that confirms nothing, an empty one included.
 #include "api/backend_api.h"
 #include "api/http_client.h"
 #include "api/i_exchange_api.h"
@@ -136,8 +140,9 @@ public:
     static ClosedTrade closedTradeFromJson(const Json &trade);
     // The text of an amount as a number; FormatException "Invalid double" when it is none.
     static double parseAmount(const QString &text);
-    // Throws KrakenRefusalException when the answer holds Kraken's refusal: a non-empty "error" list
-    // and no "result".
+    // Throws KrakenRefusalException when the answer holds Kraken's refusal: an "error" list with an
+    // error in it, whatever else the answer holds (Kraken refuses an order with an empty "result"
+    // beside the reason). Texts marked as warnings ("W...") alone refuse nothing; they are logged.
     static void throwIfRefused(const Json &answer, const QString &operation);
 
     const std::shared_ptr<BackendAPI> &backend() const { return backend_; }
@@ -151,9 +156,23 @@ private:
     QString makeNonce() const;
     QCoro::Task<void> pause(std::chrono::milliseconds duration);
     QCoro::Task<Json> publicGet(QString path, QByteArray query);
-    // The signed private request: sign, relay, decode. Data must already hold the nonce.
-    QCoro::Task<HttpResponse> privateRequest(QString path, QString nonce, QString data, qint64 entityId = -1);
-    QCoro::Task<Json> privateJson(QString path, QString nonce, QString data, qint64 entityId = -1);
+    // sign() under the given secret (decoded), whatever keyPair_ holds by the time the digest arrives.
+    QCoro::Task<QString> signWith(QByteArray secretKey, QString nonce, QString data, QString path);
+    // What a private request sends besides its nonce, which is made only when the request's turn has
+    // come: form fields after "nonce=<n>&", or the members of a JSON object after "nonce".
+    struct PrivateData
+    {
+        QString formFields;
+        std::optional<Json> jsonFields;
+
+        static PrivateData form(QString fields = {});
+        static PrivateData json(Json fields);
+        QString withNonce(const QString &nonce) const;
+    };
+    // The signed private request: nonce, sign, relay, all with the pair in use when it starts, and in
+    // turn with the other private requests of that API key in the process.
+    QCoro::Task<HttpResponse> privateRequest(QString path, PrivateData fields, qint64 entityId = -1);
+    QCoro::Task<Json> privateJson(QString path, PrivateData fields, qint64 entityId = -1);
     QCoro::Task<HttpResponse> placeMarketOrder(QString type, QString amount, QString pair, qint64 entityId, bool pause);
     QCoro::Task<HttpResponse> placeLimitOrder(QString operation, QString type, double volume, double price,
                                               QString pair, qint64 entityId);
