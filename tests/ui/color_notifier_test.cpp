@@ -201,10 +201,12 @@ TEST(ColorNotifierStyles, ButtonAndMenuStyles)
     EXPECT_TRUE(n.getSellButtonStyle().contains(QStringLiteral("background-color: #0056d2")));
     EXPECT_TRUE(n.getButtonStyle().contains(QStringLiteral("background-color: #0f172a")));
     EXPECT_TRUE(n.getButtonStyle().contains(QStringLiteral("background-color: #64748b")));
+    EXPECT_TRUE(n.getButtonStyle().contains(QStringLiteral("color: #ffffff"))) << "label must stand out on navy";
     EXPECT_FALSE(n.getDisabledButtonStyle().contains(QStringLiteral("#94a3b8")));
     EXPECT_TRUE(n.getDisabledButtonStyle().contains(QStringLiteral("color: #64748b")));
     n.setIsDark(true);
     EXPECT_TRUE(n.getSellButtonStyle().contains(QStringLiteral("background-color: #ffffff")));
+    EXPECT_TRUE(n.getButtonStyle().contains(QStringLiteral(" color: #0f172a"))) << "label must stand out on white";
     EXPECT_FALSE(n.getDisabledButtonStyle().contains(QStringLiteral("#64748b")));
 
     for (const bool dark : {false, true}) {

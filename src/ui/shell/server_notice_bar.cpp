@@ -21,7 +21,7 @@ ServerNoticeBar::ServerNoticeBar(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#serverNotice { background: #FFE2E8F0; }"
                                  "QLabel { color: #FF0F172A; }"
-                                 "QPushButton { color: #FF0F172A; font-weight: bold; border: none; padding: 4px 10px; }"));
+                                 "QPushButton { color: #FF0F172A; background: transparent; font-weight: bold; border: none; padding: 4px 10px; }"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 12, 10);
     message_ = new QLabel(this);

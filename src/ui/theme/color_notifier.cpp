@@ -161,7 +161,8 @@ QString ColorNotifier::formatTimeSeconds(const QDateTime &dateTime) const
 
 QString ColorNotifier::getButtonStyle() const
 {
-    return buttonStyle(css(pick(0xFFFFFFFF, 0xFF0F172A)), css(kOverlay), css(kSeed));
+    // The label takes the text pair reversed, like the sell button's: legible on either background.
+    return buttonStyle(css(pick(0xFFFFFFFF, 0xFF0F172A)), css(kOverlay), css(pick(0xFF0F172A, 0xFFFFFFFF)));
 }
 
 QString ColorNotifier::getSellButtonStyle() const

@@ -36,6 +36,7 @@ AppTitleWidget::AppTitleWidget(std::shared_ptr<MainState> mainState, QWidget *pa
     QFont small = profile_->font();
     small.setPixelSize(10);
     profile_->setFont(small);
+    profile_->hide(); // until a named profile is known
     column->addWidget(name_);
     column->addWidget(profile_);
     row->addLayout(column);
@@ -55,8 +56,13 @@ void AppTitleWidget::refresh()
                 profile_->setText(QStringLiteral(" (") + *profile->profileName + QLatin1Char(')'));
             else
                 profile_->clear();
+            // An empty second line would still take its height and push the name off the middle.
+            profile_->setVisible(!profile_->text().isEmpty());
         },
-        [this](const std::exception &) { profile_->clear(); });
+        [this](const std::exception &) {
+            profile_->clear();
+            profile_->hide();
+        });
 }
 
 void AppTitleWidget::applyColours()
