@@ -139,6 +139,24 @@ TEST_F(KucoinApiTest, RefusedOrderFailsWithoutAFollowUpQuery)
     EXPECT_EQ(h.backend.relayedTo(QStringLiteral("kucoin")).size(), 1);
 }
 
+TEST_F(KucoinApiTest, FailingFollowUpQueryStillReportsThePlacedOrder)
+{
+    h.backend.onRelay(QStringLiteral("kucoin"), QStringLiteral("/api/v1/orders/") + kOrderId,
+                      [](const Json &) { return FakeResponse::json(Json{{"message", "down"}}, 502); });
+    DebugLog::Capture log;
+    auto connector = api();
+    // Reporting the order as failed would invite the user to place it a second time.
+    const HttpResponse bought = TestAsync::await(connector->buy(ticker(42, QStringLiteral("BTC-USDT")), QStringLiteral("2")));
+    EXPECT_EQ(bought.json()["data"]["orderId"], kOrderId.toStdString());
+    h.exchange.nextOrderIds = {kOrderId};
+    const HttpResponse sold = TestAsync::await(connector->sell(position(7, QStringLiteral("BTC-USDT")), QStringLiteral("2")));
+    EXPECT_EQ(sold.json()["data"]["orderId"], kOrderId.toStdString());
+
+    EXPECT_EQ(h.exchange.orders.size(), 2);
+    EXPECT_EQ(h.backend.relayedTo(QStringLiteral("kucoin"), QStringLiteral("/api/v1/orders/") + kOrderId).size(), 2);
+    EXPECT_TRUE(log.contains(kOrderId));
+}
+
 TEST_F(KucoinApiTest, TickerAndCandlesComeStraightFromTheExchange)
 {
     auto connector = api();

@@ -130,9 +130,15 @@ QCoro::Task<HttpResponse> BitrueAPI::marketOrder(std::optional<QString> symbol, 
     const QString query = BitrueSigner::orderQuery(*symbol, side, formatAmount(quantity), timestamp());
     HttpResponse response =
         co_await relayed(QString::fromLatin1(BitrueWire::kOrderPath), query, QStringLiteral("POST"), orderEntityId);
-    // The order stands at Bitrue from here on; a failure below still fails the operation.
+    // The order stands at Bitrue once it has an id: a failing query must not report it as failed, or
+    // the user would place it a second time.
     const QString orderId = BitrueWire::orderId(response.json());
-    co_await getOrderInfo(orderId, queryEntityId, *symbol);
+    try {
+        co_await getOrderInfo(orderId, queryEntityId, *symbol);
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Bitrue order ") + orderId + QStringLiteral(" was placed; its query failed: ")
+                 + QString::fromUtf8(e.what()));
+    }
     co_return response;
 }
 

@@ -7,7 +7,8 @@
 // leave the device, the signature in the relay's "sign" field and never inside the data text.
 //
 // Every market order is followed at once by a relayed query of that order, which is how the backend
-// service learns the order's outcome. Operations Bitrue has no settled request for keep the
+// service learns the order's outcome. An order Bitrue gave an id counts as placed even when that query
+// fails (the failure is logged). Operations Bitrue has no settled request for keep the
 // interface's failing defaults.
 #include "api/backend_api.h"
 #include "api/exchanges/exchange_key_pair.h"

@@ -164,10 +164,8 @@ QCoro::Task<HttpResponse> CoinbaseAPI::buy(TickerInfo ticker, QString amount, st
     if (!ticker.altname)
         throw AppException(QStringLiteral("A Coinbase market buy needs the product"));
     HttpResponse response = co_await addOrder(*ticker.altname, QStringLiteral("BUY"), ticker.id, quoteAmount);
-    // The order stands at Coinbase from here on; a failure below still fails the buy.
     const QString orderId = CoinbaseWire::orderId(response.json());
-    co_await pauseFor(kBuyQueryPause);
-    co_await getOrderInfo(orderId);
+    co_await queryPlacedOrder(orderId, true);
     co_return response;
 }
 
@@ -180,8 +178,24 @@ QCoro::Task<HttpResponse> CoinbaseAPI::sell(Order order, QString amount)
         throw AppException(QStringLiteral("A Coinbase market sell needs the product"));
     HttpResponse response = co_await addOrder(*product, QStringLiteral("SELL"), order.id, units);
     const QString orderId = CoinbaseWire::orderId(response.json());
-    co_await getOrderInfo(orderId);
+    co_await queryPlacedOrder(orderId, false);
     co_return response;
+}
+
+QCoro::Task<void> CoinbaseAPI::queryPlacedOrder(QString orderId, bool pauseFirst)
+{
+    auto self = shared_from_this();
+    // The order stands at Coinbase once it has an id: nothing after this point may report it as failed,
+    // or the user would place it a second time.
+    try {
+        if (pauseFirst)
+            co_await pauseFor(kBuyQueryPause);
+        const HttpResponse info = co_await getOrderInfo(orderId);
+        Q_UNUSED(info);
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Coinbase order ") + orderId + QStringLiteral(" was placed; its query failed: ")
+                 + QString::fromUtf8(e.what()));
+    }
 }
 
 // ---- public market data and fixed answers ----
