@@ -94,6 +94,33 @@ TEST_F(BinanceApiTest, SellAndLowerCaseSides)
     EXPECT_EQ(relayed[1]["entityId"], 8);
 }
 
+TEST_F(BinanceApiTest, RefusalRelayedWithASuccessStatusFailsTheOrder)
+{
+    auto connector = api();
+    const QString insufficient = QStringLiteral("Account has insufficient balance for requested action.");
+    h.exchange.refuseOrdersWithOk = Json{{"code", -2010}, {"msg", insufficient.toStdString()}};
+    for (int side = 0; side < 2; ++side) {
+        try {
+            if (side == 0)
+                TestAsync::await(connector->buy(ticker(42, QStringLiteral("BTCUSDT")), QStringLiteral("2")));
+            else
+                TestAsync::await(connector->sell(position(7, QStringLiteral("BTCUSDT")), QStringLiteral("2")));
+            ADD_FAILURE() << "a refusal reported as placed, side " << side;
+        } catch (const AppException &e) {
+            EXPECT_EQ(e.message(), insufficient);
+        }
+    }
+    // A refusal that says nothing is a failure all the same.
+    for (const Json &refusal : {Json{{"code", -1013}}, Json{{"code", -1013}, {"msg", ""}}, Json::object()}) {
+        h.exchange.refuseOrdersWithOk = refusal;
+        EXPECT_THROW(TestAsync::await(connector->buy(ticker(42, QStringLiteral("BTCUSDT")), QStringLiteral("2"))),
+                     AppException)
+            << refusal.dump();
+    }
+    EXPECT_TRUE(h.exchange.orders.isEmpty());
+    EXPECT_EQ(h.backend.relayedTo(QStringLiteral("binance")).size(), 5);
+}
+
 TEST_F(BinanceApiTest, OrdersThatCannotBeBuiltSendNothing)
 {
     auto connector = api();

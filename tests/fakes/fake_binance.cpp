@@ -98,6 +98,8 @@ FakeResponse FakeBinance::answerRelayed(const Json &relayBody)
                                        {"uid", 354937868}});
     }
     if (method == QLatin1String("POST") && path == QLatin1String("/api/v3/order")) {
+        if (!refuseOrdersWithOk.is_null())
+            return FakeResponse::json(refuseOrdersWithOk, 200);
         const qint64 id = nextOrderId++;
         const Json order = orderRecord(fields, id);
         orders.append(order);

@@ -39,6 +39,9 @@ public:
     Json balances = Json::array(); // the "balances" list of "/api/v3/account"
     QList<Json> orders;            // decoded query fields of each placed order, plus "orderId"
     qint64 nextOrderId = 28;
+    // When set, a new order is refused with this object ({"code", "msg"}) under HTTP 200 instead of being
+    // placed, as a relay that hands the exchange's answer on may deliver a refusal.
+    Json refuseOrdersWithOk = nullptr;
 
     FakeResponse answerRelayed(const Json &relayBody);
 
