@@ -85,7 +85,11 @@ QString CoinbaseAPI::randomHexString(int n) const
 
 QString CoinbaseAPI::es256(const QString &method, const QString &path) const
 {
-    const ApiKeyPair &pair = keyPair_.require();
+    return es256(keyPair_.require(), method, path);
+}
+
+QString CoinbaseAPI::es256(const ApiKeyPair &pair, const QString &method, const QString &path) const
+{
     const Es256Signer signer = Es256Signer::fromPem(pair.apiSecret);
     const qint64 ms = nowMs();
     // Whole seconds, rounded down also before 1970.
@@ -102,7 +106,8 @@ QCoro::Task<HttpResponse> CoinbaseAPI::relayed(QString method, QString path, QSt
     relay.entityId = entityId;
     relay.exchange = kExchangeWord;
     relay.httpMethod = method;
-    relay.jwtToken = es256(method, path);
+    // Token and key from the one copy taken above.
+    relay.jwtToken = es256(pair, method, path);
     HttpResponse response = co_await velmoraAPI_->submit(path, data, pair.apiKey, QString(), relay);
     co_return response;
 }

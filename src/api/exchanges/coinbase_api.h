@@ -109,6 +109,7 @@ private:
     CoinbaseAPI(User user, Options options);
 
     qint64 nowMs() const;
+    QString es256(const ApiKeyPair &pair, const QString &method, const QString &path) const;
     QCoro::Task<HttpResponse> relayed(QString method, QString path, QString data, qint64 entityId);
     QCoro::Task<void> pauseFor(std::chrono::milliseconds duration);
     // The follow-up query of a placed order (after the buy pause when pauseFirst); its failure is logged.
