@@ -45,6 +45,7 @@ QCoro::Task<AmountMap> BinanceAPI::getAccountBalanceMap()
 QCoro::Task<HttpResponse> BinanceAPI::addOrder(QString symbol, QString side, qint64 entityId, double amount)
 {
     auto self = shared_from_this();
+    amount = ExchangeReading::finiteAmount(amount); // never "nan" or "inf" on the wire
     const ApiKeyPair pair = requireKeyPair();
     const QString query = BinanceSigner::orderQuery(symbol, side, NumberFormat::shortest(amount), timestamp());
     const QString signature = BinanceSigner::sign(pair.apiSecret, query);

@@ -56,6 +56,7 @@ QCoro::Task<HttpResponse> BingXAPI::marketOrder(QString symbol, QString side, do
                                                 qint64 queryEntityId)
 {
     auto self = shared_from_this();
+    amount = ExchangeReading::finiteAmount(amount); // never "nan" or "inf" on the wire
     const QString query = BingXSigner::orderQuery(symbol, side, NumberFormat::amount(amount), timestamp());
     HttpResponse response = co_await signedRequest(QStringLiteral("/openApi/spot/v1/trade/order"), query,
                                                    QStringLiteral("POST"), orderEntityId);

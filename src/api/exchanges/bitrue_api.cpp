@@ -2,6 +2,7 @@
 
 #include "api/exchanges/hex_query_signer.h"
 #include "api/exchanges/bitrue_wire.h"
+#include "api/exchanges/exchange_reading.h"
 #include "core/debug_log.h"
 #include "core/exceptions.h"
 #include "storage/key_storage.h"
@@ -12,16 +13,6 @@
 namespace {
 
 const QString kExchangeWord = QStringLiteral("bitrue");
-
-// An amount as the user typed it; a text that is no number fails before anything is sent.
-double parseAmount(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw FormatException(QStringLiteral("Invalid double"), text);
-    return value;
-}
 
 } // namespace
 
@@ -124,7 +115,8 @@ QCoro::Task<HttpResponse> BitrueAPI::marketOrder(std::optional<QString> symbol, 
                                                  qint64 orderEntityId, qint64 queryEntityId)
 {
     auto self = shared_from_this();
-    const double quantity = parseAmount(amount);
+    // An amount as the user typed it; a text that is no finite number fails before anything is sent.
+    const double quantity = ExchangeReading::parseDouble(amount);
     if (!symbol)
         throw AppException(QStringLiteral("Bitrue order without a symbol"));
     const QString query = BitrueSigner::orderQuery(*symbol, side, formatAmount(quantity), timestamp());

@@ -3,6 +3,7 @@
 #include "api/exchanges/coinbase_jwt.h"
 #include "api/exchanges/coinbase_wire.h"
 #include "api/exchanges/es256_signer.h"
+#include "api/exchanges/exchange_reading.h"
 #include "core/calculation_util.h"
 #include "core/debug_log.h"
 #include "core/exceptions.h"
@@ -152,6 +153,7 @@ QCoro::Task<Json> CoinbaseAPI::getTradeHistory()
 QCoro::Task<HttpResponse> CoinbaseAPI::addOrder(QString productId, QString side, qint64 entityId, double amount)
 {
     auto self = shared_from_this();
+    amount = ExchangeReading::finiteAmount(amount); // never "nan" or "inf" on the wire
     const QString baseAltname = setting().baseCurrency.altname.value_or(QStringLiteral("EUR"));
     const Json body = CoinbaseWire::orderBody(randomHexString(8), productId, side, amount, baseAltname);
     HttpResponse response = co_await relayed(QStringLiteral("POST"), QString::fromLatin1(CoinbaseWire::kOrdersPath),
@@ -165,7 +167,9 @@ QCoro::Task<HttpResponse> CoinbaseAPI::buy(TickerInfo ticker, QString amount, st
     if (!price)
         throw AppException(QStringLiteral("A Coinbase market buy needs the unit price"));
     const double units = CoinbaseWire::parseDouble(amount);
-    const double quoteAmount = CalculationUtil::baseAmountToQuote(ticker, units, *price);
+    const double unitPrice = ExchangeReading::finiteAmount(*price);
+    const double quoteAmount =
+        ExchangeReading::finiteAmount(CalculationUtil::baseAmountToQuote(ticker, units, unitPrice));
     if (!ticker.altname)
         throw AppException(QStringLiteral("A Coinbase market buy needs the product"));
     HttpResponse response = co_await addOrder(*ticker.altname, QStringLiteral("BUY"), ticker.id, quoteAmount);

@@ -62,6 +62,7 @@ QCoro::Task<HttpResponse> KucoinAPI::getOrderInfo(QString orderId, qint64 entity
 QCoro::Task<HttpResponse> KucoinAPI::addOrder(QString symbol, QString side, qint64 entityId, double amount)
 {
     auto self = shared_from_this();
+    amount = ExchangeReading::finiteAmount(amount); // never "nan" or "inf" on the wire
     const ApiKeyPair pair = requireKeyPair();
     const QString t = timestamp();
     const Json body = KucoinSigner::orderBody(getRandomOidString(), side, symbol, NumberFormat::shortest(amount));
