@@ -121,6 +121,21 @@ TEST_F(BinanceApiTest, RefusalRelayedWithASuccessStatusFailsTheOrder)
     EXPECT_EQ(h.backend.relayedTo(QStringLiteral("binance")).size(), 5);
 }
 
+TEST_F(BinanceApiTest, NonAsciiSymbolIsSignedAndSentPercentEncoded)
+{
+    const QString symbol = QString::fromUtf8("１２３４５６USDT");
+    TestAsync::await(api()->buy(ticker(42, symbol), QStringLiteral("2")));
+    ASSERT_EQ(h.exchange.orders.size(), 1); // the fake checked the signature over the encoded text
+    EXPECT_EQ(h.exchange.orders[0]["symbol"], symbol.toStdString());
+    const auto relayed = h.backend.relayedTo(QStringLiteral("binance"));
+    ASSERT_EQ(relayed.size(), 1);
+    const QString query = QStringLiteral("symbol=%EF%BC%91%EF%BC%92%EF%BC%93%EF%BC%94%EF%BC%95%EF%BC%96USDT"
+                                         "&side=BUY&type=MARKET&quantity=2.0&timestamp=1700000000123");
+    const QString sign = QString::fromLatin1(hmac(h.exchange.apiSecret, query).toHex());
+    EXPECT_EQ(relayed[0]["data"], (query + QStringLiteral("&signature=") + sign).toStdString());
+    EXPECT_EQ(relayed[0]["sign"], sign.toStdString());
+}
+
 TEST_F(BinanceApiTest, OrdersThatCannotBeBuiltSendNothing)
 {
     auto connector = api();

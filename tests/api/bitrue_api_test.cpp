@@ -287,6 +287,24 @@ TEST_F(BitrueApiTest, BuyWithoutAltnameUsesThePairsWsname)
     EXPECT_EQ(relayed()[0]["data"], "symbol=LTCUSDT&side=BUY&type=MARKET&quantity=1.12345679&timestamp=1700667100215");
 }
 
+TEST_F(BitrueApiTest, NonAsciiSymbolIsSignedAndSentPercentEncoded)
+{
+    auto api = connector();
+    const QString symbol = QString::fromUtf8("１２３４５６USDT");
+    TestAsync::await(api->buy(tickerOf(42, symbol), QStringLiteral("2")));
+    ASSERT_EQ(bitrue.orders.size(), 1); // the fake checked the signature over the encoded text
+    EXPECT_EQ(bitrue.orders[0]["symbol"], symbol.toStdString());
+    const QString encoded = QStringLiteral("%EF%BC%91%EF%BC%92%EF%BC%93%EF%BC%94%EF%BC%95%EF%BC%96USDT");
+    const QString order = QStringLiteral("symbol=") + encoded + QStringLiteral("&side=BUY&type=MARKET&quantity=2.0&timestamp=1700667100215");
+    const QString query = QStringLiteral("symbol=") + encoded + QStringLiteral("&orderId=307650651173648896&timestamp=1700667100215");
+    const QList<Json> bodies = relayed();
+    ASSERT_EQ(bodies.size(), 2);
+    EXPECT_EQ(bodies[0]["data"], order.toStdString());
+    EXPECT_EQ(bodies[0]["sign"], hexHmac(bitrue.apiSecret, order).toStdString());
+    EXPECT_EQ(bodies[1]["data"], query.toStdString());
+    EXPECT_EQ(bodies[1]["sign"], hexHmac(bitrue.apiSecret, query).toStdString());
+}
+
 TEST_F(BitrueApiTest, OrderAnswerWithoutOrderIdStrFailsAfterTheOrderWasPlaced)
 {
     bitrue.answerOrderIdStr = false;

@@ -6,8 +6,8 @@
 // symbol is answered with HTTP 400 and Binance's error object.
 //
 // answerRelayed() plays Binance for one relay body (path, data "query&signature=hex", key, sign, method):
-// it checks the key and that the signature is the hex HMAC-SHA256 of the query under the account's
-// secret, then answers the account or places a market order.
+// it checks the key and that the signature is the hex HMAC-SHA256 of the query as it travels (non-ASCII
+// bytes percent-encoded) under the account's secret, then answers the account or places a market order.
 #include "fakes/fake_http_server.h"
 
 #include "core/json.h"

@@ -37,6 +37,18 @@ std::pair<QString, QString> splitSignature(const QString &data)
     return {data.left(at), data.mid(at + marker.size())};
 }
 
+QString onTheWire(const QString &text)
+{
+    QByteArray out;
+    for (const char byte : text.toUtf8()) {
+        if (quint8(byte) < 0x80)
+            out.append(byte);
+        else
+            out.append('%').append(QByteArray::number(quint8(byte), 16).toUpper().rightJustified(2, '0'));
+    }
+    return QString::fromLatin1(out);
+}
+
 QString text(const Json &body, const char *key)
 {
     const auto it = body.find(key);
@@ -46,6 +58,11 @@ QString text(const Json &body, const char *key)
 bool hexSigned(const Json &relayBody, const QString &secret)
 {
     return text(relayBody, "sign") == HmacSignature::hexHmacSha256(secret, text(relayBody, "data"));
+}
+
+bool hexSignedOnTheWire(const Json &relayBody, const QString &secret)
+{
+    return text(relayBody, "sign") == HmacSignature::hexHmacSha256(secret, onTheWire(text(relayBody, "data")));
 }
 
 Json orderRecord(const QList<std::pair<QString, QString>> &fields, qint64 orderId)

@@ -81,10 +81,12 @@ QString BitrueAPI::timestamp() const
 
 // ---- relayed requests ----
 
-QCoro::Task<HttpResponse> BitrueAPI::relayed(QString path, QString query, QString method, qint64 entityId)
+QCoro::Task<HttpResponse> BitrueAPI::relayed(QString path, QString rawQuery, QString method, qint64 entityId)
 {
     auto self = shared_from_this();
     const ApiKeyPair pair = keyPair_.require();
+    // Bitrue checks the signature against the query as it travels: non-ASCII percent-encoded.
+    const QString query = BitrueSigner::percentEncodeNonAscii(rawQuery);
     const QString signature = BitrueSigner::sign(pair.apiSecret, query);
     RelayOptions relay;
     relay.entityId = entityId;
