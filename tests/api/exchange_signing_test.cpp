@@ -135,6 +135,15 @@ TEST(KucoinSigner, MarketOrderSignsCompactJsonBodyAndRelaysItsQueryForm)
                              "&clientOid=AbC12xYz&side=buy&symbol=BTC-USDT&type=market&size=2.0"));
 }
 
+TEST(KucoinSigner, QueryFormKeepsEveryByteOfTheSignedBody)
+{
+    // A leading byte-order mark is part of the signed body; the form must carry it too.
+    Json object = Json::object();
+    object["symbol"] = "\xEF\xBB\xBF" "BTC-USDT";
+    object["\xEF\xBB\xBF" "name"] = "\xEF\xBB\xBF";
+    EXPECT_EQ(KucoinSigner::queryForm(object), QStringLiteral("symbol=%EF%BB%BFBTC-USDT&%EF%BB%BFname=%EF%BB%BF"));
+}
+
 TEST(KucoinSigner, QueryFormEncodesComponents)
 {
     Json object = Json::object();

@@ -2,6 +2,8 @@
 
 #include "api/exchanges/hmac_signature.h"
 
+#include <QStringDecoder>
+
 namespace FakeExchangeSupport {
 
 QList<std::pair<QString, QString>> decodeQuery(const QString &text)
@@ -10,7 +12,9 @@ QList<std::pair<QString, QString>> decodeQuery(const QString &text)
     if (text.isEmpty())
         return fields;
     const auto decode = [](QString piece) {
-        return QString::fromUtf8(QByteArray::fromPercentEncoding(piece.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8()));
+        // Every byte counts, a leading byte-order mark too: QString::fromUtf8 would drop it unseen.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return QString(utf8(QByteArray::fromPercentEncoding(piece.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8())));
     };
     for (const QString &pair : text.split(QLatin1Char('&'))) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
