@@ -4,8 +4,9 @@
 // Book ticker and candles come straight from Binance's host. Balances and market orders are signed
 // here (hex HMAC-SHA256 of the query text under the API secret); the signature is appended to the
 // relayed data text and also travels in the relay's "sign" field, under "binance". An order answer
-// without an order id is a refusal, whatever its status. Orders are not queried after they are placed. Fees are empty; trading is always available. Operations Binance does
-// not offer here (order queries among them) fail with the interface's unimplemented-operation error.
+// without an order id is a refusal, whatever its status. Orders are not queried after they are placed.
+// Fees are empty; trading is always available. Operations Binance does not offer here (order queries
+// among them) fail with the interface's unimplemented-operation error.
 #include "api/exchanges/signed_exchange_api.h"
 
 #include <QByteArray>
