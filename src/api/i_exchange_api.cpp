@@ -3,7 +3,10 @@
 #include "api/backend_api.h"
 
 #include "core/debug_log.h"
+#include "core/exceptions.h"
 #include "core/number_format.h"
+
+#include <cmath>
 
 namespace AmountMaps {
 
@@ -36,6 +39,9 @@ const NumberFormat::DecimalFormat &IExchangeAPI::amountFormat() const
 
 QString IExchangeAPI::formatAmount(double value) const
 {
+    // "NaN" or "∞" must never reach an exchange as an amount.
+    if (!std::isfinite(value))
+        throw FormatException(QStringLiteral("Invalid double"), QString::number(value));
     return NumberFormat::amount(value);
 }
 

@@ -58,6 +58,7 @@ public:
     // --- Shared by all connectors ---------------------------------------------------------------
 
     // Order and withdrawal amounts on the wire: ".5", "2.0", ".12345679" (see NumberFormat::amount).
+    // formatAmount fails with FormatException "Invalid double" for NaN and infinities.
     const NumberFormat::DecimalFormat &amountFormat() const;
     QString formatAmount(double value) const;
 

@@ -94,6 +94,48 @@ TEST_F(BinanceApiTest, SellAndLowerCaseSides)
     EXPECT_EQ(relayed[1]["entityId"], 8);
 }
 
+TEST_F(BinanceApiTest, RefusalRelayedWithASuccessStatusFailsTheOrder)
+{
+    auto connector = api();
+    const QString insufficient = QStringLiteral("Account has insufficient balance for requested action.");
+    h.exchange.refuseOrdersWithOk = Json{{"code", -2010}, {"msg", insufficient.toStdString()}};
+    for (int side = 0; side < 2; ++side) {
+        try {
+            if (side == 0)
+                TestAsync::await(connector->buy(ticker(42, QStringLiteral("BTCUSDT")), QStringLiteral("2")));
+            else
+                TestAsync::await(connector->sell(position(7, QStringLiteral("BTCUSDT")), QStringLiteral("2")));
+            ADD_FAILURE() << "a refusal reported as placed, side " << side;
+        } catch (const AppException &e) {
+            EXPECT_EQ(e.message(), insufficient);
+        }
+    }
+    // A refusal that says nothing is a failure all the same.
+    for (const Json &refusal : {Json{{"code", -1013}}, Json{{"code", -1013}, {"msg", ""}}, Json::object()}) {
+        h.exchange.refuseOrdersWithOk = refusal;
+        EXPECT_THROW(TestAsync::await(connector->buy(ticker(42, QStringLiteral("BTCUSDT")), QStringLiteral("2"))),
+                     AppException)
+            << refusal.dump();
+    }
+    EXPECT_TRUE(h.exchange.orders.isEmpty());
+    EXPECT_EQ(h.backend.relayedTo(QStringLiteral("binance")).size(), 5);
+}
+
+TEST_F(BinanceApiTest, NonAsciiSymbolIsSignedAndSentPercentEncoded)
+{
+    const QString symbol = QString::fromUtf8("１２３４５６USDT");
+    TestAsync::await(api()->buy(ticker(42, symbol), QStringLiteral("2")));
+    ASSERT_EQ(h.exchange.orders.size(), 1); // the fake checked the signature over the encoded text
+    EXPECT_EQ(h.exchange.orders[0]["symbol"], symbol.toStdString());
+    const auto relayed = h.backend.relayedTo(QStringLiteral("binance"));
+    ASSERT_EQ(relayed.size(), 1);
+    const QString query = QStringLiteral("symbol=%EF%BC%91%EF%BC%92%EF%BC%93%EF%BC%94%EF%BC%95%EF%BC%96USDT"
+                                         "&side=BUY&type=MARKET&quantity=2.0&timestamp=1700000000123");
+    const QString sign = QString::fromLatin1(hmac(h.exchange.apiSecret, query).toHex());
+    EXPECT_EQ(relayed[0]["data"], (query + QStringLiteral("&signature=") + sign).toStdString());
+    EXPECT_EQ(relayed[0]["sign"], sign.toStdString());
+}
+
 TEST_F(BinanceApiTest, OrdersThatCannotBeBuiltSendNothing)
 {
     auto connector = api();

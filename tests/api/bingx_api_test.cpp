@@ -2,6 +2,7 @@
 #include "api/exchanges/bingx_api.h"
 
 #include "api/connector_harness.h"
+#include "core/debug_log.h"
 #include "fakes/fake_bingx.h"
 
 namespace {
@@ -108,13 +109,23 @@ TEST_F(BingXApiTest, RefusedOrderFailsWithoutAFollowUpQuery)
     EXPECT_EQ(h.backend.relayedTo(QStringLiteral("bingx")).size(), 1);
 }
 
-TEST_F(BingXApiTest, FailingFollowUpQueryFailsTheOrder)
+TEST_F(BingXApiTest, FailingFollowUpQueryStillReportsThePlacedOrder)
 {
     h.backend.onRelay(QStringLiteral("bingx"), QStringLiteral("/openApi/spot/v1/trade/query"),
                       [](const Json &) { return FakeResponse::json(Json{{"message", "down"}}, 502); });
-    EXPECT_THROW(TestAsync::await(api()->buy(ticker(42, QStringLiteral("BTC-USDT")), QStringLiteral("1"))),
-                 HttpException);
-    EXPECT_EQ(h.exchange.orders.size(), 1); // placed all the same
+    DebugLog::Capture log;
+    auto connector = api();
+    // Reporting the order as failed would invite the user to place it a second time.
+    const HttpResponse bought = TestAsync::await(connector->buy(ticker(42, QStringLiteral("BTC-USDT")), QStringLiteral("1")));
+    EXPECT_EQ(bought.json()["data"]["orderId"], 1514090846268424192LL);
+    const HttpResponse sold =
+        TestAsync::await(connector->sell(position(7, std::nullopt, QStringLiteral("BTC-USDT")), QStringLiteral("1")));
+    EXPECT_EQ(sold.json()["data"]["orderId"], 1514090846268424193LL);
+
+    EXPECT_EQ(h.exchange.orders.size(), 2); // placed once each
+    EXPECT_EQ(h.backend.relayedTo(QStringLiteral("bingx"), QStringLiteral("/openApi/spot/v1/trade/query")).size(), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("1514090846268424192")));
+    EXPECT_TRUE(log.contains(QStringLiteral("1514090846268424193")));
 }
 
 TEST_F(BingXApiTest, OrdersThatCannotBeBuiltSendNothing)

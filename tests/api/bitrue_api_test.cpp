@@ -2,6 +2,7 @@
 // connector's signed relay requests, order flow and key test.
 #include "api/exchanges/bitrue_api.h"
 #include "api/exchanges/bitrue_wire.h"
+#include "core/debug_log.h"
 #include "core/exceptions.h"
 #include "fakes/fake_backend.h"
 #include "fakes/fake_bitrue.h"
@@ -286,6 +287,24 @@ TEST_F(BitrueApiTest, BuyWithoutAltnameUsesThePairsWsname)
     EXPECT_EQ(relayed()[0]["data"], "symbol=LTCUSDT&side=BUY&type=MARKET&quantity=1.12345679&timestamp=1700667100215");
 }
 
+TEST_F(BitrueApiTest, NonAsciiSymbolIsSignedAndSentPercentEncoded)
+{
+    auto api = connector();
+    const QString symbol = QString::fromUtf8("１２３４５６USDT");
+    TestAsync::await(api->buy(tickerOf(42, symbol), QStringLiteral("2")));
+    ASSERT_EQ(bitrue.orders.size(), 1); // the fake checked the signature over the encoded text
+    EXPECT_EQ(bitrue.orders[0]["symbol"], symbol.toStdString());
+    const QString encoded = QStringLiteral("%EF%BC%91%EF%BC%92%EF%BC%93%EF%BC%94%EF%BC%95%EF%BC%96USDT");
+    const QString order = QStringLiteral("symbol=") + encoded + QStringLiteral("&side=BUY&type=MARKET&quantity=2.0&timestamp=1700667100215");
+    const QString query = QStringLiteral("symbol=") + encoded + QStringLiteral("&orderId=307650651173648896&timestamp=1700667100215");
+    const QList<Json> bodies = relayed();
+    ASSERT_EQ(bodies.size(), 2);
+    EXPECT_EQ(bodies[0]["data"], order.toStdString());
+    EXPECT_EQ(bodies[0]["sign"], hexHmac(bitrue.apiSecret, order).toStdString());
+    EXPECT_EQ(bodies[1]["data"], query.toStdString());
+    EXPECT_EQ(bodies[1]["sign"], hexHmac(bitrue.apiSecret, query).toStdString());
+}
+
 TEST_F(BitrueApiTest, OrderAnswerWithoutOrderIdStrFailsAfterTheOrderWasPlaced)
 {
     bitrue.answerOrderIdStr = false;
@@ -296,7 +315,7 @@ TEST_F(BitrueApiTest, OrderAnswerWithoutOrderIdStrFailsAfterTheOrderWasPlaced)
     EXPECT_EQ(relayed().size(), 1) << "no order query without an id";
 }
 
-TEST_F(BitrueApiTest, FailingOrderQueryFailsTheOrder)
+TEST_F(BitrueApiTest, FailingOrderQueryStillReportsThePlacedOrder)
 {
     auto api = connector();
     backend.server().on("POST", kRelayPath, [this](const RecordedRequest &request) {
@@ -305,9 +324,16 @@ TEST_F(BitrueApiTest, FailingOrderQueryFailsTheOrder)
             return FakeResponse::json(Json{{"code", -2013}, {"msg", "Order does not exist."}}, 400);
         return bitrue.answerRelayed(body);
     });
-    EXPECT_THROW(TestAsync::await(api->sell(positionOf(7, QStringLiteral("LTCUSDT")), QStringLiteral("2"))),
-                 HttpException);
-    EXPECT_EQ(bitrue.orders.size(), 1);
+    DebugLog::Capture log;
+    // Reporting the order as failed would invite the user to place it a second time.
+    const HttpResponse sold = TestAsync::await(api->sell(positionOf(7, QStringLiteral("LTCUSDT")), QStringLiteral("2")));
+    EXPECT_EQ(BitrueWire::orderId(sold.json()), QStringLiteral("307650651173648896"));
+    const HttpResponse bought = TestAsync::await(api->buy(tickerOf(42, QStringLiteral("LTCUSDT")), QStringLiteral("2")));
+    EXPECT_EQ(BitrueWire::orderId(bought.json()), QStringLiteral("307650651173648897"));
+    EXPECT_EQ(bitrue.orders.size(), 2);
+    EXPECT_EQ(relayed().size(), 4); // each order and its query, once
+    EXPECT_TRUE(log.contains(QStringLiteral("307650651173648896")));
+    EXPECT_TRUE(log.contains(QStringLiteral("307650651173648897")));
 }
 
 TEST_F(BitrueApiTest, AmountThatIsNoNumberFailsBeforeAnyRequest)

@@ -4,6 +4,7 @@
 #include "api/exchanges/coinbase_jwt.h"
 #include "api/exchanges/coinbase_wire.h"
 #include "api/exchanges/es256_signer.h"
+#include "core/debug_log.h"
 #include "core/exceptions.h"
 #include "fakes/fake_backend.h"
 #include "fakes/fake_coinbase.h"
@@ -470,6 +471,32 @@ TEST_F(CoinbaseApiTest, RefusedOrderFailsAfterItWasSentWithoutQuery)
                  FormatException);
     EXPECT_EQ(relayed().size(), 1);
     EXPECT_TRUE(pauses.isEmpty());
+}
+
+TEST_F(CoinbaseApiTest, FailingOrderQueryStillReportsThePlacedOrder)
+{
+    auto api = connector();
+    backend.server().on("POST", kRelayPath, [this](const RecordedRequest &request) {
+        const Json body = request.json();
+        if (body["method"] == "GET")
+            return FakeResponse::json(Json{{"error", "NOT_FOUND"}, {"message", "order not found"}}, 404);
+        return coinbase.answerRelayed(body);
+    });
+    DebugLog::Capture log;
+    // Reporting the order as failed would invite the user to place it a second time.
+    const HttpResponse bought =
+        TestAsync::await(api->buy(tickerOf(7, QStringLiteral("BTC-EUR")), QStringLiteral("0.02"), 61725.0));
+    const HttpResponse sold =
+        TestAsync::await(api->sell(positionOf(9, QStringLiteral("BTC-EUR"), {}), QStringLiteral("0.001")));
+    const QString boughtId = CoinbaseWire::orderId(bought.json());
+    const QString soldId = CoinbaseWire::orderId(sold.json());
+    EXPECT_EQ(coinbase.orders.size(), 2);
+    const QList<Json> bodies = relayed();
+    ASSERT_EQ(bodies.size(), 4);
+    EXPECT_EQ(bodies[1]["path"], ("/api/v3/brokerage/orders/historical/" + boughtId).toStdString());
+    EXPECT_EQ(bodies[3]["path"], ("/api/v3/brokerage/orders/historical/" + soldId).toStdString());
+    EXPECT_TRUE(log.contains(boughtId));
+    EXPECT_TRUE(log.contains(soldId));
 }
 
 TEST_F(CoinbaseApiTest, KeyTestWithASecretThatIsNoPemKeyAnswersFalseWithoutRequest)

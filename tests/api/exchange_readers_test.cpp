@@ -183,6 +183,22 @@ TEST(BinanceReader, BalancesKeepTheLaterEntryAndRefuseNonNumbers)
     EXPECT_THROW(BinanceReader::balances(parse(R"({"code":-2015,"msg":"Invalid API-key"})")), FormatException);
 }
 
+TEST(BinanceReader, OrderIdOrTheRefusal)
+{
+    EXPECT_EQ(BinanceReader::orderId(parse(R"({"symbol":"BTCUSDT","orderId":28,"status":"FILLED"})")), QStringLiteral("28"));
+    EXPECT_EQ(BinanceReader::orderId(parse(R"({"orderId":9007199254740993})")), QStringLiteral("9007199254740993"));
+    try {
+        BinanceReader::orderId(parse(R"({"code":-2010,"msg":"Account has insufficient balance for requested action."})"));
+        ADD_FAILURE() << "a refusal read as an order";
+    } catch (const FormatException &) {
+        ADD_FAILURE() << "the refusal's message was not kept";
+    } catch (const AppException &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Account has insufficient balance for requested action."));
+    }
+    for (const char *text : {R"({"code":-1013,"msg":""})", R"({"orderId":"28"})", R"({"orderId":2.5})", "{}", "[]"})
+        EXPECT_THROW(BinanceReader::orderId(parse(text)), FormatException) << text;
+}
+
 TEST(BinanceReader, BookTickerGivesBothQuantities)
 {
     const TickerPrice price = BinanceReader::ticker(parse(

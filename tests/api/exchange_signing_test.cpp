@@ -135,6 +135,15 @@ TEST(KucoinSigner, MarketOrderSignsCompactJsonBodyAndRelaysItsQueryForm)
                              "&clientOid=AbC12xYz&side=buy&symbol=BTC-USDT&type=market&size=2.0"));
 }
 
+TEST(KucoinSigner, QueryFormKeepsEveryByteOfTheSignedBody)
+{
+    // A leading byte-order mark is part of the signed body; the form must carry it too.
+    Json object = Json::object();
+    object["symbol"] = "\xEF\xBB\xBF" "BTC-USDT";
+    object["\xEF\xBB\xBF" "name"] = "\xEF\xBB\xBF";
+    EXPECT_EQ(KucoinSigner::queryForm(object), QStringLiteral("symbol=%EF%BB%BFBTC-USDT&%EF%BB%BFname=%EF%BB%BF"));
+}
+
 TEST(KucoinSigner, QueryFormEncodesComponents)
 {
     Json object = Json::object();
@@ -210,6 +219,26 @@ TEST(HexSigners, PublishedExamples)
     checkHexCases(std::begin(kBinanceCases), std::end(kBinanceCases), &BinanceSigner::sign);
     checkHexCases(std::begin(kBitrueCases), std::end(kBitrueCases), &BitrueSigner::sign);
     checkHexCases(std::begin(kBingxCases), std::end(kBingxCases), &BingXSigner::sign);
+}
+
+TEST(HexSigners, NonAsciiIsSignedAndSentPercentEncodedAsciiAsItIs)
+{
+    // The published Binance case: the symbol "１２３４５６" (full-width digits) is signed as it travels.
+    const QString raw = QString::fromUtf8("symbol=１２３４５６&side=BUY&type=LIMIT&timeInForce=GTC&quantity=1&price=0.1"
+                                          "&recvWindow=5000&timestamp=1499827319559");
+    const QString wire = HexQuerySigner::percentEncodeNonAscii(raw);
+    EXPECT_EQ(wire, QString::fromLatin1(kBinanceCases[1].query));
+    EXPECT_EQ(BinanceSigner::sign(QString::fromLatin1(kBinanceSecret), wire), QString::fromLatin1(kBinanceCases[1].expected));
+
+    const QString ascii = QStringLiteral("symbol=A%2BB C+D&x=~*'()!$,;:@/?#[]\\\"<>^`{|}");
+    EXPECT_EQ(HexQuerySigner::percentEncodeNonAscii(ascii), ascii);
+    EXPECT_EQ(HexQuerySigner::percentEncodeNonAscii(QString::fromUtf8("a=é€\U0001F600")),
+              QStringLiteral("a=%C3%A9%E2%82%AC%F0%9F%98%80"));
+
+    EXPECT_EQ(BinanceSigner::orderQuery(QString::fromUtf8("１２３４５６"), QStringLiteral("buy"), QStringLiteral("1.0"),
+                                        QStringLiteral("1499827319559")),
+              QStringLiteral("symbol=%EF%BC%91%EF%BC%92%EF%BC%93%EF%BC%94%EF%BC%95%EF%BC%96&side=BUY&type=MARKET"
+                             "&quantity=1.0&timestamp=1499827319559"));
 }
 
 TEST(HexSigners, BytesToHexIsLowerCaseHighHalfFirst)

@@ -107,6 +107,19 @@ TEST_F(KucoinApiTest, MarketBuySignsTheJsonBodyRelaysItsQueryFormAndQueriesTheOr
     EXPECT_EQ(h.exchange.orders[0]["symbol"], "BTC-USDT");
 }
 
+TEST_F(KucoinApiTest, RelayedFormCarriesTheSymbolByteForByteAsSigned)
+{
+    // A byte-order mark leading a value is easily lost in decoding; KuCoin would then see another body.
+    const QString symbol = QString(QChar(0xFEFF)) + QStringLiteral("BTC-USDT");
+    TestAsync::await(api()->buy(ticker(42, symbol), QStringLiteral("2")));
+    ASSERT_EQ(h.exchange.orders.size(), 1); // the fake rebuilt the body from the form and checked the signature
+    EXPECT_EQ(h.exchange.orders[0]["symbol"], "\xEF\xBB\xBF" "BTC-USDT");
+    const auto relayed = h.backend.relayedTo(QStringLiteral("kucoin"), QStringLiteral("/api/v1/orders"));
+    ASSERT_EQ(relayed.size(), 1);
+    EXPECT_TRUE(QString::fromStdString(relayed[0]["data"].get<std::string>())
+                    .contains(QStringLiteral("&symbol=%EF%BB%BFBTC-USDT&")));
+}
+
 TEST_F(KucoinApiTest, MarketSellUsesThePairsSymbolAndThePositionsId)
 {
     TestAsync::await(api()->sell(position(7, QStringLiteral("ETH-USDT")), QStringLiteral("0.0000001")));
@@ -137,6 +150,24 @@ TEST_F(KucoinApiTest, RefusedOrderFailsWithoutAFollowUpQuery)
     EXPECT_THROW(TestAsync::await(api()->buy(ticker(42, QStringLiteral("BTC-USDT")), QStringLiteral("2"))),
                  FormatException);
     EXPECT_EQ(h.backend.relayedTo(QStringLiteral("kucoin")).size(), 1);
+}
+
+TEST_F(KucoinApiTest, FailingFollowUpQueryStillReportsThePlacedOrder)
+{
+    h.backend.onRelay(QStringLiteral("kucoin"), QStringLiteral("/api/v1/orders/") + kOrderId,
+                      [](const Json &) { return FakeResponse::json(Json{{"message", "down"}}, 502); });
+    DebugLog::Capture log;
+    auto connector = api();
+    // Reporting the order as failed would invite the user to place it a second time.
+    const HttpResponse bought = TestAsync::await(connector->buy(ticker(42, QStringLiteral("BTC-USDT")), QStringLiteral("2")));
+    EXPECT_EQ(bought.json()["data"]["orderId"], kOrderId.toStdString());
+    h.exchange.nextOrderIds = {kOrderId};
+    const HttpResponse sold = TestAsync::await(connector->sell(position(7, QStringLiteral("BTC-USDT")), QStringLiteral("2")));
+    EXPECT_EQ(sold.json()["data"]["orderId"], kOrderId.toStdString());
+
+    EXPECT_EQ(h.exchange.orders.size(), 2);
+    EXPECT_EQ(h.backend.relayedTo(QStringLiteral("kucoin"), QStringLiteral("/api/v1/orders/") + kOrderId).size(), 2);
+    EXPECT_TRUE(log.contains(kOrderId));
 }
 
 TEST_F(KucoinApiTest, TickerAndCandlesComeStraightFromTheExchange)

@@ -79,7 +79,7 @@ FakeResponse FakeBinance::answerRelayed(const Json &relayBody)
         return error(-2015, "Invalid API-key, IP, or permissions for action.", 401);
     const auto [query, signature] = splitSignature(text(relayBody, "data"));
     if (signature.isEmpty() || signature != text(relayBody, "sign")
-        || signature != BinanceSigner::sign(apiSecret, query))
+        || signature != BinanceSigner::sign(apiSecret, onTheWire(query)))
         return error(-1022, "Signature for this request is not valid.", 400);
 
     const QString path = text(relayBody, "path");
@@ -98,6 +98,8 @@ FakeResponse FakeBinance::answerRelayed(const Json &relayBody)
                                        {"uid", 354937868}});
     }
     if (method == QLatin1String("POST") && path == QLatin1String("/api/v3/order")) {
+        if (!refuseOrdersWithOk.is_null())
+            return FakeResponse::json(refuseOrdersWithOk, 200);
         const qint64 id = nextOrderId++;
         const Json order = orderRecord(fields, id);
         orders.append(order);

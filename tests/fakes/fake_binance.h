@@ -6,8 +6,8 @@
 // symbol is answered with HTTP 400 and Binance's error object.
 //
 // answerRelayed() plays Binance for one relay body (path, data "query&signature=hex", key, sign, method):
-// it checks the key and that the signature is the hex HMAC-SHA256 of the query under the account's
-// secret, then answers the account or places a market order.
+// it checks the key and that the signature is the hex HMAC-SHA256 of the query as it travels (non-ASCII
+// bytes percent-encoded) under the account's secret, then answers the account or places a market order.
 #include "fakes/fake_http_server.h"
 
 #include "core/json.h"
@@ -39,6 +39,9 @@ public:
     Json balances = Json::array(); // the "balances" list of "/api/v3/account"
     QList<Json> orders;            // decoded query fields of each placed order, plus "orderId"
     qint64 nextOrderId = 28;
+    // When set, a new order is refused with this object ({"code", "msg"}) under HTTP 200 instead of being
+    // placed, as a relay that hands the exchange's answer on may deliver a refusal.
+    Json refuseOrdersWithOk = nullptr;
 
     FakeResponse answerRelayed(const Json &relayBody);
 

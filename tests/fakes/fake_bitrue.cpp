@@ -110,7 +110,7 @@ FakeResponse FakeBitrue::answerRelayed(const Json &relayBody)
     const QString method = text(relayBody, "method");
     if (text(relayBody, "key") != apiKey)
         return bitrueError(-2015, "Invalid API-key, IP, or permissions for action.", 401);
-    if (!hexSigned(relayBody, apiSecret))
+    if (!hexSignedOnTheWire(relayBody, apiSecret))
         return bitrueError(-1022, "Signature for this request is not valid.");
     const auto fields = decodeQuery(text(relayBody, "data"));
     if (field(fields, QStringLiteral("timestamp")).isEmpty())

@@ -6,7 +6,8 @@
 // "data": [{"i", "is", "a", "v", "c", "h", "l", "o"}]} with "is" the open time in milliseconds.
 //
 // answerRelayed() plays Bitrue for one relay body (path, data = the signed query, key, sign, method):
-// it checks the key and that "sign" is the hex HMAC-SHA256 of the data under the account's secret,
+// it checks the key and that "sign" is the hex HMAC-SHA256 of the data as it travels (non-ASCII bytes
+// percent-encoded) under the account's secret,
 // then answers the account, places a market order or reports one. Order ids exceed 2^53 and are
 // answered both as a JSON integer ("orderId") and as a text ("orderIdStr"), as Bitrue does.
 #include "fakes/fake_http_server.h"

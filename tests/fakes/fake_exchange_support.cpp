@@ -2,6 +2,8 @@
 
 #include "api/exchanges/hmac_signature.h"
 
+#include <QStringDecoder>
+
 namespace FakeExchangeSupport {
 
 QList<std::pair<QString, QString>> decodeQuery(const QString &text)
@@ -10,7 +12,9 @@ QList<std::pair<QString, QString>> decodeQuery(const QString &text)
     if (text.isEmpty())
         return fields;
     const auto decode = [](QString piece) {
-        return QString::fromUtf8(QByteArray::fromPercentEncoding(piece.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8()));
+        // Every byte counts, a leading byte-order mark too: QString::fromUtf8 would drop it unseen.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return QString(utf8(QByteArray::fromPercentEncoding(piece.replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8())));
     };
     for (const QString &pair : text.split(QLatin1Char('&'))) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
@@ -37,6 +41,18 @@ std::pair<QString, QString> splitSignature(const QString &data)
     return {data.left(at), data.mid(at + marker.size())};
 }
 
+QString onTheWire(const QString &text)
+{
+    QByteArray out;
+    for (const char byte : text.toUtf8()) {
+        if (quint8(byte) < 0x80)
+            out.append(byte);
+        else
+            out.append('%').append(QByteArray::number(quint8(byte), 16).toUpper().rightJustified(2, '0'));
+    }
+    return QString::fromLatin1(out);
+}
+
 QString text(const Json &body, const char *key)
 {
     const auto it = body.find(key);
@@ -46,6 +62,11 @@ QString text(const Json &body, const char *key)
 bool hexSigned(const Json &relayBody, const QString &secret)
 {
     return text(relayBody, "sign") == HmacSignature::hexHmacSha256(secret, text(relayBody, "data"));
+}
+
+bool hexSignedOnTheWire(const Json &relayBody, const QString &secret)
+{
+    return text(relayBody, "sign") == HmacSignature::hexHmacSha256(secret, onTheWire(text(relayBody, "data")));
 }
 
 Json orderRecord(const QList<std::pair<QString, QString>> &fields, qint64 orderId)

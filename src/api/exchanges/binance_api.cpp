@@ -45,11 +45,16 @@ QCoro::Task<AmountMap> BinanceAPI::getAccountBalanceMap()
 QCoro::Task<HttpResponse> BinanceAPI::addOrder(QString symbol, QString side, qint64 entityId, double amount)
 {
     auto self = shared_from_this();
+    amount = ExchangeReading::finiteAmount(amount); // never "nan" or "inf" on the wire
     const ApiKeyPair pair = requireKeyPair();
     const QString query = BinanceSigner::orderQuery(symbol, side, NumberFormat::shortest(amount), timestamp());
     const QString signature = BinanceSigner::sign(pair.apiSecret, query);
     HttpResponse response = co_await relay(QStringLiteral("/api/v3/order"), BinanceSigner::signedData(query, signature),
                                            pair.apiKey, signature, QStringLiteral("POST"), entityId);
+    // A refusal may reach us with a success status (the relay hands Binance's answer on): only an
+    // order id means the order was placed.
+    const QString orderId = BinanceReader::orderId(response.json());
+    Q_UNUSED(orderId);
     co_return response;
 }
 

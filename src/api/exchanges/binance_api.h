@@ -3,9 +3,10 @@
 //
 // Book ticker and candles come straight from Binance's host. Balances and market orders are signed
 // here (hex HMAC-SHA256 of the query text under the API secret); the signature is appended to the
-// relayed data text and also travels in the relay's "sign" field, under "binance". Orders are not
-// queried after they are placed. Fees are empty; trading is always available. Operations Binance does
-// not offer here (order queries among them) fail with the interface's unimplemented-operation error.
+// relayed data text and also travels in the relay's "sign" field, under "binance". An order answer
+// without an order id is a refusal, whatever its status. Orders are not queried after they are placed.
+// Fees are empty; trading is always available. Operations Binance does not offer here (order queries
+// among them) fail with the interface's unimplemented-operation error.
 #include "api/exchanges/signed_exchange_api.h"
 
 #include <QByteArray>
@@ -33,7 +34,8 @@ public:
     // 64 lower-case hex digits of HMAC-SHA256 of the text under the pair in use.
     QString sign(const QString &text) const;
     static QString bytesToHex(const QByteArray &bytes);
-    // Places a market order of amount; side is sent in upper case. Answers the relay's response.
+    // Places a market order of amount; side is sent in upper case. Answers the relay's response once it
+    // carries the new order's id; an answer without one fails (BinanceReader::orderId).
     QCoro::Task<HttpResponse> addOrder(QString symbol, QString side, qint64 entityId, double amount);
 
     BinanceAPI(User user, ExchangeConnectorOptions options); // use create()

@@ -1,6 +1,7 @@
 #include "api/exchanges/binance_reader.h"
 
 #include "api/exchanges/exchange_reading.h"
+#include "core/exceptions.h"
 #include "core/formatter.h"
 #include "model/json_read.h"
 
@@ -38,6 +39,19 @@ QString BinanceReader::interval(int minutes)
     case 10080: return QStringLiteral("1w");
     default: return QStringLiteral("1h");
     }
+}
+
+QString BinanceReader::orderId(const Json &answer)
+{
+    const Json &id = JsonRead::member(answer, "orderId");
+    if (id.is_number_unsigned())
+        return QString::number(id.get<std::uint64_t>());
+    if (id.is_number_integer())
+        return QString::number(id.get<std::int64_t>());
+    const Json &message = JsonRead::member(answer, "msg");
+    if (message.is_string() && !message.get<std::string>().empty())
+        throw AppException(QString::fromStdString(message.get<std::string>()));
+    throw FormatException(QStringLiteral("Binance answered no order id: ") + QString::fromStdString(answer.dump()));
 }
 
 QList<OHLCData> BinanceReader::candles(const Json &answer)

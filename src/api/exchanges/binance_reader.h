@@ -23,4 +23,9 @@ public:
 
     // Rows [open time ms, open, high, low, close, ...] in the answer's order.
     static QList<OHLCData> candles(const Json &answer);
+
+    // The id of a new order as decimal text (a JSON integer, never read through a double). An answer
+    // without one is a refusal, whatever its status: it fails with AppException carrying Binance's
+    // "msg" as its message when there is one, else with FormatException.
+    static QString orderId(const Json &answer);
 };

@@ -16,7 +16,9 @@ public:
 
     // "timestamp=" + T (GET /api/v3/account).
     static QString accountQuery(const QString &timestamp);
-    // "symbol=..&side=<SIDE upper case>&type=MARKET&quantity=..&timestamp=T" (POST /api/v3/order).
+    // "symbol=..&side=<SIDE upper case>&type=MARKET&quantity=..&timestamp=T" (POST /api/v3/order). The
+    // symbol goes in as it travels, non-ASCII percent-encoded (HexQuerySigner::percentEncodeNonAscii),
+    // since Binance signs that form.
     static QString orderQuery(const QString &symbol, const QString &side, const QString &quantityText,
                               const QString &timestamp);
     // query + "&signature=" + signature: the relayed data text.

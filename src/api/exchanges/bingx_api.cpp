@@ -4,6 +4,7 @@
 #include "api/exchanges/hex_query_signer.h"
 #include "api/exchanges/exchange_reading.h"
 #include "app_config.h"
+#include "core/debug_log.h"
 #include "core/exceptions.h"
 #include "core/number_format.h"
 
@@ -55,13 +56,21 @@ QCoro::Task<HttpResponse> BingXAPI::marketOrder(QString symbol, QString side, do
                                                 qint64 queryEntityId)
 {
     auto self = shared_from_this();
+    amount = ExchangeReading::finiteAmount(amount); // never "nan" or "inf" on the wire
     const QString query = BingXSigner::orderQuery(symbol, side, NumberFormat::amount(amount), timestamp());
     HttpResponse response = co_await signedRequest(QStringLiteral("/openApi/spot/v1/trade/order"), query,
                                                    QStringLiteral("POST"), orderEntityId);
     const QString orderId = BingXReader::orderId(response.json());
-    // The backend records the order's state from this query; its answer is not needed here.
-    const HttpResponse info = co_await getOrderInfo(orderId, queryEntityId, symbol);
-    Q_UNUSED(info);
+    // The backend records the order's state from this query; its answer is not needed here. The order
+    // stands once BingX gave it an id: a failing query must not report it as failed, or the user would
+    // place it a second time.
+    try {
+        const HttpResponse info = co_await getOrderInfo(orderId, queryEntityId, symbol);
+        Q_UNUSED(info);
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("BingX order ") + orderId + QStringLiteral(" was placed; its query failed: ")
+                 + QString::fromUtf8(e.what()));
+    }
     co_return response;
 }
 

@@ -4,7 +4,8 @@
 // The 24-hour ticker and candles come straight from BingX's host. Balances, market orders and order
 // queries are signed here (hex HMAC-SHA256 of the query text under the API secret) and relayed under
 // "bingx"; the signature travels only in the relay's "sign" field, the data text is exactly the signed
-// query. Every market order is followed at once by a query of that order. Trading is always available.
+// query. Every market order is followed at once by a query of that order; an order BingX gave an id
+// counts as placed even when that query fails (the failure is logged). Trading is always available.
 // Operations without a BingX request here fail with the interface's unimplemented-operation error.
 #include "api/exchanges/signed_exchange_api.h"
 

@@ -2,6 +2,7 @@
 
 #include "api/exchanges/hex_query_signer.h"
 #include "api/exchanges/bitrue_wire.h"
+#include "api/exchanges/exchange_reading.h"
 #include "core/debug_log.h"
 #include "core/exceptions.h"
 #include "storage/key_storage.h"
@@ -12,16 +13,6 @@
 namespace {
 
 const QString kExchangeWord = QStringLiteral("bitrue");
-
-// An amount as the user typed it; a text that is no number fails before anything is sent.
-double parseAmount(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw FormatException(QStringLiteral("Invalid double"), text);
-    return value;
-}
 
 } // namespace
 
@@ -90,10 +81,12 @@ QString BitrueAPI::timestamp() const
 
 // ---- relayed requests ----
 
-QCoro::Task<HttpResponse> BitrueAPI::relayed(QString path, QString query, QString method, qint64 entityId)
+QCoro::Task<HttpResponse> BitrueAPI::relayed(QString path, QString rawQuery, QString method, qint64 entityId)
 {
     auto self = shared_from_this();
     const ApiKeyPair pair = keyPair_.require();
+    // Bitrue checks the signature against the query as it travels: non-ASCII percent-encoded.
+    const QString query = BitrueSigner::percentEncodeNonAscii(rawQuery);
     const QString signature = BitrueSigner::sign(pair.apiSecret, query);
     RelayOptions relay;
     relay.entityId = entityId;
@@ -124,15 +117,22 @@ QCoro::Task<HttpResponse> BitrueAPI::marketOrder(std::optional<QString> symbol, 
                                                  qint64 orderEntityId, qint64 queryEntityId)
 {
     auto self = shared_from_this();
-    const double quantity = parseAmount(amount);
+    // An amount as the user typed it; a text that is no finite number fails before anything is sent.
+    const double quantity = ExchangeReading::parseDouble(amount);
     if (!symbol)
         throw AppException(QStringLiteral("Bitrue order without a symbol"));
     const QString query = BitrueSigner::orderQuery(*symbol, side, formatAmount(quantity), timestamp());
     HttpResponse response =
         co_await relayed(QString::fromLatin1(BitrueWire::kOrderPath), query, QStringLiteral("POST"), orderEntityId);
-    // The order stands at Bitrue from here on; a failure below still fails the operation.
+    // The order stands at Bitrue once it has an id: a failing query must not report it as failed, or
+    // the user would place it a second time.
     const QString orderId = BitrueWire::orderId(response.json());
-    co_await getOrderInfo(orderId, queryEntityId, *symbol);
+    try {
+        co_await getOrderInfo(orderId, queryEntityId, *symbol);
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Bitrue order ") + orderId + QStringLiteral(" was placed; its query failed: ")
+                 + QString::fromUtf8(e.what()));
+    }
     co_return response;
 }
 

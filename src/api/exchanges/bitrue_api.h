@@ -3,11 +3,13 @@
 //
 // Public market data (24-hour ticker, candles) is read straight from Bitrue's host. Balances, market
 // orders and order queries are signed here with the user's key pair (hex HMAC-SHA256 of the query
-// text) and relayed through the backend service under "bitrue": only the API key and the signature
-// leave the device, the signature in the relay's "sign" field and never inside the data text.
+// text, non-ASCII in it percent-encoded as it travels) and relayed through the backend service under
+// "bitrue": only the API key and the signature leave the device, the signature in the relay's "sign"
+// field and never inside the data text.
 //
 // Every market order is followed at once by a relayed query of that order, which is how the backend
-// service learns the order's outcome. Operations Bitrue has no settled request for keep the
+// service learns the order's outcome. An order Bitrue gave an id counts as placed even when that query
+// fails (the failure is logged). Operations Bitrue has no settled request for keep the
 // interface's failing defaults.
 #include "api/backend_api.h"
 #include "api/exchanges/exchange_key_pair.h"

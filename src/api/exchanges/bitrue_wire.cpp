@@ -1,5 +1,6 @@
 #include "api/exchanges/bitrue_wire.h"
 
+#include "api/exchanges/exchange_reading.h"
 #include "core/exceptions.h"
 #include "core/formatter.h"
 #include "model/json_read.h"
@@ -12,11 +13,13 @@
 
 namespace {
 
-// A number or a numeric text; anything else (a text that is no number, null, a list) reads as 0.
+// A number or a numeric text; anything else (a text that is no finite number, null, a list) reads as 0.
 double numberOrZero(const Json &value)
 {
-    if (value.is_number() || value.is_string())
+    if (value.is_number())
         return formatter::doubleOrStringValue(value);
+    if (value.is_string())
+        return ExchangeReading::doubleOrZero(QString::fromStdString(value.get<std::string>()));
     return 0.0;
 }
 

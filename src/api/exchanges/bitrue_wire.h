@@ -28,8 +28,8 @@ public:
     // "4H", "2H", "1H", "30m", "15m", "5m", "1m" from 1 minute; below 1 minute "1h".
     static QString scaleFor(int minutes);
 
-    // "balances": asset -> "free". A "free" text that is no number counts as 0; an asset listed twice
-    // keeps its first value. Throws FormatException when "balances" is not a list of objects or an
+    // "balances": asset -> "free". A "free" text that is no finite number counts as 0; an asset listed
+    // twice keeps its first value. Throws FormatException when "balances" is not a list of objects or an
     // entry's "asset" is not a text.
     static Amounts balances(const Json &answer);
 

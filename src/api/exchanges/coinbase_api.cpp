@@ -3,6 +3,7 @@
 #include "api/exchanges/coinbase_jwt.h"
 #include "api/exchanges/coinbase_wire.h"
 #include "api/exchanges/es256_signer.h"
+#include "api/exchanges/exchange_reading.h"
 #include "core/calculation_util.h"
 #include "core/debug_log.h"
 #include "core/exceptions.h"
@@ -85,7 +86,11 @@ QString CoinbaseAPI::randomHexString(int n) const
 
 QString CoinbaseAPI::es256(const QString &method, const QString &path) const
 {
-    const ApiKeyPair &pair = keyPair_.require();
+    return es256(keyPair_.require(), method, path);
+}
+
+QString CoinbaseAPI::es256(const ApiKeyPair &pair, const QString &method, const QString &path) const
+{
     const Es256Signer signer = Es256Signer::fromPem(pair.apiSecret);
     const qint64 ms = nowMs();
     // Whole seconds, rounded down also before 1970.
@@ -102,7 +107,8 @@ QCoro::Task<HttpResponse> CoinbaseAPI::relayed(QString method, QString path, QSt
     relay.entityId = entityId;
     relay.exchange = kExchangeWord;
     relay.httpMethod = method;
-    relay.jwtToken = es256(method, path);
+    // Token and key from the one copy taken above.
+    relay.jwtToken = es256(pair, method, path);
     HttpResponse response = co_await velmoraAPI_->submit(path, data, pair.apiKey, QString(), relay);
     co_return response;
 }
@@ -147,6 +153,7 @@ QCoro::Task<Json> CoinbaseAPI::getTradeHistory()
 QCoro::Task<HttpResponse> CoinbaseAPI::addOrder(QString productId, QString side, qint64 entityId, double amount)
 {
     auto self = shared_from_this();
+    amount = ExchangeReading::finiteAmount(amount); // never "nan" or "inf" on the wire
     const QString baseAltname = setting().baseCurrency.altname.value_or(QStringLiteral("EUR"));
     const Json body = CoinbaseWire::orderBody(randomHexString(8), productId, side, amount, baseAltname);
     HttpResponse response = co_await relayed(QStringLiteral("POST"), QString::fromLatin1(CoinbaseWire::kOrdersPath),
@@ -160,14 +167,14 @@ QCoro::Task<HttpResponse> CoinbaseAPI::buy(TickerInfo ticker, QString amount, st
     if (!price)
         throw AppException(QStringLiteral("A Coinbase market buy needs the unit price"));
     const double units = CoinbaseWire::parseDouble(amount);
-    const double quoteAmount = CalculationUtil::baseAmountToQuote(ticker, units, *price);
+    const double unitPrice = ExchangeReading::finiteAmount(*price);
+    const double quoteAmount =
+        ExchangeReading::finiteAmount(CalculationUtil::baseAmountToQuote(ticker, units, unitPrice));
     if (!ticker.altname)
         throw AppException(QStringLiteral("A Coinbase market buy needs the product"));
     HttpResponse response = co_await addOrder(*ticker.altname, QStringLiteral("BUY"), ticker.id, quoteAmount);
-    // The order stands at Coinbase from here on; a failure below still fails the buy.
     const QString orderId = CoinbaseWire::orderId(response.json());
-    co_await pauseFor(kBuyQueryPause);
-    co_await getOrderInfo(orderId);
+    co_await queryPlacedOrder(orderId, true);
     co_return response;
 }
 
@@ -180,8 +187,24 @@ QCoro::Task<HttpResponse> CoinbaseAPI::sell(Order order, QString amount)
         throw AppException(QStringLiteral("A Coinbase market sell needs the product"));
     HttpResponse response = co_await addOrder(*product, QStringLiteral("SELL"), order.id, units);
     const QString orderId = CoinbaseWire::orderId(response.json());
-    co_await getOrderInfo(orderId);
+    co_await queryPlacedOrder(orderId, false);
     co_return response;
+}
+
+QCoro::Task<void> CoinbaseAPI::queryPlacedOrder(QString orderId, bool pauseFirst)
+{
+    auto self = shared_from_this();
+    // The order stands at Coinbase once it has an id: nothing after this point may report it as failed,
+    // or the user would place it a second time.
+    try {
+        if (pauseFirst)
+            co_await pauseFor(kBuyQueryPause);
+        const HttpResponse info = co_await getOrderInfo(orderId);
+        Q_UNUSED(info);
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Coinbase order ") + orderId + QStringLiteral(" was placed; its query failed: ")
+                 + QString::fromUtf8(e.what()));
+    }
 }
 
 // ---- public market data and fixed answers ----

@@ -9,7 +9,8 @@
 // "sign" stays empty. The private key never leaves the device.
 //
 // A market buy pauses before its follow-up order query so that Coinbase has filled the order; a sell
-// queries at once. Fees are a fixed table, closed trades come back empty, and operations Coinbase has
+// queries at once. An order Coinbase gave an id counts as placed even when its query fails (the
+// failure is logged). Fees are a fixed table, closed trades come back empty, and operations Coinbase has
 // no settled request for keep the interface's failing defaults.
 #include "api/backend_api.h"
 #include "api/exchanges/exchange_key_pair.h"
@@ -108,8 +109,11 @@ private:
     CoinbaseAPI(User user, Options options);
 
     qint64 nowMs() const;
+    QString es256(const ApiKeyPair &pair, const QString &method, const QString &path) const;
     QCoro::Task<HttpResponse> relayed(QString method, QString path, QString data, qint64 entityId);
     QCoro::Task<void> pauseFor(std::chrono::milliseconds duration);
+    // The follow-up query of a placed order (after the buy pause when pauseFirst); its failure is logged.
+    QCoro::Task<void> queryPlacedOrder(QString orderId, bool pauseFirst);
     static QCoro::Task<void> loadKeyPair(std::shared_ptr<CoinbaseAPI> self);
 
     User user_;

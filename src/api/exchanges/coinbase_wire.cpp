@@ -1,5 +1,6 @@
 #include "api/exchanges/coinbase_wire.h"
 
+#include "api/exchanges/exchange_reading.h"
 #include "core/exceptions.h"
 #include "core/formatter.h"
 #include "core/number_format.h"
@@ -66,11 +67,7 @@ QString CoinbaseWire::granularityFor(int minutes)
 
 double CoinbaseWire::parseDouble(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw FormatException(QStringLiteral("Invalid double"), text);
-    return value;
+    return ExchangeReading::parseDouble(text);
 }
 
 CoinbaseWire::Amounts CoinbaseWire::balances(const Json &answer)

@@ -33,8 +33,9 @@ public:
     // width gets the finest granularity, "60".
     static QString granularityFor(int minutes);
 
-    // A decimal text that must hold a number (blanks around it allowed), as amounts and balances are
-    // read. Anything else fails with FormatException, message "Invalid double", source the text.
+    // Amounts and balance texts, read as every connector reads them (ExchangeReading::parseDouble): one
+    // plain finite decimal. Anything else fails with FormatException, message "Invalid double", source
+    // the text.
     static double parseDouble(const QString &text);
 
     // "accounts": "currency" -> "available_balance"."value". A currency listed twice keeps its first

@@ -14,11 +14,20 @@ QCoro::Task<bool> ExchangeKeyPair::isStored() const
     co_return stored.isSetup();
 }
 
+void ExchangeKeyPair::install(ApiKeyPair pair)
+{
+    pair_ = std::move(pair);
+    ++generation_;
+}
+
 QCoro::Task<void> ExchangeKeyPair::load()
 {
+    const quint64 asked = generation_;
     try {
         ApiKeyPair stored = co_await (storage_.*storedPair_)();
-        pair_ = std::move(stored);
+        // A pair installed meanwhile (a key test's) is newer than what the store held when we asked.
+        if (generation_ == asked)
+            install(std::move(stored));
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Reading the ") + exchangeWord_ + QStringLiteral(" key pair failed: ")
                  + QString::fromUtf8(e.what()));
@@ -28,7 +37,8 @@ QCoro::Task<void> ExchangeKeyPair::load()
 QCoro::Task<bool> ExchangeKeyPair::test(ApiKeyPair candidate, IExchangeAPI &connector)
 {
     const ApiKeyPair previous = require();
-    pair_ = std::move(candidate);
+    install(std::move(candidate));
+    const quint64 tested = generation_;
     bool works = false;
     try {
         const AmountMap balances = co_await connector.getAccountBalanceMap();
@@ -39,8 +49,9 @@ QCoro::Task<bool> ExchangeKeyPair::test(ApiKeyPair candidate, IExchangeAPI &conn
         debugLog(QStringLiteral("Key test for ") + exchangeWord_ + QStringLiteral(" failed: ")
                  + QString::fromUtf8(e.what()));
     }
-    if (!works)
-        pair_ = previous;
+    // Only undo our own change: a pair installed by someone else meanwhile stays.
+    if (!works && generation_ == tested)
+        install(previous);
     co_return works;
 }
 

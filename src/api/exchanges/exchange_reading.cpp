@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 
+#include <cmath>
+#include <optional>
+
 namespace {
 
 const Json &nullJson()
@@ -14,12 +17,33 @@ const Json &nullJson()
 
 } // namespace
 
-double ExchangeReading::parseDouble(const QString &text)
+namespace {
+
+// One plain decimal, blanks around it allowed. QString::toDouble takes no group separators, but it does
+// take "nan" and "inf", which no amount may ever be.
+std::optional<double> finiteDecimal(const QString &text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+double ExchangeReading::parseDouble(const QString &text)
+{
+    const std::optional<double> value = finiteDecimal(text);
+    if (!value)
         throw FormatException(QStringLiteral("Invalid double"), text);
+    return *value;
+}
+
+double ExchangeReading::finiteAmount(double value)
+{
+    if (!std::isfinite(value))
+        throw FormatException(QStringLiteral("Invalid double"), QString::number(value));
     return value;
 }
 
@@ -32,9 +56,7 @@ double ExchangeReading::parseDouble(const Json &text)
 
 double ExchangeReading::doubleOrZero(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
+    return finiteDecimal(text).value_or(0.0);
 }
 
 const Json &ExchangeReading::rowElement(const Json &row, std::size_t index)

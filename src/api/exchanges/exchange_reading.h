@@ -13,12 +13,18 @@
 class ExchangeReading
 {
 public:
-    // A decimal text that must hold a number (blanks around it allowed). Anything else fails with a
-    // FormatException whose message is "Invalid double" and whose source is the text.
+    // The one reader of amount texts, for every connector: what the user typed for an order or a
+    // withdrawal, and balance texts that must be numbers. The text must hold one plain finite decimal
+    // (blanks around it allowed): no group separators ("1,000"), no "nan" or "inf". Anything else fails
+    // with a FormatException whose message is "Invalid double" and whose source is the text.
     static double parseDouble(const QString &text);
     static double parseDouble(const Json &text); // must be a JSON text
 
-    // A decimal text, or 0.0 when it holds no number.
+    // An amount that arrives as a number (a computed quote amount, a limit volume): the value itself when
+    // finite, else FormatException "Invalid double", so that no NaN or infinity is ever sent.
+    static double finiteAmount(double value);
+
+    // A decimal text read as parseDouble reads it, or 0.0 when it holds no finite number.
     static double doubleOrZero(const QString &text);
 
     // Element i of a candle row that must be a list; null when the row is shorter.

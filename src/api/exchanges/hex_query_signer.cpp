@@ -24,3 +24,20 @@ QString HexQuerySigner::orderInfoQuery(const QString &symbol, const QString &ord
     return QStringLiteral("symbol=") + symbol + QStringLiteral("&orderId=") + orderId
            + QStringLiteral("&timestamp=") + timestamp;
 }
+
+QString HexQuerySigner::percentEncodeNonAscii(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = quint8(c);
+        if (byte < 0x80) {
+            out.append(c);
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            out.append('%').append(hex[byte >> 4]).append(hex[byte & 0xF]);
+        }
+    }
+    return QString::fromLatin1(out);
+}

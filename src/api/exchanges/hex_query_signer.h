@@ -3,6 +3,7 @@
 // alike. The signature is the lower-case hex HMAC-SHA256 of the query text and travels only in the
 // relay's "sign" field: the relayed data text is exactly the signed query, without the signature.
 //   Q = orderQuery(symbol, side, amountText, T);  S = sign(secret, Q);  data = Q
+// Bitrue's connector passes Q through percentEncodeNonAscii first; BingX sends it as built.
 //
 // Paths: BingX GET /openApi/spot/v1/account/balance, POST /openApi/spot/v1/trade/order,
 // GET /openApi/spot/v1/trade/query; Bitrue GET /api/v1/account, POST and GET /api/v1/order.
@@ -13,6 +14,12 @@ class HexQuerySigner
 public:
     // 64 lower-case hex digits of HMAC-SHA256 keyed with the UTF-8 secret over the UTF-8 text.
     static QString sign(const QString &apiSecret, const QString &text);
+
+    // The text with every byte outside ASCII written as %XX (upper-case hex) of its UTF-8 form; ASCII
+    // stays byte for byte, '%', '&' and '=' included. Binance and Bitrue check a signature against the
+    // query as it travels in the URL, where non-ASCII text is always percent-encoded: a value such as
+    // the symbol "１２３４５６" must be signed and relayed in that form.
+    static QString percentEncodeNonAscii(const QString &text);
 
     // "timestamp=" + T (the balance request).
     static QString balanceQuery(const QString &timestamp);

@@ -1,5 +1,6 @@
 #include "api/exchanges/kraken_api.h"
 
+#include "api/exchanges/exchange_reading.h"
 #include "api/exchanges/kraken_signer.h"
 #include "core/app_constants.h"
 #include "core/async_mutex.h"
@@ -76,9 +77,7 @@ double lenientNumber(const Json &value)
     if (value.is_number())
         return value.get<double>();
     if (value.is_string()) {
-        bool ok = false;
-        const double d = QLocale::c().toDouble(QString::fromStdString(value.get<std::string>()).trimmed(), &ok);
-        return ok ? d : 0.0;
+        return ExchangeReading::doubleOrZero(QString::fromStdString(value.get<std::string>()));
     }
     return 0.0;
 }
@@ -237,11 +236,9 @@ QString KrakenAPI::makeNonce() const
 
 double KrakenAPI::parseAmount(const QString &text)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        throw FormatException(QStringLiteral("Invalid double"));
-    return value;
+    // The reader every connector uses: the C locale would take "1,000" as a thousand, and Qt takes
+    // "nan" and "inf".
+    return ExchangeReading::parseDouble(text);
 }
 
 void KrakenAPI::throwIfRefused(const Json &answer, const QString &operation)

@@ -4,6 +4,7 @@
 #include "api/exchanges/kucoin_reader.h"
 #include "api/exchanges/kucoin_signer.h"
 #include "app_config.h"
+#include "core/debug_log.h"
 #include "core/exceptions.h"
 #include "core/number_format.h"
 
@@ -61,6 +62,7 @@ QCoro::Task<HttpResponse> KucoinAPI::getOrderInfo(QString orderId, qint64 entity
 QCoro::Task<HttpResponse> KucoinAPI::addOrder(QString symbol, QString side, qint64 entityId, double amount)
 {
     auto self = shared_from_this();
+    amount = ExchangeReading::finiteAmount(amount); // never "nan" or "inf" on the wire
     const ApiKeyPair pair = requireKeyPair();
     const QString t = timestamp();
     const Json body = KucoinSigner::orderBody(getRandomOidString(), side, symbol, NumberFormat::shortest(amount));
@@ -70,9 +72,16 @@ QCoro::Task<HttpResponse> KucoinAPI::addOrder(QString symbol, QString side, qint
     HttpResponse response = co_await relay(kOrdersPath, KucoinSigner::orderData(t, signature, body), pair.apiKey,
                                            signature, QStringLiteral("POST"), entityId, passphrase);
     const QString orderId = KucoinReader::orderId(response.json());
-    // The backend records the order's state from this query; its answer is not needed here.
-    const HttpResponse info = co_await getOrderInfo(orderId, entityId, {});
-    Q_UNUSED(info);
+    // The backend records the order's state from this query; its answer is not needed here. The order
+    // stands once KuCoin gave it an id: a failing query must not report it as failed, or the user would
+    // place it a second time.
+    try {
+        const HttpResponse info = co_await getOrderInfo(orderId, entityId, {});
+        Q_UNUSED(info);
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("KuCoin order ") + orderId + QStringLiteral(" was placed; its query failed: ")
+                 + QString::fromUtf8(e.what()));
+    }
     co_return response;
 }
 

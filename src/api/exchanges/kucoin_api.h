@@ -4,7 +4,8 @@
 // Ticker and candles come straight from KuCoin's host. Balances, market orders and order queries are
 // signed here (Base64 HMAC-SHA256 under the API secret) together with the signed API passphrase, and
 // relayed through the backend under "kucoin". Every market order is followed at once by a query of
-// that order, so the backend sees its state. Fees are empty; trading is always available. Operations
+// that order, so the backend sees its state; an order KuCoin gave an id counts as placed even when that
+// query fails (the failure is logged). Fees are empty; trading is always available. Operations
 // KuCoin does not offer here fail with the interface's unimplemented-operation error.
 #include "api/exchanges/signed_exchange_api.h"
 

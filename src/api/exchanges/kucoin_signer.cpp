@@ -7,10 +7,12 @@
 
 namespace {
 
-QString queryComponent(const QString &text)
+// Encodes the UTF-8 bytes as they stand in the JSON body. Going through QString::fromStdString here
+// would drop a leading byte-order mark that the signed body keeps, and KuCoin would see another body.
+QString queryComponent(const std::string &utf8)
 {
     // Keep the space raw so it can become '+', as a form-encoded query writes it.
-    QByteArray encoded = text.toUtf8().toPercentEncoding(QByteArrayLiteral(" "));
+    QByteArray encoded = QByteArray::fromStdString(utf8).toPercentEncoding(QByteArrayLiteral(" "));
     encoded.replace(' ', '+');
     return QString::fromLatin1(encoded);
 }
@@ -56,9 +58,8 @@ QString KucoinSigner::queryForm(const Json &object)
         throw FormatException(QStringLiteral("A query form needs a JSON object"));
     QStringList pairs;
     for (const auto &[name, value] : object.items()) {
-        const QString text = value.is_string() ? QString::fromStdString(value.get<std::string>())
-                                               : QString::fromStdString(value.dump());
-        pairs << queryComponent(QString::fromStdString(name)) + QLatin1Char('=') + queryComponent(text);
+        const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+        pairs << queryComponent(name) + QLatin1Char('=') + queryComponent(text);
     }
     return pairs.join(QLatin1Char('&'));
 }

@@ -37,7 +37,9 @@ public:
                           const QString &sizeText);
 
     // The members of a flat object as a URL query, in their order: each name and value encoded as a
-    // query component (letters, digits and "-._~" kept, a space as '+', all else %XX of UTF-8).
+    // query component (letters, digits and "-._~" kept, a space as '+', all else %XX of UTF-8). The
+    // bytes are taken from the object itself, the same bytes JsonText::dumpString signs, so nothing
+    // (not even a leading byte-order mark) is lost between the signed body and the relayed form.
     static QString queryForm(const Json &object);
 
     // queryData(T, S) + "&" + queryForm(body): the data text of a market order.
