@@ -240,6 +240,10 @@ TEST_F(ConnectorAmounts, NonFiniteAmountGivenAsANumberIsRefusedBeforeAnyRequest)
         EXPECT_THROW(TestAsync::await(coinbase->buy(ticker, QStringLiteral("1"), value)), FormatException);
         EXPECT_THROW(TestAsync::await(kraken->buyLimit(ticker, value, 50.0)), FormatException);
         EXPECT_THROW(TestAsync::await(kraken->sellLimit(position, value, 50.0)), FormatException);
+        // A limit price and a withdrawal amount that are no finite number go out just as little.
+        EXPECT_THROW(TestAsync::await(kraken->buyLimit(ticker, 1.0, value)), FormatException);
+        EXPECT_THROW(TestAsync::await(kraken->sellLimit(position, 1.0, value)), FormatException);
+        EXPECT_THROW(TestAsync::await(kraken->getWithdrawalFee(QStringLiteral("bank"), value)), FormatException);
     }
     // Finite, but beyond what a double holds once multiplied by the price.
     EXPECT_THROW(TestAsync::await(coinbase->buy(ticker, QStringLiteral("1e300"), 1e300)), FormatException);

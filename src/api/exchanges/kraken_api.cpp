@@ -12,11 +12,11 @@
 
 #include <QDateTime>
 #include <QDesktopServices>
-#include <QLocale>
 
 #include <QCoro/QCoroTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 
 namespace {
@@ -80,6 +80,20 @@ double lenientNumber(const Json &value)
         return ExchangeReading::doubleOrZero(QString::fromStdString(value.get<std::string>()));
     }
     return 0.0;
+}
+
+// A trade's moment in seconds, read like lenientNumber, except that a text naming no finite number
+// ("nan", "inf") is a malformed answer: it must not pass for the epoch.
+double tradeSeconds(const Json &value)
+{
+    if (value.is_string()) {
+        const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
+        bool ok = false;
+        const double seconds = text.toDouble(&ok);
+        if (ok && !std::isfinite(seconds))
+            throw FormatException(QStringLiteral("Invalid trade time"), text);
+    }
+    return lenientNumber(value);
 }
 
 double lenientElement(const Json &row, size_t index)
@@ -271,7 +285,7 @@ ClosedTrade KrakenAPI::closedTradeFromJson(const Json &trade)
     t.price = lenientNumber(JsonRead::member(trade, "price"));
     t.cost = lenientNumber(JsonRead::member(trade, "cost"));
     t.vol = lenientNumber(JsonRead::member(trade, "vol"));
-    const double time = lenientNumber(JsonRead::member(trade, "time"));
+    const double time = tradeSeconds(JsonRead::member(trade, "time"));
     t.dateTime = dateTimeOfSeconds(CheckedNumber::toInt64(time), Qt::UTC, QStringLiteral("TradesHistory"));
     return t;
 }
@@ -526,7 +540,7 @@ QCoro::Task<HttpResponse> KrakenAPI::placeLimitOrder(QString operation, QString 
     auto self = shared_from_this();
     const PrivateData data = PrivateData::form(QStringLiteral("ordertype=limit&type=") + type + QStringLiteral("&volume=")
                                                + formatAmount(volume) + QStringLiteral("&pair=") + formValue(pair)
-                                               + QStringLiteral("&price=") + NumberFormat::shortest(price));
+                                               + QStringLiteral("&price=") + NumberFormat::shortest(ExchangeReading::finiteAmount(price)));
     HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), data, entityId);
     confirmedResult(response.json(), operation);
     co_return response;
@@ -653,7 +667,7 @@ QCoro::Task<double> KrakenAPI::getWithdrawalFee(QString withdrawalKey, double am
     auto self = shared_from_this();
     const PrivateData data = PrivateData::form(QStringLiteral("asset=") + QLatin1String(kWithdrawalAsset)
                                                + QStringLiteral("&key=") + formValue(withdrawalKey)
-                                               + QStringLiteral("&amount=") + NumberFormat::shortest(amount));
+                                               + QStringLiteral("&amount=") + NumberFormat::shortest(ExchangeReading::finiteAmount(amount)));
     const Json answer = co_await privateJson(QStringLiteral("/0/private/WithdrawInfo"), data);
     co_return lenientNumber(JsonRead::member(resultOf(answer, QStringLiteral("Withdrawal fee")), "fee"));
 }
