@@ -3,7 +3,10 @@
 #include "core/debug_log.h"
 #include "core/exceptions.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSettings>
 #include <QStandardPaths>
@@ -106,14 +109,53 @@ QSettings::Format jsonFormat()
     return format;
 }
 
+// True unless the file exists and holds something the store cannot read. A file that cannot be opened is
+// left to QSettings, which reports it as an access error.
+bool readsAsPreferences(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || file.size() == 0 || !file.open(QIODevice::ReadOnly))
+        return true;
+    QSettings::SettingsMap ignored;
+    return readJson(file, ignored);
+}
+
+// Renames a damaged file to "<name>.damaged-<UTC time>" in the same folder (with "-2", "-3", ... when that
+// name is taken), so that it is never overwritten and can still be looked at or mended by hand.
+void moveAside(const QString &path, AppPrefs::TimePoint now)
+{
+    const qint64 ms = std::chrono::floor<std::chrono::milliseconds>(now).time_since_epoch().count();
+    const QString stem = path + QStringLiteral(".damaged-")
+        + QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = stem;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = stem + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, target))
+        throw StoreException(QStringLiteral("The preferences file is damaged and could not be moved aside: ") + path);
+    debugLog(QStringLiteral("The preferences file %1 could not be read; it was moved aside to %2 and the defaults apply")
+                 .arg(path, target));
+}
+
 // One QSettings per file for the whole process: every AppPrefs on that file shares its memory.
-std::shared_ptr<QSettings> sharedStore(const QString &path)
+//
+// A damaged file is moved aside before QSettings ever opens it. Qt keeps one record per file and process:
+// after a failed read it would hand the next QSettings on the same, unchanged file an empty map without
+// reading again, and that one's first write would replace the damaged file with almost nothing.
+std::shared_ptr<QSettings> sharedStore(const QString &path, AppPrefs::TimePoint now)
 {
     static QHash<QString, std::weak_ptr<QSettings>> stores;
     const QString canonical = QDir::cleanPath(QDir(path).absolutePath());
     if (auto existing = stores.value(canonical).lock())
         return existing;
+    if (!readsAsPreferences(canonical))
+        moveAside(canonical, now);
     auto settings = std::make_shared<QSettings>(canonical, jsonFormat());
+    if (settings->status() == QSettings::FormatError) {
+        // Damaged between the check and the read. With the file gone, Qt reads again (as empty).
+        settings.reset();
+        moveAside(canonical, now);
+        settings = std::make_shared<QSettings>(canonical, jsonFormat());
+    }
     if (settings->status() != QSettings::NoError)
         throw StoreException(QStringLiteral("The preferences file could not be read: ") + canonical);
     stores.insert(canonical, settings);
@@ -209,7 +251,7 @@ QString AppPrefs::defaultSettingsPath()
 QCoro::Task<AppPrefs *> AppPrefs::init()
 {
     if (!store_)
-        store_ = sharedStore(path_);
+        store_ = sharedStore(path_, clock_());
     debugLog(QStringLiteral("VelmoraPrefs initialized"));
     co_return this;
 }

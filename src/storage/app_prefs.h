@@ -29,7 +29,7 @@ class AppPrefs
 {
 public:
     using TimePoint = std::chrono::sys_time<std::chrono::microseconds>;
-    // The current time; tests set it to decide the update check.
+    // The current time; tests set it to decide the update check and the name of a damaged file.
     using Clock = std::function<TimePoint()>;
 
     static constexpr auto kUpdateCheckInterval = std::chrono::microseconds(2'592'000'000'000LL); // 30 days
@@ -43,8 +43,10 @@ public:
 
     static QString defaultSettingsPath();
 
-    // Attaches the shared store. Calling it again is harmless. Throws StoreException when the file
-    // cannot be read; the object then keeps answering defaults.
+    // Attaches the shared store. Calling it again is harmless. A file whose contents cannot be read is
+    // moved aside (same folder, "<name>.damaged-<UTC time>", with a log line) and a fresh one is started,
+    // so every value reads as its default. Throws StoreException when the file cannot be opened or the
+    // damaged one cannot be moved; the object then keeps answering defaults and writes nothing.
     QCoro::Task<AppPrefs *> init();
     bool isInitialized() const { return store_ != nullptr; }
 

@@ -4,6 +4,9 @@
 #include "core/exceptions.h"
 #include "support/async.h"
 
+#include "support/local_time_zone.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -170,13 +173,59 @@ TEST_F(AppPrefsTest, AStoredValueOfTheWrongTypeFailsItsReader)
     EXPECT_THROW(prefs.getRecurringOrderObjects(), FormatException);
 }
 
-TEST_F(AppPrefsTest, ADamagedFileFailsInitAndLeavesTheDefaults)
+// Start-up opens the file twice (update check, then theme). A damaged file must survive both: it is
+// moved aside under a stamped name, and the application goes on with the defaults.
+TEST_F(AppPrefsTest, ADamagedFileIsMovedAsideAndNeverOverwritten)
 {
-    writeFile("{not json");
-    AppPrefs prefs(path());
-    EXPECT_THROW(TestAsync::await(prefs.init()), StoreException);
-    EXPECT_FALSE(prefs.isInitialized());
-    EXPECT_EQ(prefs.getTheme(), QStringLiteral("standard"));
+    const QByteArray damaged = R"({"theme":"dark","requirePinOnBuyAndSell":true,"recurringOrders":["{}"],)";
+    writeFile(damaged);
+    const AppPrefs::TimePoint now = sys_days(2024y / March / 31) + hours(1) + minutes(30) + microseconds(7);
+    const auto clock = [now] { return now; };
+    DebugLog::Capture capture;
+    {
+        AppPrefs first = initialized(clock);
+        EXPECT_TRUE(first.isInitialized());
+        EXPECT_TRUE(first.shouldCheckForUpdate()); // writes
+        first.sync();
+    }
+    AppPrefs second = initialized(clock);
+    EXPECT_EQ(second.getTheme(), QStringLiteral("standard"));
+    EXPECT_FALSE(second.getEnableRequirePinOnBuyAndSell());
+    second.setTheme(QStringLiteral("dark"));
+    second.sync();
+
+    const QString aside = path() + QStringLiteral(".damaged-20240331-013000");
+    QFile moved(aside);
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), damaged);
+    EXPECT_TRUE(capture.contains(QStringLiteral("moved aside to ") + aside));
+    // The file in place is a fresh one holding only what was written since.
+    QFile current(path());
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    const Json onDisk = Json::parse(current.readAll().toStdString());
+    EXPECT_EQ(onDisk["theme"], "dark");
+    EXPECT_FALSE(onDisk.contains("requirePinOnBuyAndSell"));
+}
+
+TEST_F(AppPrefsTest, AnotherDamagedFileInTheSameSecondGetsItsOwnName)
+{
+    const AppPrefs::TimePoint now{seconds(1'700'000'000)};
+    const QList<QByteArray> texts = {"{not json", R"({"theme":{"nested":1}})", R"(["a list"])"};
+    for (const QByteArray &text : texts) {
+        writeFile(text);
+        AppPrefs prefs = initialized([now] { return now; });
+        EXPECT_EQ(prefs.getTheme(), QStringLiteral("standard")) << text.constData();
+    }
+    const QStringList aside = QDir(dir_.path()).entryList({QStringLiteral("prefs.json.damaged-*")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(aside.size(), texts.size()) << aside.join(QLatin1Char(' ')).toStdString();
+    QList<QByteArray> kept;
+    for (const QString &name : aside) {
+        QFile f(dir_.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        kept.append(f.readAll());
+    }
+    for (const QByteArray &text : texts)
+        EXPECT_TRUE(kept.contains(text)) << text.constData();
 }
 
 TEST_F(AppPrefsTest, RecurringOrdersAreAppendedInOrderAndWrittenToDisk)
