@@ -47,7 +47,8 @@ QString dateTime(const std::optional<QDateTime> &value)
 QString duration(qint64 seconds)
 {
     const QString sign = seconds < 0 ? QStringLiteral("-") : QString();
-    const qint64 s = seconds < 0 ? -seconds : seconds;
+    // The magnitude in unsigned arithmetic: negating the smallest qint64 would overflow.
+    const quint64 s = seconds < 0 ? 0 - quint64(seconds) : quint64(seconds);
     return sign + QStringLiteral("%1:%2:%3.000000")
                       .arg(s / 3600)
                       .arg((s / 60) % 60, 2, 10, QLatin1Char('0'))

@@ -10,8 +10,10 @@
 #include <QHash>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QtNumeric>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -48,6 +50,9 @@ bool readJson(QIODevice &device, QSettings::SettingsMap &map)
             continue;
         } else if (v.is_boolean()) {
             map.insert(key, v.get<bool>());
+        } else if (v.is_number_unsigned() && v.get<quint64>() > quint64(std::numeric_limits<qint64>::max())) {
+            // Kept as it is, so writing the file back never changes it; readers refuse it as out of range.
+            map.insert(key, QVariant::fromValue<quint64>(v.get<quint64>()));
         } else if (v.is_number_integer()) {
             map.insert(key, QVariant::fromValue<qint64>(v.get<qint64>()));
         } else if (v.is_number_float()) {
@@ -81,9 +86,11 @@ bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
             break;
         case QMetaType::Int:
         case QMetaType::LongLong:
+            root[key] = v.toLongLong();
+            break;
         case QMetaType::UInt:
         case QMetaType::ULongLong:
-            root[key] = v.toLongLong();
+            root[key] = v.toULongLong();
             break;
         case QMetaType::Double:
             root[key] = v.toDouble();
@@ -184,6 +191,12 @@ bool boolOf(const std::shared_ptr<QSettings> &store, const QString &key, bool fa
     return v.toBool();
 }
 
+bool beyondInt64(const QVariant &v)
+{
+    return (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::UInt)
+        && v.toULongLong() > quint64(std::numeric_limits<qint64>::max());
+}
+
 std::optional<qint64> intOf(const std::shared_ptr<QSettings> &store, const QString &key)
 {
     const QVariant v = raw(store, key);
@@ -194,6 +207,8 @@ std::optional<qint64> intOf(const std::shared_ptr<QSettings> &store, const QStri
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
+        if (beyondInt64(v))
+            throw FormatException(QStringLiteral("Preference \"%1\" holds a whole number out of range").arg(key));
         return v.toLongLong();
     default:
         wrongType(key, v, "a whole number");
@@ -377,17 +392,33 @@ QCoro::Task<void> AppPrefs::addRecurringOrder(RecurringOrderObject plan)
 
 bool AppPrefs::shouldCheckForUpdate()
 {
-    const std::optional<qint64> lastMs = intOf(store_, kLastUpdateCheck);
-    debugLog(QStringLiteral("LastUpdateCheck: ") + (lastMs ? QString::number(*lastMs) : QStringLiteral("null")));
+    // A stored time too large for the signed range (no clock writes one) counts like one too far away
+    // to compute with: as never checked.
+    const QVariant stored = raw(store_, kLastUpdateCheck);
+    const bool storedBeyondRange = beyondInt64(stored);
+    const std::optional<qint64> lastMs = storedBeyondRange ? std::nullopt : intOf(store_, kLastUpdateCheck);
+    debugLog(QStringLiteral("LastUpdateCheck: ")
+             + (lastMs || storedBeyondRange ? stored.toString() : QStringLiteral("null")));
     if (!store_)
         return true;
     const TimePoint now = clock_();
-    if (lastMs) {
-        const TimePoint last{std::chrono::milliseconds(*lastMs)};
-        const auto diff = now >= last ? now - last : last - now;
-        debugLog(QStringLiteral("Diff since last update check: ") + durationText(diff));
-        if (diff <= kUpdateCheckInterval)
-            return false;
+    if (storedBeyondRange) {
+        debugLog(QStringLiteral("LastUpdateCheck out of range, taken as never checked"));
+    } else if (lastMs) {
+        // Milliseconds to microseconds and the distance to now, both checked: a stored value no clock can
+        // have written must not wrap around into "checked a moment ago".
+        qint64 lastUs = 0;
+        qint64 diffUs = 0;
+        if (qMulOverflow(*lastMs, qint64(1000), &lastUs)
+            || qSubOverflow(qint64(now.time_since_epoch().count()), lastUs, &diffUs)
+            || diffUs == std::numeric_limits<qint64>::min()) {
+            debugLog(QStringLiteral("LastUpdateCheck out of range, taken as never checked"));
+        } else {
+            const std::chrono::microseconds diff(diffUs < 0 ? -diffUs : diffUs);
+            debugLog(QStringLiteral("Diff since last update check: ") + durationText(diff));
+            if (diff <= kUpdateCheckInterval)
+                return false;
+        }
     }
     const qint64 nowMs = std::chrono::floor<std::chrono::milliseconds>(now).time_since_epoch().count();
     store_->setValue(kLastUpdateCheck, QVariant::fromValue<qint64>(nowMs));

@@ -5,7 +5,8 @@
 //
 // Until init() completed, readers answer their defaults and writers do nothing (owners that start init
 // without waiting rely on that). A stored value of the wrong type makes its reader throw
-// FormatException: the file keeps JSON types, so a text is never mistaken for a number.
+// FormatException: the file keeps JSON types, so a text is never mistaken for a number. So does a whole
+// number beyond the signed 64-bit range, which is nonetheless written back unchanged.
 #include "core/json.h"
 #include "model/filter_item.h"
 #include "model/order.h"
@@ -86,7 +87,8 @@ public:
     // FormatException when a stored plan is damaged (nothing is written then).
     QCoro::Task<void> addRecurringOrder(RecurringOrderObject plan);
 
-    // Answers true (and remembers now) when the last check is unknown or more than 30 days away.
+    // Answers true (and remembers now) when the last check is unknown or more than 30 days away. A stored
+    // time whose distance to now does not fit in 64-bit microseconds counts as unknown.
     bool shouldCheckForUpdate();
 
     // After a successful buy: asks for a store review once per installation.

@@ -345,6 +345,67 @@ TEST_F(AppPrefsTest, UpdateCheckStoresTheFloorOfTheMillisecondsAndLogsTheDiffere
     EXPECT_TRUE(capture.contains(QStringLiteral("Diff since last update check: 721:00:00.001004")));
 }
 
+namespace {
+
+// "now" and a stored millisecond value that, multiplied by 1000 without a check, wraps around to exactly
+// "now" and so looks like a check made this very moment.
+constexpr qint64 kNowMicros = 1'700'000'000'000'384LL;
+constexpr qint64 kWrapsToNow = 18'448'444'073'709'552LL;
+static_assert(quint64(kWrapsToNow) * 1000u == quint64(kNowMicros));
+
+} // namespace
+
+// A stored time that no clock can have written is taken as "never checked": check now and store now.
+TEST_F(AppPrefsTest, AStoredUpdateCheckOutOfRangeCountsAsNeverChecked)
+{
+    const QByteArray storedValues[] = {
+        QByteArray::number(kWrapsToNow),
+        "9223372036854775807",
+        "-9223372036854775808",
+        "-9223372036854775", // fits in microseconds, but its distance to now does not
+        "-9300000000000000",
+        "18446744073709551615",
+    };
+    for (const QByteArray &stored : storedValues) {
+        SCOPED_TRACE(stored.constData());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.json"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(R"({"lastUpdateCheck":)") + stored + "}");
+        }
+        const AppPrefs::TimePoint now{microseconds(kNowMicros)};
+        AppPrefs prefs(file, [now] { return now; });
+        TestAsync::await(prefs.init());
+        DebugLog::Capture capture;
+        EXPECT_TRUE(prefs.shouldCheckForUpdate());
+        EXPECT_TRUE(capture.contains(QStringLiteral("out of range")));
+        EXPECT_FALSE(prefs.shouldCheckForUpdate());
+        prefs.sync();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Json::parse(f.readAll().toStdString())["lastUpdateCheck"], kNowMicros / 1000);
+    }
+}
+
+// A whole number beyond the signed 64-bit range is refused by the reader that wants one, and any such value
+// is written back exactly as it was read.
+TEST_F(AppPrefsTest, WholeNumbersBeyondTheSignedRangeAreRefusedAndKept)
+{
+    writeFile(R"({"openTrades":18446744073709551615,"fromANewerVersion":18446744073709551615})");
+    AppPrefs prefs = initialized();
+    EXPECT_THROW(prefs.getOpenTrades(), FormatException);
+    prefs.setTheme(QStringLiteral("dark"));
+    prefs.sync();
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const Json onDisk = Json::parse(f.readAll().toStdString());
+    EXPECT_EQ(onDisk["fromANewerVersion"].dump(), "18446744073709551615");
+    EXPECT_EQ(onDisk["openTrades"].dump(), "18446744073709551615");
+    EXPECT_EQ(onDisk["theme"], "dark");
+}
+
 TEST_F(AppPrefsTest, AppRatingIsAskedOncePerInstallationEvenWithoutAPrompt)
 {
     auto review = std::make_shared<FakeStoreReview>(false);

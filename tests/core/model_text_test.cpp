@@ -1,5 +1,12 @@
 #include "core/exceptions.h"
+#include "core/formatter.h"
+#include "model/history_entity.h"
+#include "model/model_support.h"
 #include "model/model_text.h"
+#include "model/order.h"
+
+#include "model_fixtures.h"
+#include "support/local_time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +68,14 @@ TEST(ModelText, IsoTextReadsBackToTheSameDateTime)
     EXPECT_EQ(ModelText::isoDateTime(utc), QStringLiteral("2025-03-01T14:05:00.007Z"));
     EXPECT_EQ(*ModelText::parseIsoDateTime(ModelText::isoDateTime(local)), local);
     EXPECT_EQ(*ModelText::parseIsoDateTime(ModelText::isoDateTime(utc)), utc);
+}
+
+TEST(ModelText, DurationsOfAnySize)
+{
+    EXPECT_EQ(ModelText::duration(604800), QStringLiteral("168:00:00.000000"));
+    EXPECT_EQ(ModelText::duration(-3661), QStringLiteral("-1:01:01.000000"));
+    EXPECT_EQ(ModelText::duration(std::numeric_limits<qint64>::max()), QStringLiteral("2562047788015215:30:07.000000"));
+    EXPECT_EQ(ModelText::duration(std::numeric_limits<qint64>::min()), QStringLiteral("-2562047788015215:30:08.000000"));
 }
 
 TEST(ModelText, PrintedPieces)
