@@ -351,34 +351,70 @@ void AppPrefs::setMeineAssetsSort(const FilterItem &item)
         store_->setValue(kMeineAssetsSort, item.key);
 }
 
-QList<RecurringOrderObject> AppPrefs::getRecurringOrderObjects() const
+namespace {
+
+// One stored plan text and, when it reads, its plan.
+struct StoredPlan
+{
+    QString text;
+    std::optional<RecurringOrderObject> plan;
+};
+
+// The stored plan texts in order. A text that does not read is logged and comes without a plan: one
+// damaged plan must not hide the others, nor stop new ones from being added.
+QList<StoredPlan> storedPlans(const std::shared_ptr<QSettings> &store)
 {
     QStringList texts;
-    const QVariant v = raw(store_, kRecurringOrders);
+    const QVariant v = raw(store, kRecurringOrders);
     if (v.isValid()) {
         if (v.typeId() != QMetaType::QStringList)
             wrongType(kRecurringOrders, v, "a list of texts");
         texts = v.toStringList();
     }
     debugLog(QStringLiteral("StringList: [") + texts.join(QStringLiteral(", ")) + QStringLiteral("]"));
-    QList<RecurringOrderObject> plans;
+    QList<StoredPlan> plans;
     for (const auto &text : std::as_const(texts)) {
-        const Json json = JsonText::parse(text);
-        if (!json.is_object())
-            throw FormatException(QStringLiteral("A stored recurring order is not a JSON object"));
-        plans.append(RecurringOrderObject::fromJson(json));
+        StoredPlan stored{text, std::nullopt};
+        try {
+            const Json json = JsonText::parse(text);
+            if (!json.is_object())
+                throw FormatException(QStringLiteral("not a JSON object"));
+            stored.plan = RecurringOrderObject::fromJson(json);
+        } catch (const FormatException &e) {
+            debugLog(QStringLiteral("Skipping an unreadable recurring order: ") + e.message());
+        }
+        plans.append(std::move(stored));
     }
+    return plans;
+}
+
+} // namespace
+
+QList<RecurringOrderObject> AppPrefs::getRecurringOrderObjects() const
+{
+    QList<RecurringOrderObject> plans;
+    for (const auto &stored : storedPlans(store_))
+        if (stored.plan)
+            plans.append(*stored.plan);
     return plans;
 }
 
 QCoro::Task<void> AppPrefs::addRecurringOrder(RecurringOrderObject plan)
 {
-    QList<RecurringOrderObject> plans = getRecurringOrderObjects();
-    plans.append(plan);
-    debugLog(QStringLiteral("List: ") + plans.first().toString());
+    const QList<StoredPlan> stored = storedPlans(store_);
+    // Only what reads back goes into the file (a plan without a valid date would not).
+    const Json json = plan.toJson();
+    RecurringOrderObject::fromJson(json);
     QStringList texts;
-    for (const auto &p : std::as_const(plans))
-        texts.append(JsonText::dumpString(p.toJson()));
+    std::optional<RecurringOrderObject> first;
+    for (const auto &s : stored) {
+        // Readable plans are written afresh; unreadable texts are kept exactly as they were.
+        texts.append(s.plan ? JsonText::dumpString(s.plan->toJson()) : s.text);
+        if (s.plan && !first)
+            first = s.plan;
+    }
+    texts.append(JsonText::dumpString(json));
+    debugLog(QStringLiteral("List: ") + (first ? first->toString() : plan.toString()));
     // Read, append and write happen before anything waits, so two quick calls both keep their plan.
     if (const auto store = store_) {
         store->setValue(kRecurringOrders, texts);

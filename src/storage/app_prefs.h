@@ -81,10 +81,12 @@ public:
     void setMeineAssetsSort(const FilterItem &item);
 
     // The recurring-buy plans in stored order. A stored text that is no JSON object, or a plan that
-    // RecurringOrderObject::fromJson rejects, throws FormatException.
+    // RecurringOrderObject::fromJson rejects, is skipped with a log line; a stored value that is no list
+    // of texts throws FormatException.
     QList<RecurringOrderObject> getRecurringOrderObjects() const;
-    // Appends a plan and completes once the file is written; throws StoreException when it cannot be,
-    // FormatException when a stored plan is damaged (nothing is written then).
+    // Appends a plan and completes once the file is written; throws StoreException when it cannot be.
+    // Unreadable stored texts are kept as they are. A plan that would not read back (no valid
+    // lastExecution) throws FormatException and nothing is written.
     QCoro::Task<void> addRecurringOrder(RecurringOrderObject plan);
 
     // Answers true (and remembers now) when the last check is unknown or more than 30 days away. A stored

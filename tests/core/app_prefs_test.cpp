@@ -258,26 +258,58 @@ TEST_F(AppPrefsTest, RecurringOrdersAreAppendedInOrderAndWrittenToDisk)
     EXPECT_EQ(plans[1].lastExecution, when);
 }
 
-TEST_F(AppPrefsTest, ADamagedPlanFailsReadingAndAddingWithoutWriting)
+// A plan that cannot be read (damaged, or written with an empty date by an earlier version) is skipped
+// with a log line; the others still read, and adding keeps the unreadable text as it was.
+TEST_F(AppPrefsTest, AnUnreadablePlanIsSkippedAndKeptWithoutBlockingTheOthers)
 {
-    for (const char *bad : {R"([1,2])", R"({\"asset\":\"XBT\"})"}) {
+    const char *good = R"({"asset":"XBT","tradingPair":"XXBTZEUR","exchangeName":"kraken","duration":604800,)"
+                       R"("lastExecution":"2024-03-01T10:00:00.000Z","amountInFiat":10.0,"displayNotification":false,)"
+                       R"("requestConfirmDaysBefore":false})";
+    const char *emptyDate = R"({"asset":"ETH","tradingPair":"XETHZEUR","exchangeName":"kraken","duration":604800,)"
+                            R"("lastExecution":"","amountInFiat":10.0,"displayNotification":false,)"
+                            R"("requestConfirmDaysBefore":false})";
+    for (const char *bad : {"[1,2]", R"({"asset":"XBT"})", "not json", emptyDate}) {
+        SCOPED_TRACE(bad);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("p.json"));
         {
+            Json stored = Json::object();
+            stored["recurringOrders"] = Json::array({bad, good});
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray(R"({"recurringOrders":[")") + bad + R"("]})");
+            f.write(QByteArray::fromStdString(stored.dump()));
         }
         AppPrefs prefs(file);
         TestAsync::await(prefs.init());
-        EXPECT_THROW(prefs.getRecurringOrderObjects(), FormatException) << bad;
-        const RecurringOrderObject plan(QStringLiteral("XBT"), QStringLiteral("XXBTZEUR"), QStringLiteral("kraken"),
-                                        QDateTime::currentDateTimeUtc());
-        EXPECT_THROW(TestAsync::await(prefs.addRecurringOrder(plan)), FormatException) << bad;
-        prefs.sync();
+        DebugLog::Capture capture;
+        const auto plans = prefs.getRecurringOrderObjects();
+        ASSERT_EQ(plans.size(), 1);
+        EXPECT_EQ(plans[0].asset, QStringLiteral("XBT"));
+        EXPECT_TRUE(capture.contains(QStringLiteral("Skipping an unreadable recurring order")));
+
+        const RecurringOrderObject plan(QStringLiteral("SOL"), QStringLiteral("SOLEUR"), QStringLiteral("kraken"),
+                                        QDateTime(QDate(2024, 4, 2), QTime(9, 0), Qt::UTC));
+        TestAsync::await(prefs.addRecurringOrder(plan));
+        EXPECT_EQ(prefs.getRecurringOrderObjects().size(), 2);
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(Json::parse(f.readAll().toStdString())["recurringOrders"].size(), 1u);
+        const Json onDisk = Json::parse(f.readAll().toStdString())["recurringOrders"];
+        ASSERT_EQ(onDisk.size(), 3u);
+        EXPECT_EQ(onDisk[0], bad);
+        EXPECT_EQ(Json::parse(onDisk[2].get<std::string>())["asset"], "SOL");
+    }
+}
+
+TEST_F(AppPrefsTest, APlanWithoutAValidDateIsRefusedAndNothingIsWritten)
+{
+    AppPrefs prefs = initialized();
+    const RecurringOrderObject plan(QStringLiteral("XBT"), QStringLiteral("XXBTZEUR"), QStringLiteral("kraken"), QDateTime());
+    EXPECT_THROW(TestAsync::await(prefs.addRecurringOrder(plan)), FormatException);
+    prefs.sync();
+    EXPECT_TRUE(prefs.getRecurringOrderObjects().isEmpty());
+    QFile f(path());
+    if (f.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(Json::parse(f.readAll().toStdString()).contains("recurringOrders"));
     }
 }
 
@@ -437,4 +469,27 @@ TEST(DesktopStoreReview, IsNeverAvailable)
 {
     DesktopStoreReview review;
     EXPECT_FALSE(TestAsync::await(review.isAvailable()));
+}
+
+namespace {
+class AppPrefsGapTime : public BerlinLocalTime
+{
+protected:
+    QTemporaryDir dir_;
+};
+} // namespace
+
+// A plan last run at a local time the clocks skipped is stored readably and does not block later plans.
+TEST_F(AppPrefsGapTime, APlanMadeAtAGapTimeIsStoredReadably)
+{
+    AppPrefs prefs(dir_.filePath(QStringLiteral("p.json")));
+    TestAsync::await(prefs.init());
+    const RecurringOrderObject atGap(QStringLiteral("XBT"), QStringLiteral("XXBTZEUR"), QStringLiteral("kraken"), gapTime());
+    TestAsync::await(prefs.addRecurringOrder(atGap));
+    const RecurringOrderObject later(QStringLiteral("ETH"), QStringLiteral("XETHZEUR"), QStringLiteral("kraken"), afterGap());
+    TestAsync::await(prefs.addRecurringOrder(later));
+    const auto plans = prefs.getRecurringOrderObjects();
+    ASSERT_EQ(plans.size(), 2);
+    EXPECT_EQ(plans[0].lastExecution, afterGap());
+    EXPECT_EQ(plans[1].asset, QStringLiteral("ETH"));
 }
