@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -56,11 +57,15 @@ std::string incrementDigits(std::string digits)
 
 } // namespace
 
-double floorToPrecision(int p, double x)
+double floorToPrecision(qint64 precision, double x)
 {
+    // Every digit of the shortest text of a finite double lies between 10^308 and 10^-324, so cuts beyond
+    // ±kMaxPrecisionDecimals all give the same answer as the bound. Bounding first keeps the digit
+    // arithmetic below far from any integer overflow.
+    const int p = int(std::clamp<qint64>(precision, -kMaxPrecisionDecimals, kMaxPrecisionDecimals));
     const double scale = std::pow(10.0, p);
     if (!std::isfinite(x * scale))
-        throw FormatException(QStringLiteral("Cannot cut %1 to %2 decimal places").arg(NumberFormat::shortest(x), QString::number(p)));
+        throw FormatException(QStringLiteral("Cannot cut %1 to %2 decimal places").arg(NumberFormat::shortest(x), QString::number(precision)));
     if (x == 0.0)
         return 0.0;
 
@@ -98,11 +103,14 @@ double floorToPrecision(int p, double x)
 
     const std::string text = (negative ? "-" : "") + kept + "e" + std::to_string(keptExp);
     double out = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), out);
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), out);
+    // Cut towards minus infinity at 10^309 or above, a negative value becomes a power of ten no double holds.
+    if (parsed.ec != std::errc() || !std::isfinite(out))
+        throw FormatException(QStringLiteral("Cannot cut %1 to %2 decimal places").arg(NumberFormat::shortest(x), QString::number(precision)));
     return out;
 }
 
-double getPercentRounded(int p, double x, double percentage)
+double getPercentRounded(qint64 p, double x, double percentage)
 {
     if (percentage == 100.0)
         return floorToPrecision(p, x);

@@ -27,7 +27,7 @@ QDateTime strictDate(const Json &obj, const char *key)
         fail(key, QStringLiteral("expected a date-time text, got ") + QString::fromUtf8(v.type_name()));
     const QString text = QString::fromStdString(v.get<std::string>());
     const auto parsed = ModelText::parseIsoDateTime(text);
-    if (!parsed)
+    if (!parsed || !parsed->isValid())
         fail(key, QStringLiteral("not a date-time: ") + text);
     return parsed->toLocalTime();
 }

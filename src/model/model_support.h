@@ -14,7 +14,8 @@ namespace ModelRead {
 // The member must be a JSON object; returns it.
 const Json &object(const Json &obj, const char *key);
 
-// A text holding an ISO 8601 date-time, converted to local time; anything else fails.
+// A text holding an ISO 8601 date-time, converted to local time; anything else fails. The result is
+// always a valid date-time (see ModelText::parseIsoDateTime for local times the clocks skipped).
 QDateTime strictDate(const Json &obj, const char *key);
 
 // The value must be a JSON array; each element is handed to read in order, and one throw fails the list.

@@ -47,7 +47,8 @@ QString dateTime(const std::optional<QDateTime> &value)
 QString duration(qint64 seconds)
 {
     const QString sign = seconds < 0 ? QStringLiteral("-") : QString();
-    const qint64 s = seconds < 0 ? -seconds : seconds;
+    // The magnitude in unsigned arithmetic: negating the smallest qint64 would overflow.
+    const quint64 s = seconds < 0 ? 0 - quint64(seconds) : quint64(seconds);
     return sign + QStringLiteral("%1:%2:%3.000000")
                       .arg(s / 3600)
                       .arg((s / 60) % 60, 2, 10, QLatin1Char('0'))
@@ -86,6 +87,27 @@ QString json(const Json &value)
     }
 }
 
+namespace {
+
+// A wall-clock reading that the clocks skipped (the hour a change to summer time jumps over) is read with
+// the offset in force before the jump, so it lands as far after the jump as it lay inside the gap: 02:30
+// on a day the clocks go from 02:00 to 03:00 is 03:30. Newer Qt reads gap times this way; Qt 6.4 gives
+// an invalid date-time, which must never reach a stored plan or a position.
+QDateTime localDateTime(QDate date, QTime time)
+{
+    const QDateTime local(date, time, Qt::LocalTime);
+    if (local.isValid())
+        return local;
+    const qint64 wallMs = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    // A day before the reading (taken as UTC) lies before the jump, as no zone is a day away from UTC,
+    // and after the previous one, as no zone changes its offset twice in a day.
+    constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
+    const int offsetBefore = QDateTime::fromMSecsSinceEpoch(wallMs - kDayMs, Qt::LocalTime).offsetFromUtc();
+    return QDateTime::fromMSecsSinceEpoch(wallMs - qint64(offsetBefore) * 1000, Qt::LocalTime);
+}
+
+} // namespace
+
 std::optional<QDateTime> parseIsoDateTime(const QString &text)
 {
     // Date, optional time with optional fraction, optional zone; separators between the numbers may be
@@ -100,8 +122,12 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text)
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    if (m.captured(8).isEmpty())
-        return QDateTime(date, time, Qt::LocalTime);
+    if (m.captured(8).isEmpty()) {
+        const QDateTime local = localDateTime(date, time);
+        if (!local.isValid())
+            return std::nullopt;
+        return local;
+    }
     QDateTime utc(date, time, Qt::UTC);
     if (!m.captured(9).isEmpty()) {
         const int offsetSeconds = (m.captured(10).toInt() * 60 + m.captured(11).toInt()) * 60;
@@ -117,6 +143,13 @@ std::optional<QDateTime> lenientDate(const Json &obj, const char *key)
     } catch (const FormatException &e) {
         throw FormatException(QStringLiteral("Field \"%1\": %2").arg(QString::fromUtf8(key), e.message()));
     }
+}
+
+QDateTime resolveLocalGap(const QDateTime &value)
+{
+    if (value.isValid() || value.timeSpec() != Qt::LocalTime || !value.date().isValid() || !value.time().isValid())
+        return value;
+    return localDateTime(value.date(), value.time());
 }
 
 QString isoDateTime(const QDateTime &value)

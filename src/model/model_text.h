@@ -27,13 +27,19 @@ QString duration(qint64 seconds);
 QString json(const Json &value);
 
 // ISO 8601 date or date-time text ("2024-05-01", "2024-05-01T12:34:56.789Z", "2024-05-01 12:34:56+02:00").
-// With a zone the result is the UTC instant; without one it is a local date-time. nullopt when the
-// text is not such a date.
+// With a zone the result is the UTC instant; without one it is a local date-time. A local time that the
+// clocks skipped (a daylight-saving gap) is moved forward by the length of the gap: in Europe/Berlin,
+// 2024-03-31T02:30 reads as 03:30 summer time. nullopt when the text is not such a date; the result is
+// never an invalid date-time.
 std::optional<QDateTime> parseIsoDateTime(const QString &text);
 
 // Lenient date of a member: a missing key or null gives nullopt, a text that is no date gives nullopt,
 // any other kind of value throws FormatException.
 std::optional<QDateTime> lenientDate(const Json &obj, const char *key);
+
+// A local date-time that Qt holds as invalid because the clocks skipped its wall-clock time, as the
+// moment parseIsoDateTime reads for that time; any other value unchanged.
+QDateTime resolveLocalGap(const QDateTime &value);
 
 // ISO 8601 text that parseIsoDateTime reads back to the same date-time ("Z" only for UTC).
 QString isoDateTime(const QDateTime &value);

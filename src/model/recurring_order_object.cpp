@@ -7,7 +7,7 @@
 RecurringOrderObject::RecurringOrderObject(QString asset, QString tradingPair, QString exchangeName,
                                            QDateTime lastExecution)
     : asset(std::move(asset)), tradingPair(std::move(tradingPair)), exchangeName(std::move(exchangeName)),
-      lastExecution(std::move(lastExecution))
+      lastExecution(ModelText::resolveLocalGap(lastExecution))
 {
 }
 
@@ -18,7 +18,7 @@ Json RecurringOrderObject::toJson() const
     j["tradingPair"] = tradingPair.toStdString();
     j["exchangeName"] = exchangeName.toStdString();
     j["duration"] = qint64(duration.count()); // whole seconds; not read back
-    j["lastExecution"] = ModelText::isoDateTime(lastExecution).toStdString();
+    j["lastExecution"] = ModelText::isoDateTime(ModelText::resolveLocalGap(lastExecution)).toStdString();
     j["amountInFiat"] = amountInFiat; // a double, so the writer keeps "10.0"
     j["displayNotification"] = displayNotification;
     j["requestConfirmDaysBefore"] = requestConfirmDaysBefore;
@@ -33,7 +33,7 @@ RecurringOrderObject RecurringOrderObject::fromJson(const Json &json)
     const QString exchangeName = JsonRead::string(json, "exchangeName");
     const QString lastText = JsonRead::string(json, "lastExecution");
     const auto last = ModelText::parseIsoDateTime(lastText);
-    if (!last)
+    if (!last || !last->isValid())
         throw FormatException(QStringLiteral("Field \"lastExecution\": not a date-time: ") + lastText);
     RecurringOrderObject plan(asset, tradingPair, exchangeName, *last);
     plan.amountInFiat = JsonRead::strictDouble(json, "amountInFiat");

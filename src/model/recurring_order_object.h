@@ -18,7 +18,8 @@ public:
     static constexpr std::chrono::seconds newPlanDuration{7 * 24 * 60 * 60};
     static constexpr std::chrono::seconds readPlanDuration{2000};
 
-    // A new plan: every seven days, 10.0 in fiat, both flags off.
+    // A new plan: every seven days, 10.0 in fiat, both flags off. A local lastExecution that the clocks
+    // skipped is kept as the moment after the gap (ModelText::resolveLocalGap), so it can be written.
     RecurringOrderObject(QString asset, QString tradingPair, QString exchangeName, QDateTime lastExecution);
 
     QString asset;
@@ -30,7 +31,9 @@ public:
     bool displayNotification = false;
     bool requestConfirmDaysBefore = false;
 
-    // Members in a fixed order; "amountInFiat" always as a real (10.0), since the reader rejects 10.
+    // Members in a fixed order; "amountInFiat" always as a real (10.0), since the reader rejects 10. A plan
+    // without a valid lastExecution gets an empty "lastExecution", which fromJson refuses: AppPrefs never
+    // stores such a plan.
     Json toJson() const;
     static RecurringOrderObject fromJson(const Json &json);
 

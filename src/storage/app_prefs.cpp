@@ -3,12 +3,17 @@
 #include "core/debug_log.h"
 #include "core/exceptions.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QtNumeric>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -45,6 +50,9 @@ bool readJson(QIODevice &device, QSettings::SettingsMap &map)
             continue;
         } else if (v.is_boolean()) {
             map.insert(key, v.get<bool>());
+        } else if (v.is_number_unsigned() && v.get<quint64>() > quint64(std::numeric_limits<qint64>::max())) {
+            // Kept as it is, so writing the file back never changes it; readers refuse it as out of range.
+            map.insert(key, QVariant::fromValue<quint64>(v.get<quint64>()));
         } else if (v.is_number_integer()) {
             map.insert(key, QVariant::fromValue<qint64>(v.get<qint64>()));
         } else if (v.is_number_float()) {
@@ -78,9 +86,11 @@ bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
             break;
         case QMetaType::Int:
         case QMetaType::LongLong:
+            root[key] = v.toLongLong();
+            break;
         case QMetaType::UInt:
         case QMetaType::ULongLong:
-            root[key] = v.toLongLong();
+            root[key] = v.toULongLong();
             break;
         case QMetaType::Double:
             root[key] = v.toDouble();
@@ -106,14 +116,53 @@ QSettings::Format jsonFormat()
     return format;
 }
 
+// True unless the file exists and holds something the store cannot read. A file that cannot be opened is
+// left to QSettings, which reports it as an access error.
+bool readsAsPreferences(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || file.size() == 0 || !file.open(QIODevice::ReadOnly))
+        return true;
+    QSettings::SettingsMap ignored;
+    return readJson(file, ignored);
+}
+
+// Renames a damaged file to "<name>.damaged-<UTC time>" in the same folder (with "-2", "-3", ... when that
+// name is taken), so that it is never overwritten and can still be looked at or mended by hand.
+void moveAside(const QString &path, AppPrefs::TimePoint now)
+{
+    const qint64 ms = std::chrono::floor<std::chrono::milliseconds>(now).time_since_epoch().count();
+    const QString stem = path + QStringLiteral(".damaged-")
+        + QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = stem;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = stem + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, target))
+        throw StoreException(QStringLiteral("The preferences file is damaged and could not be moved aside: ") + path);
+    debugLog(QStringLiteral("The preferences file %1 could not be read; it was moved aside to %2 and the defaults apply")
+                 .arg(path, target));
+}
+
 // One QSettings per file for the whole process: every AppPrefs on that file shares its memory.
-std::shared_ptr<QSettings> sharedStore(const QString &path)
+//
+// A damaged file is moved aside before QSettings ever opens it. Qt keeps one record per file and process:
+// after a failed read it would hand the next QSettings on the same, unchanged file an empty map without
+// reading again, and that one's first write would replace the damaged file with almost nothing.
+std::shared_ptr<QSettings> sharedStore(const QString &path, AppPrefs::TimePoint now)
 {
     static QHash<QString, std::weak_ptr<QSettings>> stores;
     const QString canonical = QDir::cleanPath(QDir(path).absolutePath());
     if (auto existing = stores.value(canonical).lock())
         return existing;
+    if (!readsAsPreferences(canonical))
+        moveAside(canonical, now);
     auto settings = std::make_shared<QSettings>(canonical, jsonFormat());
+    if (settings->status() == QSettings::FormatError) {
+        // Damaged between the check and the read. With the file gone, Qt reads again (as empty).
+        settings.reset();
+        moveAside(canonical, now);
+        settings = std::make_shared<QSettings>(canonical, jsonFormat());
+    }
     if (settings->status() != QSettings::NoError)
         throw StoreException(QStringLiteral("The preferences file could not be read: ") + canonical);
     stores.insert(canonical, settings);
@@ -142,6 +191,12 @@ bool boolOf(const std::shared_ptr<QSettings> &store, const QString &key, bool fa
     return v.toBool();
 }
 
+bool beyondInt64(const QVariant &v)
+{
+    return (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::UInt)
+        && v.toULongLong() > quint64(std::numeric_limits<qint64>::max());
+}
+
 std::optional<qint64> intOf(const std::shared_ptr<QSettings> &store, const QString &key)
 {
     const QVariant v = raw(store, key);
@@ -152,6 +207,8 @@ std::optional<qint64> intOf(const std::shared_ptr<QSettings> &store, const QStri
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
+        if (beyondInt64(v))
+            throw FormatException(QStringLiteral("Preference \"%1\" holds a whole number out of range").arg(key));
         return v.toLongLong();
     default:
         wrongType(key, v, "a whole number");
@@ -209,7 +266,7 @@ QString AppPrefs::defaultSettingsPath()
 QCoro::Task<AppPrefs *> AppPrefs::init()
 {
     if (!store_)
-        store_ = sharedStore(path_);
+        store_ = sharedStore(path_, clock_());
     debugLog(QStringLiteral("VelmoraPrefs initialized"));
     co_return this;
 }
@@ -294,34 +351,70 @@ void AppPrefs::setMeineAssetsSort(const FilterItem &item)
         store_->setValue(kMeineAssetsSort, item.key);
 }
 
-QList<RecurringOrderObject> AppPrefs::getRecurringOrderObjects() const
+namespace {
+
+// One stored plan text and, when it reads, its plan.
+struct StoredPlan
+{
+    QString text;
+    std::optional<RecurringOrderObject> plan;
+};
+
+// The stored plan texts in order. A text that does not read is logged and comes without a plan: one
+// damaged plan must not hide the others, nor stop new ones from being added.
+QList<StoredPlan> storedPlans(const std::shared_ptr<QSettings> &store)
 {
     QStringList texts;
-    const QVariant v = raw(store_, kRecurringOrders);
+    const QVariant v = raw(store, kRecurringOrders);
     if (v.isValid()) {
         if (v.typeId() != QMetaType::QStringList)
             wrongType(kRecurringOrders, v, "a list of texts");
         texts = v.toStringList();
     }
     debugLog(QStringLiteral("StringList: [") + texts.join(QStringLiteral(", ")) + QStringLiteral("]"));
-    QList<RecurringOrderObject> plans;
+    QList<StoredPlan> plans;
     for (const auto &text : std::as_const(texts)) {
-        const Json json = JsonText::parse(text);
-        if (!json.is_object())
-            throw FormatException(QStringLiteral("A stored recurring order is not a JSON object"));
-        plans.append(RecurringOrderObject::fromJson(json));
+        StoredPlan stored{text, std::nullopt};
+        try {
+            const Json json = JsonText::parse(text);
+            if (!json.is_object())
+                throw FormatException(QStringLiteral("not a JSON object"));
+            stored.plan = RecurringOrderObject::fromJson(json);
+        } catch (const FormatException &e) {
+            debugLog(QStringLiteral("Skipping an unreadable recurring order: ") + e.message());
+        }
+        plans.append(std::move(stored));
     }
+    return plans;
+}
+
+} // namespace
+
+QList<RecurringOrderObject> AppPrefs::getRecurringOrderObjects() const
+{
+    QList<RecurringOrderObject> plans;
+    for (const auto &stored : storedPlans(store_))
+        if (stored.plan)
+            plans.append(*stored.plan);
     return plans;
 }
 
 QCoro::Task<void> AppPrefs::addRecurringOrder(RecurringOrderObject plan)
 {
-    QList<RecurringOrderObject> plans = getRecurringOrderObjects();
-    plans.append(plan);
-    debugLog(QStringLiteral("List: ") + plans.first().toString());
+    const QList<StoredPlan> stored = storedPlans(store_);
+    // Only what reads back goes into the file (a plan without a valid date would not).
+    const Json json = plan.toJson();
+    RecurringOrderObject::fromJson(json);
     QStringList texts;
-    for (const auto &p : std::as_const(plans))
-        texts.append(JsonText::dumpString(p.toJson()));
+    std::optional<RecurringOrderObject> first;
+    for (const auto &s : stored) {
+        // Readable plans are written afresh; unreadable texts are kept exactly as they were.
+        texts.append(s.plan ? JsonText::dumpString(s.plan->toJson()) : s.text);
+        if (s.plan && !first)
+            first = s.plan;
+    }
+    texts.append(JsonText::dumpString(json));
+    debugLog(QStringLiteral("List: ") + (first ? first->toString() : plan.toString()));
     // Read, append and write happen before anything waits, so two quick calls both keep their plan.
     if (const auto store = store_) {
         store->setValue(kRecurringOrders, texts);
@@ -335,17 +428,33 @@ QCoro::Task<void> AppPrefs::addRecurringOrder(RecurringOrderObject plan)
 
 bool AppPrefs::shouldCheckForUpdate()
 {
-    const std::optional<qint64> lastMs = intOf(store_, kLastUpdateCheck);
-    debugLog(QStringLiteral("LastUpdateCheck: ") + (lastMs ? QString::number(*lastMs) : QStringLiteral("null")));
+    // A stored time too large for the signed range (no clock writes one) counts like one too far away
+    // to compute with: as never checked.
+    const QVariant stored = raw(store_, kLastUpdateCheck);
+    const bool storedBeyondRange = beyondInt64(stored);
+    const std::optional<qint64> lastMs = storedBeyondRange ? std::nullopt : intOf(store_, kLastUpdateCheck);
+    debugLog(QStringLiteral("LastUpdateCheck: ")
+             + (lastMs || storedBeyondRange ? stored.toString() : QStringLiteral("null")));
     if (!store_)
         return true;
     const TimePoint now = clock_();
-    if (lastMs) {
-        const TimePoint last{std::chrono::milliseconds(*lastMs)};
-        const auto diff = now >= last ? now - last : last - now;
-        debugLog(QStringLiteral("Diff since last update check: ") + durationText(diff));
-        if (diff <= kUpdateCheckInterval)
-            return false;
+    if (storedBeyondRange) {
+        debugLog(QStringLiteral("LastUpdateCheck out of range, taken as never checked"));
+    } else if (lastMs) {
+        // Milliseconds to microseconds and the distance to now, both checked: a stored value no clock can
+        // have written must not wrap around into "checked a moment ago".
+        qint64 lastUs = 0;
+        qint64 diffUs = 0;
+        if (qMulOverflow(*lastMs, qint64(1000), &lastUs)
+            || qSubOverflow(qint64(now.time_since_epoch().count()), lastUs, &diffUs)
+            || diffUs == std::numeric_limits<qint64>::min()) {
+            debugLog(QStringLiteral("LastUpdateCheck out of range, taken as never checked"));
+        } else {
+            const std::chrono::microseconds diff(diffUs < 0 ? -diffUs : diffUs);
+            debugLog(QStringLiteral("Diff since last update check: ") + durationText(diff));
+            if (diff <= kUpdateCheckInterval)
+                return false;
+        }
     }
     const qint64 nowMs = std::chrono::floor<std::chrono::milliseconds>(now).time_since_epoch().count();
     store_->setValue(kLastUpdateCheck, QVariant::fromValue<qint64>(nowMs));

@@ -5,7 +5,8 @@
 //
 // Until init() completed, readers answer their defaults and writers do nothing (owners that start init
 // without waiting rely on that). A stored value of the wrong type makes its reader throw
-// FormatException: the file keeps JSON types, so a text is never mistaken for a number.
+// FormatException: the file keeps JSON types, so a text is never mistaken for a number. So does a whole
+// number beyond the signed 64-bit range, which is nonetheless written back unchanged.
 #include "core/json.h"
 #include "model/filter_item.h"
 #include "model/order.h"
@@ -29,7 +30,7 @@ class AppPrefs
 {
 public:
     using TimePoint = std::chrono::sys_time<std::chrono::microseconds>;
-    // The current time; tests set it to decide the update check.
+    // The current time; tests set it to decide the update check and the name of a damaged file.
     using Clock = std::function<TimePoint()>;
 
     static constexpr auto kUpdateCheckInterval = std::chrono::microseconds(2'592'000'000'000LL); // 30 days
@@ -43,8 +44,10 @@ public:
 
     static QString defaultSettingsPath();
 
-    // Attaches the shared store. Calling it again is harmless. Throws StoreException when the file
-    // cannot be read; the object then keeps answering defaults.
+    // Attaches the shared store. Calling it again is harmless. A file whose contents cannot be read is
+    // moved aside (same folder, "<name>.damaged-<UTC time>", with a log line) and a fresh one is started,
+    // so every value reads as its default. Throws StoreException when the file cannot be opened or the
+    // damaged one cannot be moved; the object then keeps answering defaults and writes nothing.
     QCoro::Task<AppPrefs *> init();
     bool isInitialized() const { return store_ != nullptr; }
 
@@ -78,13 +81,16 @@ public:
     void setMeineAssetsSort(const FilterItem &item);
 
     // The recurring-buy plans in stored order. A stored text that is no JSON object, or a plan that
-    // RecurringOrderObject::fromJson rejects, throws FormatException.
+    // RecurringOrderObject::fromJson rejects, is skipped with a log line; a stored value that is no list
+    // of texts throws FormatException.
     QList<RecurringOrderObject> getRecurringOrderObjects() const;
-    // Appends a plan and completes once the file is written; throws StoreException when it cannot be,
-    // FormatException when a stored plan is damaged (nothing is written then).
+    // Appends a plan and completes once the file is written; throws StoreException when it cannot be.
+    // Unreadable stored texts are kept as they are. A plan that would not read back (no valid
+    // lastExecution) throws FormatException and nothing is written.
     QCoro::Task<void> addRecurringOrder(RecurringOrderObject plan);
 
-    // Answers true (and remembers now) when the last check is unknown or more than 30 days away.
+    // Answers true (and remembers now) when the last check is unknown or more than 30 days away. A stored
+    // time whose distance to now does not fit in 64-bit microseconds counts as unknown.
     bool shouldCheckForUpdate();
 
     // After a successful buy: asks for a store review once per installation.

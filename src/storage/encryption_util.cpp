@@ -6,6 +6,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace EncryptionUtil {
@@ -48,13 +49,19 @@ QByteArray aesCtr(const QByteArray &input, const KeyMaterial &m)
         != 1)
         throw AppException(QStringLiteral("Cipher could not be initialised"));
     QByteArray out(input.size() + kBlock, Qt::Uninitialized);
+    // OpenSSL counts in int: feed the input in pieces that always fit. Counter mode streams, so the
+    // result is the same as in one piece.
+    constexpr qsizetype kPiece = qsizetype(1) << 30;
+    qsizetype total = 0;
     int len = 0;
-    int total = 0;
-    if (EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &len,
-                          reinterpret_cast<const unsigned char *>(input.constData()), int(input.size()))
-        != 1)
-        throw AppException(QStringLiteral("Cipher failed"));
-    total = len;
+    for (qsizetype done = 0; done < input.size(); done += kPiece) {
+        const int n = int(std::min(kPiece, input.size() - done));
+        if (EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(out.data()) + total, &len,
+                              reinterpret_cast<const unsigned char *>(input.constData()) + done, n)
+            != 1)
+            throw AppException(QStringLiteral("Cipher failed"));
+        total += len;
+    }
     if (EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(out.data()) + total, &len) != 1)
         throw AppException(QStringLiteral("Cipher failed"));
     total += len;

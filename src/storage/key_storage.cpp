@@ -116,15 +116,15 @@ QCoro::Task<QList<ListedPair>> listPairs(Store store, Whose whose = Whose::Selec
         const QString &value = it.value();
         if (isReservedKey(key) || !value.contains(QLatin1Char(';')))
             continue;
-        if (isNamed(profile)) {
-            if (!key.startsWith(*profile->profileName + QLatin1Char('.')))
-                continue;
-        } else if (belongsToNamedProfile(key, profiles)) {
-            // The default profile must not trade with another profile's keys.
+        if (isNamed(profile) && !key.startsWith(*profile->profileName + QLatin1Char('.')))
             continue;
-        }
         try {
             ApiKeyPair pair = ApiKeyPair::fromCSV(value);
+            // The default profile files a pair under its API key and nothing else does. Any other entry is
+            // a named profile's, and stays one after that profile left the list: the default profile must
+            // never trade with it.
+            if (!isNamed(profile) && pair.apiKey != key)
+                continue;
             registerPairSecrets(pair);
             out.append({key, std::move(pair)});
         } catch (const FormatException &) {

@@ -7,7 +7,9 @@
 //   "selectedProfile"     the selected profile's name; absent means the default profile
 //   "email", "password"   the default profile's credentials; "<name>.email", "<name>.password" a named one's
 //   "<name>.<exchange>"   a named profile's key pair ("work.kraken"), as "key;secret;Exchange"
-//   "<api key>"           a key pair of the default profile, as "key;secret;Exchange"
+//   "<api key>"           a key pair of the default profile, as "key;secret;Exchange"; the default profile
+//                         reads only entries whose key is their own API key, so the pairs of named profiles,
+//                         listed or removed, never become its pairs
 //
 // Every operation is a coroutine that keeps the store alive by itself, so a KeyStorage may be
 // destroyed while its tasks still run. Log lines name keys and profiles, never a value.

@@ -525,10 +525,10 @@ TEST_F(CoinbaseApiTest, FailedKeyTestRestoresThePreviousPairAndASuccessfulOneKee
 
 TEST_F(CoinbaseApiTest, EmptyKeyFailsWithKeyNotSetAndNothingIsSent)
 {
-    // A stored pair whose key is empty but whose secret is a good private key.
+    // A stored pair whose key is empty but whose secret is a good private key, filed as the default
+    // profile files it: under its (empty) API key.
     auto keyless = std::make_shared<MemorySecureStore>(
-        SecureEntries{{QStringLiteral("coinbase-entry"), QStringLiteral(";") + FakeCoinbase::kTestPrivatePem +
-                                                             QStringLiteral(";Coinbase")}});
+        SecureEntries{{QString(), QStringLiteral(";") + FakeCoinbase::kTestPrivatePem + QStringLiteral(";Coinbase")}});
     auto api = CoinbaseAPI::create(User(), options(keyless));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return api->keyPair().has_value(); }));
     ASSERT_EQ(api->keyPair()->apiSecret, FakeCoinbase::kTestPrivatePem);

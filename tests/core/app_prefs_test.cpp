@@ -4,6 +4,9 @@
 #include "core/exceptions.h"
 #include "support/async.h"
 
+#include "support/local_time_zone.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -170,13 +173,59 @@ TEST_F(AppPrefsTest, AStoredValueOfTheWrongTypeFailsItsReader)
     EXPECT_THROW(prefs.getRecurringOrderObjects(), FormatException);
 }
 
-TEST_F(AppPrefsTest, ADamagedFileFailsInitAndLeavesTheDefaults)
+// Start-up opens the file twice (update check, then theme). A damaged file must survive both: it is
+// moved aside under a stamped name, and the application goes on with the defaults.
+TEST_F(AppPrefsTest, ADamagedFileIsMovedAsideAndNeverOverwritten)
 {
-    writeFile("{not json");
-    AppPrefs prefs(path());
-    EXPECT_THROW(TestAsync::await(prefs.init()), StoreException);
-    EXPECT_FALSE(prefs.isInitialized());
-    EXPECT_EQ(prefs.getTheme(), QStringLiteral("standard"));
+    const QByteArray damaged = R"({"theme":"dark","requirePinOnBuyAndSell":true,"recurringOrders":["{}"],)";
+    writeFile(damaged);
+    const AppPrefs::TimePoint now = sys_days(2024y / March / 31) + hours(1) + minutes(30) + microseconds(7);
+    const auto clock = [now] { return now; };
+    DebugLog::Capture capture;
+    {
+        AppPrefs first = initialized(clock);
+        EXPECT_TRUE(first.isInitialized());
+        EXPECT_TRUE(first.shouldCheckForUpdate()); // writes
+        first.sync();
+    }
+    AppPrefs second = initialized(clock);
+    EXPECT_EQ(second.getTheme(), QStringLiteral("standard"));
+    EXPECT_FALSE(second.getEnableRequirePinOnBuyAndSell());
+    second.setTheme(QStringLiteral("dark"));
+    second.sync();
+
+    const QString aside = path() + QStringLiteral(".damaged-20240331-013000");
+    QFile moved(aside);
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), damaged);
+    EXPECT_TRUE(capture.contains(QStringLiteral("moved aside to ") + aside));
+    // The file in place is a fresh one holding only what was written since.
+    QFile current(path());
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    const Json onDisk = Json::parse(current.readAll().toStdString());
+    EXPECT_EQ(onDisk["theme"], "dark");
+    EXPECT_FALSE(onDisk.contains("requirePinOnBuyAndSell"));
+}
+
+TEST_F(AppPrefsTest, AnotherDamagedFileInTheSameSecondGetsItsOwnName)
+{
+    const AppPrefs::TimePoint now{seconds(1'700'000'000)};
+    const QList<QByteArray> texts = {"{not json", R"({"theme":{"nested":1}})", R"(["a list"])"};
+    for (const QByteArray &text : texts) {
+        writeFile(text);
+        AppPrefs prefs = initialized([now] { return now; });
+        EXPECT_EQ(prefs.getTheme(), QStringLiteral("standard")) << text.constData();
+    }
+    const QStringList aside = QDir(dir_.path()).entryList({QStringLiteral("prefs.json.damaged-*")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(aside.size(), texts.size()) << aside.join(QLatin1Char(' ')).toStdString();
+    QList<QByteArray> kept;
+    for (const QString &name : aside) {
+        QFile f(dir_.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        kept.append(f.readAll());
+    }
+    for (const QByteArray &text : texts)
+        EXPECT_TRUE(kept.contains(text)) << text.constData();
 }
 
 TEST_F(AppPrefsTest, RecurringOrdersAreAppendedInOrderAndWrittenToDisk)
@@ -209,26 +258,58 @@ TEST_F(AppPrefsTest, RecurringOrdersAreAppendedInOrderAndWrittenToDisk)
     EXPECT_EQ(plans[1].lastExecution, when);
 }
 
-TEST_F(AppPrefsTest, ADamagedPlanFailsReadingAndAddingWithoutWriting)
+// A plan that cannot be read (damaged, or written with an empty date by an earlier version) is skipped
+// with a log line; the others still read, and adding keeps the unreadable text as it was.
+TEST_F(AppPrefsTest, AnUnreadablePlanIsSkippedAndKeptWithoutBlockingTheOthers)
 {
-    for (const char *bad : {R"([1,2])", R"({\"asset\":\"XBT\"})"}) {
+    const char *good = R"({"asset":"XBT","tradingPair":"XXBTZEUR","exchangeName":"kraken","duration":604800,)"
+                       R"("lastExecution":"2024-03-01T10:00:00.000Z","amountInFiat":10.0,"displayNotification":false,)"
+                       R"("requestConfirmDaysBefore":false})";
+    const char *emptyDate = R"({"asset":"ETH","tradingPair":"XETHZEUR","exchangeName":"kraken","duration":604800,)"
+                            R"("lastExecution":"","amountInFiat":10.0,"displayNotification":false,)"
+                            R"("requestConfirmDaysBefore":false})";
+    for (const char *bad : {"[1,2]", R"({"asset":"XBT"})", "not json", emptyDate}) {
+        SCOPED_TRACE(bad);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("p.json"));
         {
+            Json stored = Json::object();
+            stored["recurringOrders"] = Json::array({bad, good});
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray(R"({"recurringOrders":[")") + bad + R"("]})");
+            f.write(QByteArray::fromStdString(stored.dump()));
         }
         AppPrefs prefs(file);
         TestAsync::await(prefs.init());
-        EXPECT_THROW(prefs.getRecurringOrderObjects(), FormatException) << bad;
-        const RecurringOrderObject plan(QStringLiteral("XBT"), QStringLiteral("XXBTZEUR"), QStringLiteral("kraken"),
-                                        QDateTime::currentDateTimeUtc());
-        EXPECT_THROW(TestAsync::await(prefs.addRecurringOrder(plan)), FormatException) << bad;
-        prefs.sync();
+        DebugLog::Capture capture;
+        const auto plans = prefs.getRecurringOrderObjects();
+        ASSERT_EQ(plans.size(), 1);
+        EXPECT_EQ(plans[0].asset, QStringLiteral("XBT"));
+        EXPECT_TRUE(capture.contains(QStringLiteral("Skipping an unreadable recurring order")));
+
+        const RecurringOrderObject plan(QStringLiteral("SOL"), QStringLiteral("SOLEUR"), QStringLiteral("kraken"),
+                                        QDateTime(QDate(2024, 4, 2), QTime(9, 0), Qt::UTC));
+        TestAsync::await(prefs.addRecurringOrder(plan));
+        EXPECT_EQ(prefs.getRecurringOrderObjects().size(), 2);
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(Json::parse(f.readAll().toStdString())["recurringOrders"].size(), 1u);
+        const Json onDisk = Json::parse(f.readAll().toStdString())["recurringOrders"];
+        ASSERT_EQ(onDisk.size(), 3u);
+        EXPECT_EQ(onDisk[0], bad);
+        EXPECT_EQ(Json::parse(onDisk[2].get<std::string>())["asset"], "SOL");
+    }
+}
+
+TEST_F(AppPrefsTest, APlanWithoutAValidDateIsRefusedAndNothingIsWritten)
+{
+    AppPrefs prefs = initialized();
+    const RecurringOrderObject plan(QStringLiteral("XBT"), QStringLiteral("XXBTZEUR"), QStringLiteral("kraken"), QDateTime());
+    EXPECT_THROW(TestAsync::await(prefs.addRecurringOrder(plan)), FormatException);
+    prefs.sync();
+    EXPECT_TRUE(prefs.getRecurringOrderObjects().isEmpty());
+    QFile f(path());
+    if (f.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(Json::parse(f.readAll().toStdString()).contains("recurringOrders"));
     }
 }
 
@@ -296,6 +377,67 @@ TEST_F(AppPrefsTest, UpdateCheckStoresTheFloorOfTheMillisecondsAndLogsTheDiffere
     EXPECT_TRUE(capture.contains(QStringLiteral("Diff since last update check: 721:00:00.001004")));
 }
 
+namespace {
+
+// "now" and a stored millisecond value that, multiplied by 1000 without a check, wraps around to exactly
+// "now" and so looks like a check made this very moment.
+constexpr qint64 kNowMicros = 1'700'000'000'000'384LL;
+constexpr qint64 kWrapsToNow = 18'448'444'073'709'552LL;
+static_assert(quint64(kWrapsToNow) * 1000u == quint64(kNowMicros));
+
+} // namespace
+
+// A stored time that no clock can have written is taken as "never checked": check now and store now.
+TEST_F(AppPrefsTest, AStoredUpdateCheckOutOfRangeCountsAsNeverChecked)
+{
+    const QByteArray storedValues[] = {
+        QByteArray::number(kWrapsToNow),
+        "9223372036854775807",
+        "-9223372036854775808",
+        "-9223372036854775", // fits in microseconds, but its distance to now does not
+        "-9300000000000000",
+        "18446744073709551615",
+    };
+    for (const QByteArray &stored : storedValues) {
+        SCOPED_TRACE(stored.constData());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("p.json"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(R"({"lastUpdateCheck":)") + stored + "}");
+        }
+        const AppPrefs::TimePoint now{microseconds(kNowMicros)};
+        AppPrefs prefs(file, [now] { return now; });
+        TestAsync::await(prefs.init());
+        DebugLog::Capture capture;
+        EXPECT_TRUE(prefs.shouldCheckForUpdate());
+        EXPECT_TRUE(capture.contains(QStringLiteral("out of range")));
+        EXPECT_FALSE(prefs.shouldCheckForUpdate());
+        prefs.sync();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Json::parse(f.readAll().toStdString())["lastUpdateCheck"], kNowMicros / 1000);
+    }
+}
+
+// A whole number beyond the signed 64-bit range is refused by the reader that wants one, and any such value
+// is written back exactly as it was read.
+TEST_F(AppPrefsTest, WholeNumbersBeyondTheSignedRangeAreRefusedAndKept)
+{
+    writeFile(R"({"openTrades":18446744073709551615,"fromANewerVersion":18446744073709551615})");
+    AppPrefs prefs = initialized();
+    EXPECT_THROW(prefs.getOpenTrades(), FormatException);
+    prefs.setTheme(QStringLiteral("dark"));
+    prefs.sync();
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const Json onDisk = Json::parse(f.readAll().toStdString());
+    EXPECT_EQ(onDisk["fromANewerVersion"].dump(), "18446744073709551615");
+    EXPECT_EQ(onDisk["openTrades"].dump(), "18446744073709551615");
+    EXPECT_EQ(onDisk["theme"], "dark");
+}
+
 TEST_F(AppPrefsTest, AppRatingIsAskedOncePerInstallationEvenWithoutAPrompt)
 {
     auto review = std::make_shared<FakeStoreReview>(false);
@@ -327,4 +469,27 @@ TEST(DesktopStoreReview, IsNeverAvailable)
 {
     DesktopStoreReview review;
     EXPECT_FALSE(TestAsync::await(review.isAvailable()));
+}
+
+namespace {
+class AppPrefsGapTime : public BerlinLocalTime
+{
+protected:
+    QTemporaryDir dir_;
+};
+} // namespace
+
+// A plan last run at a local time the clocks skipped is stored readably and does not block later plans.
+TEST_F(AppPrefsGapTime, APlanMadeAtAGapTimeIsStoredReadably)
+{
+    AppPrefs prefs(dir_.filePath(QStringLiteral("p.json")));
+    TestAsync::await(prefs.init());
+    const RecurringOrderObject atGap(QStringLiteral("XBT"), QStringLiteral("XXBTZEUR"), QStringLiteral("kraken"), gapTime());
+    TestAsync::await(prefs.addRecurringOrder(atGap));
+    const RecurringOrderObject later(QStringLiteral("ETH"), QStringLiteral("XETHZEUR"), QStringLiteral("kraken"), afterGap());
+    TestAsync::await(prefs.addRecurringOrder(later));
+    const auto plans = prefs.getRecurringOrderObjects();
+    ASSERT_EQ(plans.size(), 2);
+    EXPECT_EQ(plans[0].lastExecution, afterGap());
+    EXPECT_EQ(plans[1].asset, QStringLiteral("ETH"));
 }

@@ -147,6 +147,41 @@ TEST(Formatter, FloorToPrecisionFailsWhenTheScaledValueIsNotFinite)
     EXPECT_THROW(formatter::floorToPrecision(10, 1e300), FormatException);
 }
 
+// Precisions come from the backend as 64-bit integers. Beyond what a double can carry (10^308 down to
+// 10^-324) every precision gives the same answer as the bound, and one whose answer is no finite double
+// fails instead of wrapping around or answering more than x.
+TEST(Formatter, FloorToPrecisionTakesAnyPrecisionWithoutOverflow)
+{
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    struct Case
+    {
+        qint64 p;
+        double x;
+        double expected;
+    } cuts[] = {
+        {std::numeric_limits<int>::min(), 5.0, 0.0},
+        {kMin, 5.0, 0.0},
+        {-400, 1e308, 0.0},
+        {-308, 5e307, 0.0},
+        {-307, 5e307, 5e307},
+        {-(qint64(1) << 32) + 2, 123.0, 0.0}, // an int would see 2
+    };
+    for (const auto &c : cuts) {
+        const double got = formatter::floorToPrecision(c.p, c.x);
+        EXPECT_EQ(got, c.expected) << "p=" << c.p << " x=" << c.x;
+        EXPECT_LE(got, c.x) << "p=" << c.p << " x=" << c.x;
+    }
+    for (const qint64 p : {qint64(std::numeric_limits<int>::max()), kMax, (qint64(1) << 32) + 2, qint64(400)})
+        EXPECT_THROW(formatter::floorToPrecision(p, 1.555), FormatException) << p;
+    // Cut towards minus infinity to a power of ten no double reaches.
+    for (const qint64 p : {qint64(-309), qint64(-400), qint64(std::numeric_limits<int>::min()), kMin})
+        EXPECT_THROW(formatter::floorToPrecision(p, -5.0), FormatException) << p;
+    EXPECT_EQ(formatter::floorToPrecision(qint64(-308), -5.0), -1e308);
+    EXPECT_THROW(formatter::getPercentRounded(kMax, 1.0, 50), FormatException);
+    EXPECT_EQ(formatter::getPercentRounded(kMin, 1.0, 50), 0.0);
+}
+
 TEST(Formatter, GetPercentRounded)
 {
     EXPECT_EQ(formatter::getPercentRounded(4, 0.5, 25), 0.125);

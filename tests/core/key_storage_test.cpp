@@ -179,6 +179,50 @@ TEST_F(KeyStorageTest, TheDefaultProfileSkipsPairsOfNamedProfiles)
     EXPECT_TRUE(entries().contains(QStringLiteral("work.kraken"))) << "deleting the default's pair keeps work's";
 }
 
+// The default profile files a pair under its own API key; anything filed otherwise belongs to a named
+// profile, whether that profile is still listed, was removed, or was never known on this device.
+TEST_F(KeyStorageTest, TheDefaultProfileReadsOnlyPairsFiledUnderTheirOwnKey)
+{
+    struct Case
+    {
+        const char *key;
+        const char *value;
+        bool defaultSees;
+    } cases[] = {
+        {"key-d", "key-d;secret-d;Kraken", true},
+        {"work.kraken", "key-w;secret-w;Kraken", false},    // of "work", removed below
+        {"old.binance", "key-o;secret-o;Binance", false},   // of a profile removed long ago
+        {"stray", "key-s;secret-s;Bitrue", false},          // filed under another key
+        {"password", "password;pw;Kucoin", false},          // a credential, whatever it looks like
+        {"gone.email", "gone.email;x;Kucoin", false},
+        {"half", "half;only", false},
+    };
+    SecureEntries stored;
+    for (const auto &c : cases)
+        stored.insert(QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+    memory = std::make_shared<MemorySecureStore>(stored);
+    storage = KeyStorage(memory);
+    selectNamed(QStringLiteral("work"));
+    EXPECT_EQ(await(storage.getKraken()).apiKey, QStringLiteral("key-w"));
+
+    await(storage.removeProfile(kWork));
+    ASSERT_FALSE(await(storage.getSelectedProfile()).has_value());
+    QStringList seen;
+    for (const auto &pair : await(storage.readAll()))
+        seen.append(pair.apiKey);
+    for (const auto &c : cases)
+        EXPECT_EQ(seen.contains(QString::fromLatin1(c.value).section(QLatin1Char(';'), 0, 0)), c.defaultSees) << c.key;
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_EQ(await(storage.getKraken()).apiKey, QStringLiteral("key-d"));
+    EXPECT_FALSE(await(storage.getBinance()).isSetup());
+
+    // Replacing the default's Kraken pair leaves the removed profile's entry alone.
+    await(storage.saveApiKey(QStringLiteral("Kraken"), QStringLiteral("key-d2"), QStringLiteral("secret-d2")));
+    EXPECT_FALSE(entries().contains(QStringLiteral("key-d")));
+    EXPECT_EQ(entries().value(QStringLiteral("work.kraken")), QStringLiteral("key-w;secret-w;Kraken"));
+    EXPECT_EQ(await(storage.getKraken()).apiKey, QStringLiteral("key-d2"));
+}
+
 TEST_F(KeyStorageTest, AnApiKeyThatWouldOverwriteACredentialIsRefused)
 {
     await(storage.writeUser(User(QStringLiteral("d@example.org"), QStringLiteral("pw-default"))));

@@ -1,5 +1,12 @@
 #include "core/exceptions.h"
+#include "core/formatter.h"
+#include "model/history_entity.h"
+#include "model/model_support.h"
 #include "model/model_text.h"
+#include "model/order.h"
+
+#include "model_fixtures.h"
+#include "support/local_time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +70,14 @@ TEST(ModelText, IsoTextReadsBackToTheSameDateTime)
     EXPECT_EQ(*ModelText::parseIsoDateTime(ModelText::isoDateTime(utc)), utc);
 }
 
+TEST(ModelText, DurationsOfAnySize)
+{
+    EXPECT_EQ(ModelText::duration(604800), QStringLiteral("168:00:00.000000"));
+    EXPECT_EQ(ModelText::duration(-3661), QStringLiteral("-1:01:01.000000"));
+    EXPECT_EQ(ModelText::duration(std::numeric_limits<qint64>::max()), QStringLiteral("2562047788015215:30:07.000000"));
+    EXPECT_EQ(ModelText::duration(std::numeric_limits<qint64>::min()), QStringLiteral("-2562047788015215:30:08.000000"));
+}
+
 TEST(ModelText, PrintedPieces)
 {
     EXPECT_EQ(ModelText::real(2.0), QStringLiteral("2.0"));
@@ -83,4 +98,71 @@ TEST(ModelText, PrintedPieces)
     EXPECT_EQ(ModelText::duration(2000), QStringLiteral("0:33:20.000000"));
     EXPECT_EQ(ModelText::json(parse(R"({"pair":"XBTEUR","price":"50.0","n":5,"r":5.0,"l":[1,null,true],"o":{}})")),
               QStringLiteral("{pair: XBTEUR, price: 50.0, n: 5, r: 5.0, l: [1, null, true], o: {}}"));
+}
+
+namespace {
+class GapTimes : public BerlinLocalTime
+{
+};
+} // namespace
+
+// A local time the clocks skipped is still a moment: the hour that was skipped is added, so 02:30 on the
+// day clocks go forward reads as 03:30 summer time (01:30 UTC). Times with a zone are untouched.
+TEST_F(GapTimes, ALocalTimeInTheGapReadsAsTheMomentAfterIt)
+{
+    struct Case
+    {
+        const char *text;
+        QDateTime expected;
+    } cases[] = {
+        {"2024-03-31T02:30:00", afterGap()},
+        {"2024-03-31 02:30:00.250", afterGap().addMSecs(250)},
+        {"20240331T0200", QDateTime(QDate(2024, 3, 31), QTime(3, 0), Qt::LocalTime)},
+        {"2024-03-31T02:59:59.999", QDateTime(QDate(2024, 3, 31), QTime(3, 59, 59, 999), Qt::LocalTime)},
+        {"2024-03-31T01:59:59", QDateTime(QDate(2024, 3, 31), QTime(1, 59, 59), Qt::LocalTime)},
+        {"2024-03-31T02:30:00Z", QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC)},
+        // The hour repeated in autumn exists (twice) and stays as Qt reads it.
+        {"2024-10-27T02:30:00", QDateTime(QDate(2024, 10, 27), QTime(2, 30), Qt::LocalTime)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = ModelText::parseIsoDateTime(QString::fromUtf8(c.text));
+        ASSERT_TRUE(parsed.has_value());
+        ASSERT_TRUE(parsed->isValid());
+        EXPECT_EQ(*parsed, c.expected);
+        EXPECT_EQ(parsed->timeSpec(), c.expected.timeSpec());
+    }
+    EXPECT_EQ(ModelText::parseIsoDateTime(QStringLiteral("2024-03-31T02:30"))->toUTC(),
+              QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC));
+}
+
+TEST_F(GapTimes, EveryDateReaderGivesAValidMoment)
+{
+    const Json j = JsonText::parse(QByteArray(R"({"at":"2024-03-31T02:30:00"})"));
+    EXPECT_EQ(ModelText::lenientDate(j, "at"), afterGap());
+    EXPECT_EQ(formatter::dateOrNull(j["at"]), afterGap());
+    EXPECT_EQ(ModelRead::strictDate(j, "at"), afterGap());
+    EXPECT_TRUE(ModelRead::strictDate(j, "at").isValid());
+
+    // Positions and history carry such dates in their purchase and sale dates.
+    const Order order = Order::fromJson(Fixtures::with(Fixtures::order(), "kaufdatum", R"("2024-03-31T02:30:00")"));
+    EXPECT_TRUE(order.kaufdatum.isValid());
+    EXPECT_EQ(order.kaufdatum, afterGap());
+    const HistoryEntity sold =
+        HistoryEntity::fromJson(Fixtures::with(Fixtures::history(), "verkaufsdatum", R"("2024-03-31T02:15:00")"));
+    EXPECT_EQ(sold.verkaufsdatum, QDateTime(QDate(2024, 3, 31), QTime(3, 15), Qt::LocalTime));
+}
+
+// What the writer makes of a moment, the reader takes back: also for a date-time built from a gap time.
+TEST_F(GapTimes, TheIsoTextOfAGapTimeReadsBack)
+{
+    const QDateTime resolved = ModelText::resolveLocalGap(gapTime());
+    ASSERT_TRUE(resolved.isValid());
+    EXPECT_EQ(resolved, afterGap());
+    const auto back = ModelText::parseIsoDateTime(ModelText::isoDateTime(resolved));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, afterGap());
+    // Valid values and values that are no date at all pass through unchanged.
+    EXPECT_EQ(ModelText::resolveLocalGap(afterGap()), afterGap());
+    EXPECT_FALSE(ModelText::resolveLocalGap(QDateTime()).isValid());
 }

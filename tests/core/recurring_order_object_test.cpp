@@ -2,6 +2,8 @@
 
 #include "core/exceptions.h"
 
+#include "support/local_time_zone.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,4 +76,27 @@ TEST(RecurringOrderObject, ReadingFailures)
             j.erase(c.key);
         EXPECT_THROW(RecurringOrderObject::fromJson(j), FormatException);
     }
+}
+
+namespace {
+class RecurringPlanGapTime : public BerlinLocalTime
+{
+};
+} // namespace
+
+// A plan last run at a local time the clocks skipped is kept as the moment after the gap, so its written
+// form is a date-time the reader accepts (never an empty text).
+TEST_F(RecurringPlanGapTime, APlanMadeAtAGapTimeIsWrittenReadably)
+{
+    const RecurringOrderObject plan(QStringLiteral("BTC"), QStringLiteral("XBTEUR"), QStringLiteral("kraken"), gapTime());
+    EXPECT_EQ(plan.lastExecution, afterGap());
+    const Json written = plan.toJson();
+    EXPECT_EQ(written["lastExecution"], "2024-03-31T03:30:00.000");
+    const RecurringOrderObject back = RecurringOrderObject::fromJson(JsonText::parse(JsonText::dump(written)));
+    EXPECT_EQ(back.lastExecution, afterGap());
+
+    // A stored gap time (written before clocks changed, or by hand) reads as a valid moment too.
+    Json stored = written;
+    stored["lastExecution"] = "2024-03-31T02:30:00.000";
+    EXPECT_EQ(RecurringOrderObject::fromJson(stored).lastExecution, afterGap());
 }
