@@ -203,6 +203,20 @@ private:
     std::optional<Phase> expired_;
 };
 
+// Whether the reply's error says the transfer itself went wrong, rather than merely repeating an error
+// status the server answered with. A connection that ends inside the body (fewer bytes than declared, a
+// broken chunk) leaves a status but only part of the answer: that part must never pass for the whole.
+bool brokenTransfer(QNetworkReply::NetworkError error, int status)
+{
+    if (error == QNetworkReply::NoError)
+        return false;
+    // Qt derives content and server errors from statuses of 400 and above only.
+    if (status < 400)
+        return true;
+    // The connection and proxy-connection layers never stand for a status.
+    return error < QNetworkReply::ProxyAuthenticationRequiredError;
+}
+
 bool isAbsolute(const QString &path)
 {
     return path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
@@ -369,7 +383,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
         fail(HttpException(0, {}, expired + QStringLiteral(": ") + target, url.toString()));
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid()) {
+    if (!statusAttribute.isValid() || brokenTransfer(reply->error(), statusAttribute.toInt())) {
         fail(HttpException(0, {}, QStringLiteral("Request failed (%1): %2").arg(reply->errorString(), target),
                            url.toString()));
     }

@@ -150,8 +150,9 @@ public:
     void setErrorHook(ErrorHook hook) { errorHook_ = std::move(hook); }
 
     // path: relative to the base address ("/api/x" or "api/x"), or an absolute "http(s)://" address.
-    // Each throws HttpException for a status the options do not accept, a connection failure or a
-    // time-out (status 0, message containing "timed out").
+    // Each throws HttpException for a status the options do not accept, a connection failure, an answer
+    // cut short (fewer bytes than declared: never handed on as if whole) or a time-out (status 0,
+    // message containing "timed out").
     QCoro::Task<HttpResponse> get(QString path, HttpOptions options = {});
     QCoro::Task<HttpResponse> post(QString path, HttpBody body = {}, HttpOptions options = {});
     QCoro::Task<HttpResponse> put(QString path, HttpBody body = {}, HttpOptions options = {});

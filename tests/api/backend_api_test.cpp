@@ -663,7 +663,7 @@ struct DownloadCase
     bool written;
 };
 
-TEST_F(BackendApiTest, InstallerIsWrittenAndOpenedOnlyFromA2xxAnswer)
+TEST_F(BackendApiTest, InstallerIsWrittenAndOpenedOnlyFromAWhole2xxAnswer)
 {
     const QString file = QDir(documents.path()).filePath(QStringLiteral("Tavolin/Tavolin.msix"));
     const DownloadCase cases[] = {
@@ -671,6 +671,7 @@ TEST_F(BackendApiTest, InstallerIsWrittenAndOpenedOnlyFromA2xxAnswer)
         {"404", FakeResponse::text("<html>not found</html>", 404, "text/html"), false},
         {"302", FakeResponse::redirect("/elsewhere", 302, "moved"), false},
         {"503", FakeResponse::text("busy", 503), false},
+        {"200 cut short", FakeResponse::bytes("installer-v2").cutShort(6), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -733,7 +734,7 @@ TEST_F(BackendApiTest, OverlappingInstallerDownloadsLeaveOneWholeFile)
               QStringList{QStringLiteral("Tavolin.msix")});
 }
 
-TEST_F(BackendApiTest, HistoryExportIsWrittenOnlyFromA2xxAnswer)
+TEST_F(BackendApiTest, HistoryExportIsWrittenOnlyFromAWhole2xxAnswer)
 {
     auto api = signedIn();
     const QString file = QDir(documents.path()).filePath(QStringLiteral("History_2023.pdf"));
@@ -742,6 +743,7 @@ TEST_F(BackendApiTest, HistoryExportIsWrittenOnlyFromA2xxAnswer)
         {"404", FakeResponse::text("<html>no</html>", 404, "text/html"), false},
         {"302", FakeResponse::redirect("/login", 302), false},
         {"500", FakeResponse::text("boom", 500), false},
+        {"200 cut short", FakeResponse::bytes("%PDF-1.4 export", "application/pdf").cutShort(8), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

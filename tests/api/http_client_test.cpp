@@ -341,6 +341,44 @@ TEST_F(HttpClientTest, SlowButSteadyAnswerIsNotCutByTheConnectOrSendLimits)
     EXPECT_TRUE(error.message().startsWith("Receiving timed out")) << error.message().toStdString();
 }
 
+TEST_F(HttpClientTest, AnswerCutShortFailsAsATransportError)
+{
+    installHook();
+    const QByteArray json = R"({"token":"abc","expiresIn":86400})";
+    const auto any = [](int) { return true; };
+    struct Case
+    {
+        const char *name;
+        QByteArray method;
+        FakeResponse answer;
+        bool download;
+    };
+    const Case cases[] = {
+        {"JSON half way", "GET", FakeResponse::json(JsonText::parse(json)).cutShort(json.size() / 2), false},
+        {"JSON before its first byte", "POST", FakeResponse::json(JsonText::parse(json)).cutShort(0), false},
+        {"error page half way", "GET", FakeResponse::text("<html>gone for good</html>", 404).cutShort(8), false},
+        {"download half way", "GET", FakeResponse::bytes(QByteArray(64 * 1024, 'p')).cutShort(32 * 1024), true},
+        {"download one byte short", "GET", FakeResponse::bytes("%PDF-1.4 whole").cutShort(13), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hookCalls = 0;
+        server.on(c.method, "/cut", c.answer);
+        HttpOptions options{.acceptStatus = any};
+        auto task = c.download ? client->download(server.baseUrl() + "/cut", std::move(options))
+                               : client->send(c.method, "/cut", {}, std::move(options));
+        const HttpException error = expectFailure(std::move(task));
+        EXPECT_EQ(error.status(), 0);
+        EXPECT_TRUE(error.body().isEmpty());
+        EXPECT_FALSE(error.timedOut());
+        EXPECT_TRUE(error.message().contains("/cut")) << error.message().toStdString();
+        EXPECT_EQ(hookCalls, 1);
+    }
+    // The same answers whole are accepted.
+    server.on("GET", "/whole", FakeResponse::json(JsonText::parse(json)));
+    EXPECT_EQ(TestAsync::await(client->get("/whole")).json()["expiresIn"], 86400);
+}
+
 TEST_F(HttpClientTest, ConnectionRefusedFailsWithStatusZero)
 {
     installHook();
