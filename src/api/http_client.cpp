@@ -353,24 +353,24 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
         request.setRawHeader(name, value);
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply;
-    switch (body.kind()) {
-    case HttpBody::Kind::None:
-        if (method == "GET")
-            reply.reset(manager_->get(request));
-        else if (method == "DELETE")
-            reply.reset(manager_->deleteResource(request));
-        else
-            reply.reset(manager_->sendCustomRequest(request, method, QByteArray()));
-        break;
-    case HttpBody::Kind::Bytes:
+    const bool noBytes = body.kind() == HttpBody::Kind::None
+                         || (body.kind() == HttpBody::Kind::Bytes && body.bytes().isEmpty());
+    if (noBytes && method == "GET") {
+        reply.reset(manager_->get(request));
+    } else if (noBytes && method == "DELETE" && body.kind() == HttpBody::Kind::None) {
+        reply.reset(manager_->deleteResource(request));
+    } else if (noBytes) {
+        // Sent without an upload device: with an empty one Qt never reports the request as sent, and the
+        // connect limit would run on until the answer came. Servers may refuse such a request unless it
+        // says its (empty) length.
+        request.setRawHeader(QByteArrayLiteral("Content-Length"), QByteArrayLiteral("0"));
+        reply.reset(manager_->sendCustomRequest(request, method, static_cast<QIODevice *>(nullptr)));
+    } else if (body.kind() == HttpBody::Kind::Bytes) {
         reply.reset(manager_->sendCustomRequest(request, method, body.bytes()));
-        break;
-    case HttpBody::Kind::Multipart: {
+    } else {
         QHttpMultiPart *multi = buildMultipart(body.multipartForm());
         reply.reset(manager_->sendCustomRequest(request, method, multi));
         multi->setParent(reply.get());
-        break;
-    }
     }
 
     PhaseWatch watch(reply.get(), options.timeouts.value_or(timeouts_));

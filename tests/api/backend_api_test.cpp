@@ -156,6 +156,19 @@ TEST_F(BackendApiTest, BackgroundLoginWith401IsLoggedAndSwallowed)
         EXPECT_FALSE(l.contains(QStringLiteral("changed-password"))) << l.toStdString();
 }
 
+TEST_F(BackendApiTest, SlowLoginAnswerIsNoConnectTimeout)
+{
+    // The answer takes longer than the connect and send limits; only the receive limit covers it.
+    backend.server().on("POST", "/login",
+                        FakeResponse::json(Json{{"token", "slow-token"}, {"expiresIn", 60}}).withDelay(200));
+    DebugLog::Capture log;
+    auto api = BackendAPI::create(User(kEmail, kPassword), options({50, 2000, 50}));
+    EXPECT_TRUE(TestAsync::spinUntil([&] {
+        return HttpHeaderList::find(api->headers(), "authorization") == QByteArray("Bearer slow-token");
+    }, 2000)) << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("timed out")));
+}
+
 TEST_F(BackendApiTest, ExplicitLoginReturnsTheTokenAndKeepsItOutOfTheLog)
 {
     auto api = signedIn();

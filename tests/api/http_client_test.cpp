@@ -341,6 +341,49 @@ TEST_F(HttpClientTest, SlowButSteadyAnswerIsNotCutByTheConnectOrSendLimits)
     EXPECT_TRUE(error.message().startsWith("Receiving timed out")) << error.message().toStdString();
 }
 
+TEST_F(HttpClientTest, ConnectLimitEndsOnceConnectedForEveryMethodAndBody)
+{
+    // Each request waits longer for its answer than the connect and send limits allow: only the
+    // receive limit may cover that wait. Each runs on its own client (own connections), all at once.
+    constexpr HttpTimeouts limits{50, 2000, 50};
+    server.setFallback([](const RecordedRequest &r) { return FakeResponse::text(r.method).withDelay(200); });
+    struct Case
+    {
+        const char *method;
+        HttpBody body;
+    };
+    const Case cases[] = {
+        {"GET", {}},
+        {"DELETE", {}},
+        {"POST", {}},
+        {"PUT", {}},
+        {"PATCH", {}},
+        {"POST", HttpBody::raw({}, "application/json")},
+        {"POST", HttpBody::json(Json{{"a", 1}})},
+        {"PUT", HttpBody::form("a=1")},
+        {"POST", HttpBody::multipart(MultipartForm().addField("text", QByteArray("x")))},
+    };
+    std::vector<std::shared_ptr<HttpClient>> clients;
+    std::vector<QCoro::Task<HttpResponse>> tasks;
+    for (const auto &c : cases) {
+        clients.push_back(HttpClient::create(server.baseUrl(), limits));
+        tasks.push_back(clients.back()->send(c.method, "/slow", c.body));
+    }
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].method) + " body kind " + std::to_string(int(cases[i].body.kind())));
+        try {
+            EXPECT_EQ(TestAsync::await(std::move(tasks[i])).body, QByteArray(cases[i].method));
+        } catch (const HttpException &e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }
+    // An empty body still says its length.
+    for (const auto &sent : server.requestsTo("POST", "/slow")) {
+        if (sent.body.isEmpty())
+            EXPECT_EQ(sent.header("content-length"), QByteArray("0"));
+    }
+}
+
 TEST_F(HttpClientTest, AnswerCutShortFailsAsATransportError)
 {
     installHook();
