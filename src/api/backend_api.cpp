@@ -154,10 +154,18 @@ QString BackendAPI::applicationVersion()
 
 QCoro::Task<void> BackendAPI::runBackgroundLogin(std::shared_ptr<BackendAPI> self, QString credentials)
 {
-    // Detached: nobody awaits this task, so nothing may escape it.
+    // Detached: nobody awaits this task, so nothing may escape it; but a failure must leave a trace.
+    // HTTP failures already wrote the interceptor's line. None of these lines may quote the answer: it
+    // can hold the token.
+    const QString failed = QStringLiteral("Login in the background failed");
     try {
         co_await self->updateHeaders(std::move(credentials));
+    } catch (const FormatException &) {
+        debugLog(failed + QStringLiteral(": the answer is no login answer"));
+    } catch (const std::exception &error) {
+        debugLog(failed + QStringLiteral(": ") + QString::fromUtf8(error.what()));
     } catch (...) {
+        debugLog(failed);
     }
 }
 

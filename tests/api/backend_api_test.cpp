@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kEmail = QString::fromLatin1(FakeBackend::kDemoEmail);
@@ -154,6 +156,35 @@ TEST_F(BackendApiTest, BackgroundLoginWith401IsLoggedAndSwallowed)
     EXPECT_EQ(HttpHeaderList::find(api->headers(), "authorization"), basicOf(kEmail, QStringLiteral("changed-password")));
     for (const QString &l : log.lines())
         EXPECT_FALSE(l.contains(QStringLiteral("changed-password"))) << l.toStdString();
+}
+
+TEST_F(BackendApiTest, BackgroundLoginFailingOtherwiseIsLoggedWithoutSecrets)
+{
+    // Answers that arrive but are no login answer; the token text must never reach the log, not even
+    // quoted in a parse message.
+    const QByteArray answers[] = {
+        QByteArray(R"({"token":"tok-SECRET-77)") + '\x01' + R"(","expiresIn":86400})",
+        R"({"token":"tok-SECRET-78","expiresIn":"soon"})",
+        R"(["tok-SECRET-79"])",
+    };
+    const QString credentials = BackendAPI::credentialsOf(User(kEmail, kPassword));
+    for (const QByteArray &answer : answers) {
+        SCOPED_TRACE(answer.toStdString());
+        backend.server().on("POST", "/login", FakeResponse::text(answer, 200, "application/json"));
+        DebugLog::Capture log;
+        auto api = BackendAPI::create(User(kEmail, kPassword), options());
+        const auto failureLine = [&] {
+            return std::any_of(log.lines().begin(), log.lines().end(), [](const QString &l) {
+                return l.startsWith(QStringLiteral("Login in the background failed"));
+            });
+        };
+        EXPECT_TRUE(TestAsync::spinUntil(failureLine, 2000)) << log.lines().join('\n').toStdString();
+        for (const QString &l : log.lines()) {
+            for (const QString &secret : {kPassword, credentials, QStringLiteral("tok-SECRET"), QStringLiteral("***")})
+                EXPECT_FALSE(l.contains(secret)) << l.toStdString();
+        }
+        EXPECT_EQ(HttpHeaderList::find(api->headers(), "authorization"), basicOf(kEmail, kPassword));
+    }
 }
 
 TEST_F(BackendApiTest, SlowLoginAnswerIsNoConnectTimeout)
