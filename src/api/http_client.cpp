@@ -217,6 +217,20 @@ bool brokenTransfer(QNetworkReply::NetworkError error, int status)
     return error < QNetworkReply::ProxyAuthenticationRequiredError;
 }
 
+// Fewer body bytes than the answer declared. Qt may report such a connection end as the error of the
+// answer's status alone (a cut 404 as "not found"), so the length is compared as well. A body that Qt
+// unpacked no longer has its declared length (Qt drops it), and some answers never carry a body.
+bool shortOfDeclaredLength(const QNetworkReply &reply, const QByteArray &method, int status, qsizetype received)
+{
+    if (method == "HEAD" || status < 200 || status == 204 || status == 304)
+        return false;
+    if (reply.hasRawHeader("Content-Encoding") || !reply.hasRawHeader("Content-Length"))
+        return false;
+    bool valid = false;
+    const qint64 declared = reply.rawHeader("Content-Length").trimmed().toLongLong(&valid);
+    return valid && received < declared;
+}
+
 bool isAbsolute(const QString &path)
 {
     return path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
@@ -392,6 +406,9 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
     response.status = statusAttribute.toInt();
     response.url = url;
     response.body = reply->readAll();
+    if (shortOfDeclaredLength(*reply, method, response.status, response.body.size())) {
+        fail(HttpException(0, {}, QStringLiteral("Request failed (answer cut short): ") + target, url.toString()));
+    }
     for (const auto &pair : reply->rawHeaderPairs())
         response.headers.append({pair.first, pair.second});
 
