@@ -345,6 +345,11 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
     // Keeps the client (and its network manager) alive while this request runs.
     const auto self = shared_from_this();
 
+    if (gate_ && !options.passGate) {
+        QCoro::Task<void> opened = gate_();
+        co_await std::move(opened);
+    }
+
     const QUrl url = resolve(path, options.query);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

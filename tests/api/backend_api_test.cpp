@@ -200,6 +200,52 @@ TEST_F(BackendApiTest, SlowLoginAnswerIsNoConnectTimeout)
     EXPECT_FALSE(log.contains(QStringLiteral("timed out")));
 }
 
+TEST_F(BackendApiTest, RequestStartedDuringTheSignInWaitsForItsOutcome)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<FakeResponse> login; // empty: the service's own answer with a fresh token
+        bool bearer;
+    };
+    const Case cases[] = {
+        {"token", std::nullopt, true},
+        {"refused", FakeResponse::json(Json{{"error", "busy"}}, 503), false},
+        {"cut short", FakeResponse::json(Json{{"token", "half"}, {"expiresIn", 60}}).cutShort(5), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBackend service(backend.accountStatusPath());
+        if (c.login)
+            service.server().on("POST", "/login", *c.login);
+        service.server().hold("POST", "/login");
+        BackendOptions o = options();
+        o.baseUrl = service.baseUrl();
+        auto api = BackendAPI::create(User(kEmail, kPassword), o);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return service.server().heldCount() == 1; }));
+
+        // The key test a new connector makes at once, while its own sign-in is on its way.
+        auto keyTest = api->velmoraHashSha256(QStringLiteral("nonce=1"));
+        EXPECT_FALSE(TestAsync::spinUntil([&] { return !service.server().requestsTo("GET", "/api/sign").isEmpty(); },
+                                          100))
+            << "went out before the sign-in ended";
+
+        service.server().release("POST", "/login");
+        EXPECT_FALSE(TestAsync::await(std::move(keyTest)).isEmpty());
+        const auto signs = service.server().requestsTo("GET", "/api/sign");
+        ASSERT_EQ(signs.size(), 1);
+        if (c.bearer) {
+            ASSERT_TRUE(service.lastTokenOf(kEmail));
+            EXPECT_EQ(signs[0].header("authorization"), "Bearer " + service.lastTokenOf(kEmail)->toUtf8());
+        } else {
+            EXPECT_EQ(signs[0].header("authorization"), basicOf(kEmail, kPassword));
+        }
+        // Once the sign-in is over, requests go at once and alike.
+        TestAsync::await(api->getWalletAddresses());
+        EXPECT_EQ(service.server().last().header("authorization"), signs[0].header("authorization"));
+    }
+}
+
 TEST_F(BackendApiTest, ExplicitLoginReturnsTheTokenAndKeepsItOutOfTheLog)
 {
     auto api = signedIn();
