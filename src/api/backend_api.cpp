@@ -10,8 +10,12 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFuture>
+#include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <QCoro/QCoroFuture>
 
 #include <exception>
 #include <utility>
@@ -98,14 +102,72 @@ QByteArray raw(const QString &text)
 
 } // namespace
 
+// ---- sign-ins on their way ----
+
+// Counts this client's sign-ins on their way. While one is, other requests wait, so they read the
+// default headers only once it has put its token there (or failed and left the Basic value): a request
+// that went out meanwhile would carry one more copy of the password, and a service that takes only
+// tokens would turn it away.
+class BackendAPI::SignIns
+{
+public:
+    void begin()
+    {
+        if (pending_++ > 0)
+            return;
+        promise_ = QPromise<void>();
+        promise_.start();
+        ended_ = promise_.future();
+    }
+
+    void end()
+    {
+        if (--pending_ == 0)
+            promise_.finish();
+    }
+
+    // Completes once no sign-in is on its way (at once when none is). Takes the state as a parameter so
+    // it stays alive for as long as the wait runs.
+    static QCoro::Task<void> waitForAll(std::shared_ptr<SignIns> self)
+    {
+        // A new sign-in may begin while an earlier one ends: wait for that one too.
+        while (self && self->pending_ > 0) {
+            QFuture<void> ended = self->ended_;
+            co_await ended;
+        }
+    }
+
+private:
+    int pending_ = 0;
+    QPromise<void> promise_;
+    QFuture<void> ended_;
+};
+
+// Marks a sign-in as on its way for as long as it lives, also when the sign-in fails by throwing.
+class BackendAPI::SignInHold
+{
+public:
+    explicit SignInHold(SignIns &signIns) : signIns_(signIns) { signIns_.begin(); }
+    ~SignInHold() { signIns_.end(); }
+    SignInHold(const SignInHold &) = delete;
+    SignInHold &operator=(const SignInHold &) = delete;
+
+private:
+    SignIns &signIns_;
+};
+
 // ---- construction ----
 
 BackendAPI::BackendAPI(std::optional<User> user, BackendOptions options, bool withHeaders)
     : user_(std::move(user)),
       options_(std::move(options)),
+      signIns_(std::make_shared<SignIns>()),
       client_(HttpClient::create(options_.baseUrl, options_.timeouts)),
       plainClient_(HttpClient::create(QString(), options_.timeouts))
 {
+    client_->setRequestGate([signIns = std::weak_ptr<SignIns>(signIns_)] {
+        return SignIns::waitForAll(signIns.lock());
+    });
     if (!withHeaders)
         return;
     const QString credentials = credentialsOf(*user_);
@@ -154,16 +216,25 @@ QString BackendAPI::applicationVersion()
 
 QCoro::Task<void> BackendAPI::runBackgroundLogin(std::shared_ptr<BackendAPI> self, QString credentials)
 {
-    // Detached: nobody awaits this task, so nothing may escape it.
+    // Detached: nobody awaits this task, so nothing may escape it; but a failure must leave a trace.
+    // HTTP failures already wrote the interceptor's line. None of these lines may quote the answer: it
+    // can hold the token.
+    const QString failed = QStringLiteral("Login in the background failed");
     try {
         co_await self->updateHeaders(std::move(credentials));
+    } catch (const FormatException &) {
+        debugLog(failed + QStringLiteral(": the answer is no login answer"));
+    } catch (const std::exception &error) {
+        debugLog(failed + QStringLiteral(": ") + QString::fromUtf8(error.what()));
     } catch (...) {
+        debugLog(failed);
     }
 }
 
 QCoro::Task<void> BackendAPI::updateHeaders(QString credentials)
 {
     const auto self = shared_from_this();
+    const SignInHold hold(*signIns_);
     client_->setHeaders(getHeaders(credentials, applicationVersion()));
 
     // The desktop knows no device model; the header is then left out rather than sent empty.
@@ -186,9 +257,11 @@ QCoro::Task<void> BackendAPI::updateHeaders(QString credentials)
 QCoro::Task<LoginResponse> BackendAPI::login()
 {
     const auto self = shared_from_this();
+    const SignInHold hold(*signIns_);
     // Always the Basic credentials: once a token is in place the default header carries "Bearer", and a
     // second login (the sign-in screen's) must still say who signs in.
     HttpOptions options;
+    options.passGate = true;
     if (user_)
         options.headers.append({QByteArrayLiteral("authorization"), "Basic " + credentialsOf(*user_).toUtf8()});
     const HttpResponse response = co_await client_->post(QStringLiteral("/login"), HttpBody(), std::move(options));

@@ -3,8 +3,10 @@
 // requests, the user's data (positions, history, tickers, exchanges, wallets, cloud copies) and the
 // installer and history downloads.
 //
-// Every instance belongs to one user and signs in by itself: on creation it sends the Basic credentials,
-// then (in the background) logs in and switches to the bearer token. Instances share nothing.
+// Every instance belongs to one user and signs in by itself: on creation it puts the Basic credentials in
+// place, then (in the background) logs in and switches to the bearer token. A request started while a
+// sign-in of its own client is on its way waits for it, so it goes with the token; only when the sign-in
+// fails does it go with the Basic credentials. Instances share nothing.
 //
 // Held by std::shared_ptr: every request coroutine keeps its client alive until it has finished, so an
 // owner (a connector, a screen) may drop the client while a request still runs.
@@ -105,10 +107,13 @@ public:
 
     // Puts the application headers (with the Basic value) in place, adds the device model when the
     // platform knows one, then logs in when the user has an e-mail address and a password. Login
-    // failures of HTTP kind are swallowed here (a 401 is logged); the constructor runs it detached.
+    // failures of HTTP kind are swallowed here (a 401 is logged); the constructor runs it detached and
+    // logs any other failure. Other requests of this client wait until it has ended.
     QCoro::Task<void> updateHeaders(QString credentials);
 
     // ---- sign-in and account ----
+    // Always sends the Basic credentials, never waits for another sign-in; other requests of this client
+    // wait until it has ended.
     QCoro::Task<LoginResponse> login();
     // The account state; the answer's "emailVerified" is checked to be a boolean.
     QCoro::Task<Json> getAccountStatus();
@@ -187,6 +192,9 @@ public:
     QCoro::Task<SecureStoreItem> getSecureStoreItem(QString exchangeName);
 
 private:
+    class SignIns;
+    class SignInHold;
+
     BackendAPI(std::optional<User> user, BackendOptions options, bool withHeaders);
 
     static QCoro::Task<void> runBackgroundLogin(std::shared_ptr<BackendAPI> self, QString credentials);
@@ -195,6 +203,8 @@ private:
 
     std::optional<User> user_;
     BackendOptions options_;
+    // Sign-ins of this client on their way; requests of client_ wait for them.
+    std::shared_ptr<SignIns> signIns_;
     std::shared_ptr<HttpClient> client_;
     // Downloads from the web site never carry the account's credentials.
     std::shared_ptr<HttpClient> plainClient_;

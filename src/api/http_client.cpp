@@ -203,6 +203,34 @@ private:
     std::optional<Phase> expired_;
 };
 
+// Whether the reply's error says the transfer itself went wrong, rather than merely repeating an error
+// status the server answered with. A connection that ends inside the body (fewer bytes than declared, a
+// broken chunk) leaves a status but only part of the answer: that part must never pass for the whole.
+bool brokenTransfer(QNetworkReply::NetworkError error, int status)
+{
+    if (error == QNetworkReply::NoError)
+        return false;
+    // Qt derives content and server errors from statuses of 400 and above only.
+    if (status < 400)
+        return true;
+    // The connection and proxy-connection layers never stand for a status.
+    return error < QNetworkReply::ProxyAuthenticationRequiredError;
+}
+
+// Fewer body bytes than the answer declared. Qt may report such a connection end as the error of the
+// answer's status alone (a cut 404 as "not found"), so the length is compared as well. A body that Qt
+// unpacked no longer has its declared length (Qt drops it), and some answers never carry a body.
+bool shortOfDeclaredLength(const QNetworkReply &reply, const QByteArray &method, int status, qsizetype received)
+{
+    if (method == "HEAD" || status < 200 || status == 204 || status == 304)
+        return false;
+    if (reply.hasRawHeader("Content-Encoding") || !reply.hasRawHeader("Content-Length"))
+        return false;
+    bool valid = false;
+    const qint64 declared = reply.rawHeader("Content-Length").trimmed().toLongLong(&valid);
+    return valid && received < declared;
+}
+
 bool isAbsolute(const QString &path)
 {
     return path.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
@@ -317,6 +345,11 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
     // Keeps the client (and its network manager) alive while this request runs.
     const auto self = shared_from_this();
 
+    if (gate_ && !options.passGate) {
+        QCoro::Task<void> opened = gate_();
+        co_await std::move(opened);
+    }
+
     const QUrl url = resolve(path, options.query);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -339,24 +372,24 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
         request.setRawHeader(name, value);
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply;
-    switch (body.kind()) {
-    case HttpBody::Kind::None:
-        if (method == "GET")
-            reply.reset(manager_->get(request));
-        else if (method == "DELETE")
-            reply.reset(manager_->deleteResource(request));
-        else
-            reply.reset(manager_->sendCustomRequest(request, method, QByteArray()));
-        break;
-    case HttpBody::Kind::Bytes:
+    const bool noBytes = body.kind() == HttpBody::Kind::None
+                         || (body.kind() == HttpBody::Kind::Bytes && body.bytes().isEmpty());
+    if (noBytes && method == "GET") {
+        reply.reset(manager_->get(request));
+    } else if (noBytes && method == "DELETE" && body.kind() == HttpBody::Kind::None) {
+        reply.reset(manager_->deleteResource(request));
+    } else if (noBytes) {
+        // Sent without an upload device: with an empty one Qt never reports the request as sent, and the
+        // connect limit would run on until the answer came. Servers may refuse such a request unless it
+        // says its (empty) length.
+        request.setRawHeader(QByteArrayLiteral("Content-Length"), QByteArrayLiteral("0"));
+        reply.reset(manager_->sendCustomRequest(request, method, static_cast<QIODevice *>(nullptr)));
+    } else if (body.kind() == HttpBody::Kind::Bytes) {
         reply.reset(manager_->sendCustomRequest(request, method, body.bytes()));
-        break;
-    case HttpBody::Kind::Multipart: {
+    } else {
         QHttpMultiPart *multi = buildMultipart(body.multipartForm());
         reply.reset(manager_->sendCustomRequest(request, method, multi));
         multi->setParent(reply.get());
-        break;
-    }
     }
 
     PhaseWatch watch(reply.get(), options.timeouts.value_or(timeouts_));
@@ -369,7 +402,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
         fail(HttpException(0, {}, expired + QStringLiteral(": ") + target, url.toString()));
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid()) {
+    if (!statusAttribute.isValid() || brokenTransfer(reply->error(), statusAttribute.toInt())) {
         fail(HttpException(0, {}, QStringLiteral("Request failed (%1): %2").arg(reply->errorString(), target),
                            url.toString()));
     }
@@ -378,6 +411,9 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
     response.status = statusAttribute.toInt();
     response.url = url;
     response.body = reply->readAll();
+    if (shortOfDeclaredLength(*reply, method, response.status, response.body.size())) {
+        fail(HttpException(0, {}, QStringLiteral("Request failed (answer cut short): ") + target, url.toString()));
+    }
     for (const auto &pair : reply->rawHeaderPairs())
         response.headers.append({pair.first, pair.second});
 

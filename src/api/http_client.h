@@ -109,6 +109,9 @@ struct HttpOptions
     bool followRedirects = false;
     // Replaces the client's time-outs for this request.
     std::optional<HttpTimeouts> timeouts{};
+    // Goes out at once even while the client's request gate holds requests back: the request the gate
+    // is waiting for (a sign-in) must not wait for itself.
+    bool passGate = false;
 };
 
 // An accepted answer.
@@ -149,9 +152,17 @@ public:
     // Called once with every error, just before it is thrown to the caller. Empty: no hook.
     void setErrorHook(ErrorHook hook) { errorHook_ = std::move(hook); }
 
+    // Awaited by every request (unless its options pass the gate) before it reads the default headers,
+    // so the owner can hold requests back while the headers are about to change, e.g. until a sign-in
+    // has put its token in place. Empty: requests go at once. A plain function returning the task,
+    // never a coroutine lambda: the function object may be gone before such a coroutine resumes.
+    using RequestGate = std::function<QCoro::Task<void>()>;
+    void setRequestGate(RequestGate gate) { gate_ = std::move(gate); }
+
     // path: relative to the base address ("/api/x" or "api/x"), or an absolute "http(s)://" address.
-    // Each throws HttpException for a status the options do not accept, a connection failure or a
-    // time-out (status 0, message containing "timed out").
+    // Each throws HttpException for a status the options do not accept, a connection failure, an answer
+    // cut short (fewer bytes than declared: never handed on as if whole) or a time-out (status 0,
+    // message containing "timed out").
     QCoro::Task<HttpResponse> get(QString path, HttpOptions options = {});
     QCoro::Task<HttpResponse> post(QString path, HttpBody body = {}, HttpOptions options = {});
     QCoro::Task<HttpResponse> put(QString path, HttpBody body = {}, HttpOptions options = {});
@@ -178,5 +189,6 @@ private:
     HttpTimeouts timeouts_;
     HttpHeaders headers_;
     ErrorHook errorHook_;
+    RequestGate gate_;
     std::unique_ptr<QNetworkAccessManager> manager_;
 };

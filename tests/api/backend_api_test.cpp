@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kEmail = QString::fromLatin1(FakeBackend::kDemoEmail);
@@ -154,6 +156,94 @@ TEST_F(BackendApiTest, BackgroundLoginWith401IsLoggedAndSwallowed)
     EXPECT_EQ(HttpHeaderList::find(api->headers(), "authorization"), basicOf(kEmail, QStringLiteral("changed-password")));
     for (const QString &l : log.lines())
         EXPECT_FALSE(l.contains(QStringLiteral("changed-password"))) << l.toStdString();
+}
+
+TEST_F(BackendApiTest, BackgroundLoginFailingOtherwiseIsLoggedWithoutSecrets)
+{
+    // Answers that arrive but are no login answer; the token text must never reach the log, not even
+    // quoted in a parse message.
+    const QByteArray answers[] = {
+        QByteArray(R"({"token":"tok-SECRET-77)") + '\x01' + R"(","expiresIn":86400})",
+        R"({"token":"tok-SECRET-78","expiresIn":"soon"})",
+        R"(["tok-SECRET-79"])",
+    };
+    const QString credentials = BackendAPI::credentialsOf(User(kEmail, kPassword));
+    for (const QByteArray &answer : answers) {
+        SCOPED_TRACE(answer.toStdString());
+        backend.server().on("POST", "/login", FakeResponse::text(answer, 200, "application/json"));
+        DebugLog::Capture log;
+        auto api = BackendAPI::create(User(kEmail, kPassword), options());
+        const auto failureLine = [&] {
+            return std::any_of(log.lines().begin(), log.lines().end(), [](const QString &l) {
+                return l.startsWith(QStringLiteral("Login in the background failed"));
+            });
+        };
+        EXPECT_TRUE(TestAsync::spinUntil(failureLine, 2000)) << log.lines().join('\n').toStdString();
+        for (const QString &l : log.lines()) {
+            for (const QString &secret : {kPassword, credentials, QStringLiteral("tok-SECRET"), QStringLiteral("***")})
+                EXPECT_FALSE(l.contains(secret)) << l.toStdString();
+        }
+        EXPECT_EQ(HttpHeaderList::find(api->headers(), "authorization"), basicOf(kEmail, kPassword));
+    }
+}
+
+TEST_F(BackendApiTest, SlowLoginAnswerIsNoConnectTimeout)
+{
+    // The answer takes longer than the connect and send limits; only the receive limit covers it.
+    backend.server().on("POST", "/login",
+                        FakeResponse::json(Json{{"token", "slow-token"}, {"expiresIn", 60}}).withDelay(200));
+    DebugLog::Capture log;
+    auto api = BackendAPI::create(User(kEmail, kPassword), options({50, 2000, 50}));
+    EXPECT_TRUE(TestAsync::spinUntil([&] {
+        return HttpHeaderList::find(api->headers(), "authorization") == QByteArray("Bearer slow-token");
+    }, 2000)) << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("timed out")));
+}
+
+TEST_F(BackendApiTest, RequestStartedDuringTheSignInWaitsForItsOutcome)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<FakeResponse> login; // empty: the service's own answer with a fresh token
+        bool bearer;
+    };
+    const Case cases[] = {
+        {"token", std::nullopt, true},
+        {"refused", FakeResponse::json(Json{{"error", "busy"}}, 503), false},
+        {"cut short", FakeResponse::json(Json{{"token", "half"}, {"expiresIn", 60}}).cutShort(5), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBackend service(backend.accountStatusPath());
+        if (c.login)
+            service.server().on("POST", "/login", *c.login);
+        service.server().hold("POST", "/login");
+        BackendOptions o = options();
+        o.baseUrl = service.baseUrl();
+        auto api = BackendAPI::create(User(kEmail, kPassword), o);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return service.server().heldCount() == 1; }));
+
+        // The key test a new connector makes at once, while its own sign-in is on its way.
+        auto keyTest = api->velmoraHashSha256(QStringLiteral("nonce=1"));
+        EXPECT_FALSE(TestAsync::spinUntil([&] { return !service.server().requestsTo("GET", "/api/sign").isEmpty(); },
+                                          100))
+            << "went out before the sign-in ended";
+
+        service.server().release("POST", "/login");
+        EXPECT_FALSE(TestAsync::await(std::move(keyTest)).isEmpty());
+        const auto signs = service.server().requestsTo("GET", "/api/sign");
+        ASSERT_EQ(signs.size(), 1);
+        if (c.bearer) {
+            ASSERT_TRUE(service.lastTokenOf(kEmail));
+            EXPECT_EQ(signs[0].header("authorization"), "Bearer " + service.lastTokenOf(kEmail)->toUtf8());
+        } else {
+            EXPECT_EQ(signs[0].header("authorization"), basicOf(kEmail, kPassword));
+        }
+        // Once the sign-in is over, requests go at once and alike.
+        TestAsync::await(api->getWalletAddresses());
+        EXPECT_EQ(service.server().last().header("authorization"), signs[0].header("authorization"));
+    }
 }
 
 TEST_F(BackendApiTest, ExplicitLoginReturnsTheTokenAndKeepsItOutOfTheLog)
@@ -663,7 +753,7 @@ struct DownloadCase
     bool written;
 };
 
-TEST_F(BackendApiTest, InstallerIsWrittenAndOpenedOnlyFromA2xxAnswer)
+TEST_F(BackendApiTest, InstallerIsWrittenAndOpenedOnlyFromAWhole2xxAnswer)
 {
     const QString file = QDir(documents.path()).filePath(QStringLiteral("Tavolin/Tavolin.msix"));
     const DownloadCase cases[] = {
@@ -671,6 +761,7 @@ TEST_F(BackendApiTest, InstallerIsWrittenAndOpenedOnlyFromA2xxAnswer)
         {"404", FakeResponse::text("<html>not found</html>", 404, "text/html"), false},
         {"302", FakeResponse::redirect("/elsewhere", 302, "moved"), false},
         {"503", FakeResponse::text("busy", 503), false},
+        {"200 cut short", FakeResponse::bytes("installer-v2").cutShort(6), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -733,7 +824,7 @@ TEST_F(BackendApiTest, OverlappingInstallerDownloadsLeaveOneWholeFile)
               QStringList{QStringLiteral("Tavolin.msix")});
 }
 
-TEST_F(BackendApiTest, HistoryExportIsWrittenOnlyFromA2xxAnswer)
+TEST_F(BackendApiTest, HistoryExportIsWrittenOnlyFromAWhole2xxAnswer)
 {
     auto api = signedIn();
     const QString file = QDir(documents.path()).filePath(QStringLiteral("History_2023.pdf"));
@@ -742,6 +833,7 @@ TEST_F(BackendApiTest, HistoryExportIsWrittenOnlyFromA2xxAnswer)
         {"404", FakeResponse::text("<html>no</html>", 404, "text/html"), false},
         {"302", FakeResponse::redirect("/login", 302), false},
         {"500", FakeResponse::text("boom", 500), false},
+        {"200 cut short", FakeResponse::bytes("%PDF-1.4 export", "application/pdf").cutShort(8), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -181,6 +181,49 @@ TEST_F(FakeHttpServerTest, WithheldAnswerKeepsTheRequestOpenUntilTheServerGoesAw
     EXPECT_TRUE(failed);
 }
 
+TEST_F(FakeHttpServerTest, CutShortAnswerDeclaresTheWholeBodyAndClosesHalfWay)
+{
+    server.on("GET", "/half", FakeResponse::bytes("0123456789").cutShort(4));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    socket.write("GET /half HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray answer;
+    // The server closes the connection, though it promised more.
+    EXPECT_TRUE(TestAsync::spinUntil([&] {
+        answer += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }));
+    answer += socket.readAll();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.toStdString();
+    EXPECT_TRUE(answer.toLower().contains("content-length: 10\r\n")) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith("\r\n\r\n0123")) << answer.toStdString();
+}
+
+TEST_F(FakeHttpServerTest, HeldAnswerIsWrittenOnlyOnRelease)
+{
+    server.hold("POST", "/login");
+    server.on("POST", "/login", FakeResponse::text("token"));
+    server.on("GET", "/other", FakeResponse::text("other"));
+    bool answered = false;
+    auto login = [](std::shared_ptr<HttpClient> c, bool &done) -> QCoro::Task<QByteArray> {
+        const HttpResponse r = co_await c->post("/login");
+        done = true;
+        co_return r.body;
+    };
+    auto pending = login(client, answered);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return server.heldCount() == 1; }));
+    // Other requests are answered meanwhile; the held one stays open.
+    EXPECT_EQ(get("/other").body, "other");
+    EXPECT_FALSE(answered);
+
+    EXPECT_EQ(server.release("POST", "/login"), 1);
+    EXPECT_EQ(server.heldCount(), 0);
+    EXPECT_EQ(TestAsync::await(std::move(pending)), "token");
+    // Released for good: later requests are answered at once.
+    EXPECT_EQ(TestAsync::await(client->post("/login")).body, "token");
+}
+
 TEST_F(FakeHttpServerTest, ReportsEachRequestAsItArrives)
 {
     QList<QByteArray> seen;

@@ -341,6 +341,87 @@ TEST_F(HttpClientTest, SlowButSteadyAnswerIsNotCutByTheConnectOrSendLimits)
     EXPECT_TRUE(error.message().startsWith("Receiving timed out")) << error.message().toStdString();
 }
 
+TEST_F(HttpClientTest, ConnectLimitEndsOnceConnectedForEveryMethodAndBody)
+{
+    // Each request waits longer for its answer than the connect and send limits allow: only the
+    // receive limit may cover that wait. Each runs on its own client (own connections), all at once.
+    constexpr HttpTimeouts limits{50, 2000, 50};
+    server.setFallback([](const RecordedRequest &r) { return FakeResponse::text(r.method).withDelay(200); });
+    struct Case
+    {
+        const char *method;
+        HttpBody body;
+    };
+    const Case cases[] = {
+        {"GET", {}},
+        {"DELETE", {}},
+        {"POST", {}},
+        {"PUT", {}},
+        {"PATCH", {}},
+        {"POST", HttpBody::raw({}, "application/json")},
+        {"POST", HttpBody::json(Json{{"a", 1}})},
+        {"PUT", HttpBody::form("a=1")},
+        {"POST", HttpBody::multipart(MultipartForm().addField("text", QByteArray("x")))},
+    };
+    std::vector<std::shared_ptr<HttpClient>> clients;
+    std::vector<QCoro::Task<HttpResponse>> tasks;
+    for (const auto &c : cases) {
+        clients.push_back(HttpClient::create(server.baseUrl(), limits));
+        tasks.push_back(clients.back()->send(c.method, "/slow", c.body));
+    }
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].method) + " body kind " + std::to_string(int(cases[i].body.kind())));
+        try {
+            EXPECT_EQ(TestAsync::await(std::move(tasks[i])).body, QByteArray(cases[i].method));
+        } catch (const HttpException &e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }
+    // An empty body still says its length.
+    for (const auto &sent : server.requestsTo("POST", "/slow")) {
+        if (sent.body.isEmpty())
+            EXPECT_EQ(sent.header("content-length"), QByteArray("0"));
+    }
+}
+
+TEST_F(HttpClientTest, AnswerCutShortFailsAsATransportError)
+{
+    installHook();
+    const QByteArray json = R"({"token":"abc","expiresIn":86400})";
+    const auto any = [](int) { return true; };
+    struct Case
+    {
+        const char *name;
+        QByteArray method;
+        FakeResponse answer;
+        bool download;
+    };
+    const Case cases[] = {
+        {"JSON half way", "GET", FakeResponse::json(JsonText::parse(json)).cutShort(json.size() / 2), false},
+        {"JSON before its first byte", "POST", FakeResponse::json(JsonText::parse(json)).cutShort(0), false},
+        {"error page half way", "GET", FakeResponse::text("<html>gone for good</html>", 404).cutShort(8), false},
+        {"download half way", "GET", FakeResponse::bytes(QByteArray(64 * 1024, 'p')).cutShort(32 * 1024), true},
+        {"download one byte short", "GET", FakeResponse::bytes("%PDF-1.4 whole").cutShort(13), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hookCalls = 0;
+        server.on(c.method, "/cut", c.answer);
+        HttpOptions options{.acceptStatus = any};
+        auto task = c.download ? client->download(server.baseUrl() + "/cut", std::move(options))
+                               : client->send(c.method, "/cut", {}, std::move(options));
+        const HttpException error = expectFailure(std::move(task));
+        EXPECT_EQ(error.status(), 0);
+        EXPECT_TRUE(error.body().isEmpty());
+        EXPECT_FALSE(error.timedOut());
+        EXPECT_TRUE(error.message().contains("/cut")) << error.message().toStdString();
+        EXPECT_EQ(hookCalls, 1);
+    }
+    // The same answers whole are accepted.
+    server.on("GET", "/whole", FakeResponse::json(JsonText::parse(json)));
+    EXPECT_EQ(TestAsync::await(client->get("/whole")).json()["expiresIn"], 86400);
+}
+
 TEST_F(HttpClientTest, ConnectionRefusedFailsWithStatusZero)
 {
     installHook();

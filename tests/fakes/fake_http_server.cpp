@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -28,7 +29,7 @@ QByteArray methodName(QHttpServerRequest::Method method)
     }
 }
 
-void writeResponse(QHttpServerResponder &responder, const FakeResponse &response)
+void writeResponse(QHttpServerResponder &responder, QTcpSocket *connection, const FakeResponse &response)
 {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
     if (!response.contentType.isEmpty())
@@ -36,7 +37,13 @@ void writeResponse(QHttpServerResponder &responder, const FakeResponse &response
     for (const auto &[name, value] : response.headers)
         responder.writeHeader(name, value);
     responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
-    responder.writeBody(response.body);
+    if (!response.cutAfter) {
+        responder.writeBody(response.body);
+        return;
+    }
+    // The promised length stays unpaid: the peer sees the connection end inside the body.
+    responder.writeBody(response.body.left(*response.cutAfter));
+    connection->disconnectFromHost();
 }
 
 // The value of a parameter in a header such as Content-Type or Content-Disposition.
@@ -182,7 +189,26 @@ FakeResponse FakeResponse::withDelay(int ms) &&
     return std::move(*this);
 }
 
+FakeResponse FakeResponse::cutShort(qsizetype bytes) &&
+{
+    cutAfter = std::clamp<qsizetype>(bytes, 0, body.size());
+    return std::move(*this);
+}
+
 // ---- FakeHttpServer ----
+
+// An answer chosen but not yet written. The responder refers to the connection's request object, which
+// lives as long as the connection is open: write only while it still is.
+struct FakeHttpServer::Held
+{
+    std::shared_ptr<QHttpServerResponder> responder;
+    QPointer<QTcpSocket> connection;
+    FakeResponse response;
+    QByteArray method;
+    QString path; // the hold it waits for
+
+    bool open() const { return connection && connection->state() == QAbstractSocket::ConnectedState; }
+};
 
 FakeHttpServer::FakeHttpServer(QObject *parent) : QAbstractHttpServer(parent)
 {
@@ -222,6 +248,39 @@ void FakeHttpServer::setFallback(Handler handler)
     fallback_ = std::move(handler);
 }
 
+void FakeHttpServer::hold(const QByteArray &method, const QString &path)
+{
+    holds_.append({method, path});
+}
+
+int FakeHttpServer::release(const QByteArray &method, const QString &path)
+{
+    holds_.removeAll(std::pair(method, path));
+    QList<std::shared_ptr<Held>> due;
+    held_.removeIf([&](const std::shared_ptr<Held> &h) {
+        if (h->method != method || h->path != path)
+            return false;
+        due.append(h);
+        return true;
+    });
+    int written = 0;
+    for (const auto &h : due) {
+        if (!h->open())
+            continue;
+        deliver(h);
+        ++written;
+    }
+    return written;
+}
+
+bool FakeHttpServer::matches(const QByteArray &method, const QString &path, const RecordedRequest &request)
+{
+    if (method != request.method)
+        return false;
+    return path == request.path
+           || (path.endsWith(QLatin1Char('*')) && request.path.startsWith(path.chopped(1)));
+}
+
 const RecordedRequest &FakeHttpServer::last() const
 {
     static const RecordedRequest none;
@@ -246,8 +305,7 @@ FakeResponse FakeHttpServer::answerFor(const RecordedRequest &request)
             return route.handler(request);
     }
     for (const auto &route : routes_) {
-        if (route.method == request.method && route.path.endsWith(QLatin1Char('*'))
-            && request.path.startsWith(route.path.chopped(1)))
+        if (matches(route.method, route.path, request))
             return route.handler(request);
     }
     if (!queue_.empty()) {
@@ -274,25 +332,34 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     if (response.withheld)
         return true; // the client waits until it gives up or the server goes away
 
-    if (response.delayMs <= 0) {
-        QHttpServerResponder responder = makeResponder(request, socket);
-        writeResponse(responder, response);
-        return true;
+    auto answer = std::make_shared<Held>(
+        Held{std::make_shared<QHttpServerResponder>(makeResponder(request, socket)), socket, response, {}, {}});
+    for (const auto &[method, path] : std::as_const(holds_)) {
+        if (matches(method, path, recorded)) {
+            answer->method = method;
+            answer->path = path;
+            held_.append(answer);
+            return true;
+        }
     }
+    deliver(answer);
+    return true;
+}
 
-    // The responder refers to the connection's request object, which lives as long as the connection
-    // is open; answer only if it still is.
-    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    QPointer<QTcpSocket> connection(socket);
+void FakeHttpServer::deliver(const std::shared_ptr<Held> &answer)
+{
+    if (answer->response.delayMs <= 0) {
+        writeResponse(*answer->responder, answer->connection, answer->response);
+        return;
+    }
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [timer, responder, connection, response] {
-        if (connection && connection->state() == QAbstractSocket::ConnectedState)
-            writeResponse(*responder, response);
+    connect(timer, &QTimer::timeout, this, [timer, answer] {
+        if (answer->open())
+            writeResponse(*answer->responder, answer->connection, answer->response);
         timer->deleteLater();
     });
-    timer->start(response.delayMs);
-    return true;
+    timer->start(answer->response.delayMs);
 }
 
 void FakeHttpServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

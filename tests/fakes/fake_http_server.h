@@ -18,6 +18,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -64,6 +65,9 @@ struct FakeResponse
     QList<std::pair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
     bool withheld = false; // no answer at all: the connection stays open until the client gives up
+    // Set: Content-Length still declares the whole body, but only this many of its bytes are written
+    // before the server closes the connection (a transfer broken off half way).
+    std::optional<qsizetype> cutAfter{};
 
     static FakeResponse json(const Json &value, int status = 200);
     static FakeResponse text(const QByteArray &text, int status = 200,
@@ -75,6 +79,8 @@ struct FakeResponse
 
     FakeResponse withHeader(const QByteArray &name, const QByteArray &value) &&;
     FakeResponse withDelay(int ms) &&;
+    // Declares the whole body, writes only its first `bytes` bytes and closes the connection.
+    FakeResponse cutShort(qsizetype bytes) &&;
 };
 
 class FakeHttpServer : public QAbstractHttpServer
@@ -101,6 +107,16 @@ public:
     // Answers what neither a route nor the queue takes (default: 404 "no route").
     void setFallback(Handler handler);
 
+    // Holds the answers to method + path (as for on()) back: such a request is recorded and its answer
+    // chosen when it arrives, but nothing is written until release(). Lets a test start further
+    // requests while one is known to be on its way.
+    void hold(const QByteArray &method, const QString &path);
+    // Stops holding method + path and writes the answers held so far, in arrival order, to the
+    // connections still open; answers how many were written.
+    int release(const QByteArray &method, const QString &path);
+    // Requests whose answer is held back right now.
+    qsizetype heldCount() const { return held_.size(); }
+
     const QList<RecordedRequest> &requests() const { return requests_; }
     qsizetype requestCount() const { return requests_.size(); }
     // The most recent request; an empty one (method "") when there was none.
@@ -122,11 +138,16 @@ private:
         QString path;
         Handler handler;
     };
+    struct Held;
     FakeResponse answerFor(const RecordedRequest &request);
+    static bool matches(const QByteArray &method, const QString &path, const RecordedRequest &request);
+    void deliver(const std::shared_ptr<Held> &answer);
 
     quint16 port_ = 0;
     QList<Route> routes_;
     std::deque<FakeResponse> queue_;
     Handler fallback_;
     QList<RecordedRequest> requests_;
+    QList<std::pair<QByteArray, QString>> holds_;
+    QList<std::shared_ptr<Held>> held_;
 };
