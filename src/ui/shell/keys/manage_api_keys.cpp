@@ -215,6 +215,8 @@ ManageAPIKeys::ManageAPIKeys(std::shared_ptr<MainState> mainState, ScreenService
     panel_->setObjectName(QStringLiteral("manageApiKeysPanel"));
     panel_->setAttribute(Qt::WA_StyledBackground, true);
     panel_->setMaximumWidth(kPanelMaxWidth);
+    // As wide as the window allows up to the maximum, centred beyond it.
+    panel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     panel_->setFixedHeight(kPanelHeight + 24);
     auto *panelColumn = new QVBoxLayout(panel_);
     panelColumn->setContentsMargins(12, 12, 12, 12);
@@ -235,7 +237,11 @@ ManageAPIKeys::ManageAPIKeys(std::shared_ptr<MainState> mainState, ScreenService
     formScroll->setWidget(skeleton_);
     panelColumn->addWidget(formScroll, 1);
 
-    bodyColumn->addWidget(panel_);
+    auto *centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(panel_, 100);
+    centre->addStretch(1);
+    bodyColumn->addLayout(centre);
     bodyColumn->addStretch(1);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
