@@ -91,8 +91,8 @@ int main(int argc, char **argv)
     ScreenServices screens;
     screens.backendOptions = addresses.backendOptions();
     services.firstScreen = [screens](Navigator *navigator) mutable {
-        ShellOpeners::install(navigator);
         screens.navigator = navigator;
+        ShellOpeners::install(screens);
         return new Login(screens);
     };
     MyApp window(std::move(services));

@@ -65,3 +65,9 @@ void MainState::selectExchange(const QString &exchangeName)
     if (backendAPI)
         loadSettingDetached(exchangeAPI_, backendAPI);
 }
+
+void MainState::restoreExchangeAPI(std::shared_ptr<IExchangeAPI> previous)
+{
+    if (previous)
+        exchangeAPI_ = std::move(previous);
+}

@@ -2,7 +2,8 @@
 // The signed-in application state that every screen after sign-in receives: the user, the backend
 // client, the current exchange's connector, the per-user cache and the two stores.
 //
-// Screens hold it by std::shared_ptr<MainState>. The connector changes only through selectExchange.
+// Screens hold it by std::shared_ptr<MainState>. The connector changes only through selectExchange (and
+// restoreExchangeAPI, which undoes one).
 #include "api/backend_api.h"
 #include "api/i_exchange_api.h"
 #include "model/user.h"
@@ -50,6 +51,9 @@ public:
     // setting and returns at once: until it arrives the connector answers its default setting, and a
     // failed load leaves the previous setting. Does not touch userOverview.
     void selectExchange(const QString &exchangeName);
+    // Puts back a connector this state held before (a key test switched to another exchange and
+    // failed), so the connector agrees again with the exchange the selector shows. Null is ignored.
+    void restoreExchangeAPI(std::shared_ptr<IExchangeAPI> previous);
 
 private:
     struct NoInit

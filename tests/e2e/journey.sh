@@ -90,8 +90,32 @@ expect_main_window() {
   echo "main window shown"
 }
 
+# ---- step: save a Kraken key pair. No pair is set up yet, so the main window opens API-key
+# management by itself; the key field has the focus, Enter moves to the secret and Enter saves.
+# The key test goes through the relay, where the fake checks Kraken's signature.
+save_kraken_key_pair() {
+  wait_for 10 log_has "Page shown: ManageAPIKeys" || fail "API-key management did not open"
+  wait_for 10 backend_got "^REQUEST GET /api/exchange" || fail "API-key management asked for no exchange list"
+  sleep 0.5
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  sleep 0.3
+  xdotool type --delay 10 "fake-kraken-key-7Q2m"
+  xdotool key Return
+  xdotool type --delay 5 "kQH5HW/8p1uGOVjbgWA7FunAmGO8lsSUXNsu3eow76sz84Q18fWxnyRzBHCd3pd5nE9qa99HAZtuZuj6F1huXg=="
+  xdotool key Return
+  wait_for 15 backend_got "^RELAY kraken /0/private/Balance signature" || fail "the key test was not relayed"
+  backend_got "^RELAY kraken /0/private/Balance signature invalid" && fail "the key test's relayed request was not signed right"
+  backend_got "^RELAY kraken /0/private/Balance signature valid" || fail "no validly signed key test"
+  wait_for 10 log_has "ApiKeyValid: true" || fail "the key test did not pass"
+  wait_for 10 log_has "Key pair stored for Kraken" || fail "the key pair was not stored"
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  grep -qF "kQH5HW/8p1uGOVjbgWA7" "$work/app.log" && fail "the API secret reached the log"
+  echo "Kraken key pair saved"
+}
+
 start_backend
 start_app
 sign_in
 expect_main_window
+save_kraken_key_pair
 echo "journey passed"

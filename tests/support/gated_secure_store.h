@@ -16,7 +16,7 @@ public:
     QCoro::Task<SecureEntries> readAll() override
     {
         co_await Wait{this};
-        co_return entries_;
+        co_return SecureEntries(entries_);
     }
     QCoro::Task<void> writeAll(SecureEntries entries) override
     {

@@ -1,12 +1,11 @@
 #pragma once
-// Plugs the screens that other views open by name into the window's navigator. API-key management is
-// a stub page until its screen is built.
-class Navigator;
+// Plugs the screens that other views open by name into the window's navigator.
+#include "ui/shell/screen_services.h"
 
 namespace ShellOpeners {
 
-// Installs SetupNotCompletedCard's opener: pushes API-key management on navigator; its result is not
-// used.
-void install(Navigator *navigator);
+// Installs SetupNotCompletedCard's opener: pushes API-key management on the services' navigator; its
+// result is not used.
+void install(ScreenServices services);
 
 } // namespace ShellOpeners
