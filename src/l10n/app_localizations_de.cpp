@@ -34,8 +34,8 @@ QString AppLocalizationsDe::ordersWereSuccessfullySold(qint64 count) const
 
 QString AppLocalizationsDe::krakenKeyPermissions(const QString &relayAddress) const
 {
-    // The German guide names the key differently from the English one; both texts ship as written.
-    return QStringLiteral("Für den Namen Velmora eingeben und die Rechte QUERY, DEPOSIT, WITHDRAW, QUERY OPEN ORDERS & "
+    // The key is named after the application, as in the English guide.
+    return QStringLiteral("Für den Namen Tavolin eingeben und die Rechte QUERY, DEPOSIT, WITHDRAW, QUERY OPEN ORDERS & "
                           "TRADES, QUERY CLOSED ORDERS & TRADES, CREATE & MODIFY ORDERS, CANCEL AND CLOSE ORDERS. "
                           "Anschließend die IP Adresse ")
         + relayAddress + QStringLiteral(" eintragen.");

@@ -95,7 +95,7 @@ TEST(TutorialSteps, KeyNameAndRelayAddressFollowTheLanguage)
     const QString de = tutorialSteps(QStringLiteral("kraken"), AppLocalizations::german(), relay).at(3).text;
     EXPECT_TRUE(en.startsWith(QStringLiteral("For the name provide Tavolin and allow the permissions for  QUERY,")));
     EXPECT_TRUE(en.endsWith(QStringLiteral("Finally set the ip to 198.51.100.7")));
-    EXPECT_TRUE(de.startsWith(QStringLiteral("Für den Namen Velmora eingeben")));
+    EXPECT_TRUE(de.startsWith(QStringLiteral("Für den Namen Tavolin eingeben")));
     EXPECT_TRUE(de.endsWith(QStringLiteral("Anschließend die IP Adresse 198.51.100.7 eintragen.")));
 
     const QString coinbase = tutorialSteps(QStringLiteral("Coinbase"), AppLocalizations::english(), relay).at(1).text;

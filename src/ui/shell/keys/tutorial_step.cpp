@@ -65,8 +65,10 @@ void TutorialStep::applyColours()
 {
     const ColorNotifier &colors = ColorNotifier::shared();
     const QString text = colors.textColor().name(QColor::HexArgb);
-    card_->setStyleSheet(QStringLiteral("#stepCard { background: %1; border-radius: 12px; }")
-                             .arg(colors.assetCardColor().name(QColor::HexArgb)));
+    // In the standard mode the white card stands on a white page: a hairline keeps its edge visible.
+    const QString edge = colors.isDark() ? QStringLiteral("transparent") : QStringLiteral("#E2E8F0");
+    card_->setStyleSheet(QStringLiteral("#stepCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                             .arg(colors.assetCardColor().name(QColor::HexArgb), edge));
     heading_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(text));
     if (text_)
         text_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors.primaryColor().name(QColor::HexArgb)));
