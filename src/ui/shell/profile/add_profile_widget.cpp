@@ -86,5 +86,7 @@ void AddProfileWidget::applyColours()
                       .arg(colors.assetCardColor().name(QColor::HexArgb), colors.getContainerBorder().name(QColor::HexArgb),
                            colors.textColor().name(QColor::HexArgb), colors.background().name(QColor::HexArgb)));
     error_->setStyleSheet(QStringLiteral("color: %1; border: none; background: transparent;").arg(colors.error().name(QColor::HexArgb)));
-    add_->setStyleSheet(valid_ ? colors.getButtonStyle() : colors.getDisabledButtonStyle());
+    // The disabled look keeps its label readable: the button still takes presses.
+    add_->setStyleSheet(valid_ ? colors.getButtonStyle()
+                               : colors.getDisabledButtonStyle() + QStringLiteral(" QPushButton { color: white; }"));
 }
