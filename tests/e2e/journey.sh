@@ -113,9 +113,76 @@ save_kraken_key_pair() {
   echo "Kraken key pair saved"
 }
 
+# ---- Profile tab steps. The window is placed at 0,0 with a fixed size, so its controls sit where the
+# coordinates below say (they follow the layout of the Profile tab, Settings and the profiles page).
+click_at() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.8}"; }
+
+# ---- step: past API-key management (pushed at sign-in while no key is set up) to the Profile tab
+open_profile_tab() {
+  xdotool windowsize "$window" 1280 760; xdotool windowmove "$window" 0 0
+  sleep 5 # the "API Key must be set" card covers the back button for a few seconds
+  click_at 20 50
+  click_at 32 276
+  wait_for 5 log_has "Page shown: Profile" || fail "the Profile tab did not open"
+  echo "profile tab shown"
+}
+
+# ---- step: Settings, the dark theme
+switch_to_dark_theme() {
+  click_at 665 491
+  click_at 264 379
+  wait_for 5 log_has "Theme was set to dark" || fail "the dark theme was not applied"
+  wait_for 5 grep -qE '"theme": *"dark"' "$XDG_CONFIG_HOME/Tavolin/Tavolin/preferences.json" || fail "the dark theme was not stored"
+  click_at 20 50
+  echo "dark theme chosen"
+}
+
+# ---- step: a second profile, created on the profiles page and opened
+create_and_open_second_profile() {
+  click_at 665 311
+  click_at 1259 48
+  click_at 640 126 0.3
+  xdotool type --delay 20 "second"
+  click_at 640 170
+  wait_for 5 log_has "profile second was created" || fail "the second profile was not created"
+  click_at 546 149 1.5
+  wait_for 5 log_has "Profile LocalUserProfile{profileName: second} was selected" || fail "the second profile was not opened"
+  # No credentials stored for it yet: the sign-in form shows; sign in again under the new profile.
+  local logins; logins="$(grep -c '^REQUEST POST /login' "$work/server.log")"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  sleep 0.5
+  sign_in_again_as_demo
+  wait_for 10 bash -c "[ \$(grep -c '^REQUEST POST /login' '$work/server.log') -gt $logins ]" || fail "no sign-in under the second profile"
+  wait_for 10 log_has "Writing secure storage key: second.email" || fail "the credentials were not stored for the second profile"
+  echo "second profile opened and signed in"
+}
+
+sign_in_again_as_demo() {
+  xdotool key ctrl+a; xdotool type --delay 20 "demo@tavolin.app"
+  xdotool key Tab; xdotool key ctrl+a; xdotool type --delay 20 "demo-password-1"
+  xdotool key Return
+}
+
+# ---- step: sign out of the second profile
+sign_out() {
+  open_profile_tab
+  local from; from="$(wc -l < "$work/app.log")"
+  click_at 665 670
+  click_at 741 396 # "Ok" of the confirmation, centred over the window
+  sleep 1
+  tail -n +"$from" "$work/app.log" | grep -qF "Clearing secure storage key: second.email" || fail "signing out did not clear the profile's credentials"
+  tail -n +"$from" "$work/app.log" | grep -qF "Clearing secure storage key: email" && fail "signing out touched the default profile's credentials"
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Selected Profile: '" || fail "no sign-in screen after signing out"
+  echo "signed out"
+}
+
 start_backend
 start_app
 sign_in
 expect_main_window
 save_kraken_key_pair
+open_profile_tab
+switch_to_dark_theme
+create_and_open_second_profile
+sign_out
 echo "journey passed"

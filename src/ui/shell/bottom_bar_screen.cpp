@@ -13,18 +13,24 @@
 #include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 namespace {
 
-// Waits, then asks the connector the state holds at that moment. Holds the state, never the window.
+// Waits, then asks the connector the state holds at that moment. Holds the state, never the window;
+// a window closed during the wait (sign-out, another profile) sends nothing for its old profile.
 QCoro::Task<BalanceMap> fetchBalancesLater(std::shared_ptr<MainState> state, ScreenServices services,
-                                           std::chrono::milliseconds delay)
+                                           std::chrono::milliseconds delay, QPointer<QObject> window)
 {
     QCoro::Task<void> pause = services.wait(delay);
     co_await std::move(pause);
+    if (!window)
+        throw std::runtime_error("the main window closed before the balances were fetched");
     debugLog(QStringLiteral("Fetching extended balance map"));
     std::shared_ptr<IExchangeAPI> connector = state->exchangeAPI();
     QCoro::Task<BalanceMap> request = connector->getAccountBalanceMapExtended();
@@ -146,7 +152,7 @@ void BottomBarScreen::checkScheduler()
 void BottomBarScreen::checkAccountBalance()
 {
     runFor(
-        this, fetchBalancesLater(state_, services_, kBalanceFetchDelay),
+        this, fetchBalancesLater(state_, services_, kBalanceFetchDelay, QPointer<QObject>(this)),
         [this](const BalanceMap &balances) { state_->userOverview.balances = balances; },
         // Only Kraken provides the map; every other connector's failure leaves the old one silently.
         [](const std::exception &) {});

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/shell/notification_page.h"
 #include "ui/shell/portfolio_page.h"
+#include "ui/shell/profile/profile.h"
 #include "ui/shell/stub_page.h"
 
 #include <optional>
@@ -42,10 +43,11 @@ QWidget *defaultPage(int index, const Context &context)
         return new PortfolioPage(context.state, context.changeTab);
     case notifications:
         return new NotificationPage(context.state);
+    case profile:
+        return new Profile(context.state, context.services);
     case trade:
     case assets:
     case history:
-    case profile:
         // Stubs until their screens are built.
         return new StubPage(pageName(index), railLabel(index), context.state);
     default:
