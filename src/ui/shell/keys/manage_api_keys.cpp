@@ -437,7 +437,15 @@ void ManageAPIKeys::rebuildTabs()
             image->setPixmap(exchangeImage(model));
             image->setFixedSize(kTabImageSize, kTabImageSize);
             image->setAttribute(Qt::WA_TransparentForMouseEvents);
-            inner->addWidget(image, 0, Qt::AlignCenter);
+            // The drawn badges only carry an initial (Kraken and KuCoin share one): the name tells them apart.
+            auto *label = new QLabel(name, tab);
+            label->setObjectName(QStringLiteral("manageName_") + name.toLower());
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+            inner->addStretch(1);
+            inner->addWidget(image, 0, Qt::AlignVCenter);
+            inner->addWidget(label, 0, Qt::AlignVCenter);
+            inner->addStretch(1);
         }
         tab->setToolTip(name);
         connect(tab, &QPushButton::clicked, this, [this, i] { loadTabData(i); });
