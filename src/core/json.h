@@ -6,12 +6,23 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <string_view>
+
 using Json = nlohmann::ordered_json;
 
 namespace JsonText {
-// Parses UTF-8 JSON text; throws FormatException with the parser's message on malformed text.
+// Deepest nesting of arrays and objects that parse accepts. Copying, comparing and writing a value
+// recurse once per level, so a text nested without bound (a few hundred kilobytes of '[') would end the
+// process there; no real answer or stored file comes near this.
+inline constexpr std::size_t kMaxDepth = 512;
+
+// Parses UTF-8 JSON text; throws FormatException with the parser's message on malformed text, and on
+// text nested deeper than kMaxDepth. Every conversion of bytes into Json goes through here.
+Json parse(std::string_view text);
 Json parse(const QByteArray &text);
 Json parse(const QString &text);
+Json parse(const char *text);
 // Compact UTF-8 text of a value.
 QByteArray dump(const Json &value);
 QString dumpString(const Json &value);
