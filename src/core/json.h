@@ -1,6 +1,10 @@
 #pragma once
-// One JSON type for the whole application: nlohmann's ordered_json keeps the order of object members,
-// tells the integer 5 from the real 5.0 and writes 10.0 back as 10.0. Qt's JSON does none of these.
+// One JSON type for the whole application: nlohmann's JSON with order-keeping objects keeps the order
+// of object members, tells the integer 5 from the real 5.0 and writes 10.0 back as 10.0. Qt's JSON does
+// none of these. The objects are the library's ordered ones in behaviour, with hashed lookup once they
+// grow wide (see OrderedObject).
+#include "core/ordered_object.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
@@ -9,7 +13,7 @@
 #include <cstddef>
 #include <string_view>
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::basic_json<OrderedObject>;
 
 namespace JsonText {
 // Deepest nesting of arrays and objects that parse accepts. Copying, comparing and writing a value

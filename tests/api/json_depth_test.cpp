@@ -127,7 +127,8 @@ TEST_F(JsonDepthSignInTest, LoginAnswerPastTheLimitIsRefusedAndLeavesNoToken)
         backend.server().on("POST", QStringLiteral("/login"), jsonText(loginAnswer(levels)));
         // The client's own background sign-in reads the same answer first; it must survive it too.
         auto api = client();
-        EXPECT_TRUE(TestAsync::spinUntil([&] { return backend.server().requestsTo("POST", QStringLiteral("/login")).size() > 0; }));
+        EXPECT_TRUE(TestAsync::spinUntil(
+            [&] { return !backend.server().requestsTo("POST", QStringLiteral("/login")).isEmpty(); }));
         const QString refusal = refusalOf([&] { TestAsync::await(api->login()); });
         EXPECT_TRUE(refusal.contains(depthRefusal())) << refusal.toStdString();
         EXPECT_FALSE(bearer(*api));
