@@ -1,5 +1,7 @@
 // Turning backend JSON text into model objects: the ticker page (250), a page of tracked positions (200)
-// and the closed-trade history (1000), each from the text as it arrives.
+// and the closed-trade history (1000), each from the text as it arrives. Beside them, one flat object with
+// tens of thousands of members (an exchange's balance or asset map can grow that wide): parsing it shows
+// whether member lookup stays cheap as an object grows.
 #include "core/json.h"
 #include "model/history_entity.h"
 #include "model/order.h"
@@ -102,8 +104,36 @@ void BM_Tickers250_ModelsOnly(benchmark::State &state) { modelsOnly<TickerInfo>(
 void BM_Positions200_ModelsOnly(benchmark::State &state) { modelsOnly<Order>(state, 200, position); }
 void BM_History1000_ModelsOnly(benchmark::State &state) { modelsOnly<HistoryEntity>(state, 1000, history); }
 
+// {"A0ZEUR":"0.0000000000","A1ZEUR":"1.0000000000",...}: every member a new key, as in a balance map.
+QByteArray wideObject(int members)
+{
+    std::string text = "{";
+    for (int i = 0; i < members; ++i) {
+        if (i)
+            text += ',';
+        text += "\"A" + std::to_string(i) + "ZEUR\":\"" + std::to_string(i) + ".0000000000\"";
+    }
+    text += '}';
+    return QByteArray::fromStdString(text);
+}
+
+void BM_WideObject(benchmark::State &state)
+{
+    const int members = int(state.range(0));
+    const QByteArray text = wideObject(members);
+    for (auto _ : state) {
+        const Json json = JsonText::parse(text);
+        if (json.size() != std::size_t(members))
+            state.SkipWithError("members were dropped");
+        benchmark::DoNotOptimize(json);
+    }
+    state.SetItemsProcessed(state.iterations() * members);
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_WideObject)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tickers250_ModelsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Positions200_ModelsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_History1000_ModelsOnly)->Unit(benchmark::kMillisecond);

@@ -36,7 +36,7 @@ QString isoLocal(const QDateTime &dateTime)
 }
 
 // The "content" list of a page answer; a missing or non-list one fails.
-Json contentOf(const Json &page)
+const Json &contentOf(const Json &page)
 {
     const Json &content = JsonRead::member(page, "content");
     if (!content.is_array())
@@ -50,26 +50,32 @@ void requireArray(const Json &json, const char *what)
         throw FormatException(QStringLiteral("Expected a list of ") + QLatin1String(what));
 }
 
-// The model lists of long answers are built on a worker thread. These are plain functions (not
-// coroutines) so that the decoded JSON moves straight into the worker's function.
+// Long list answers are read on a worker thread, from their text on: turning a large answer into JSON
+// takes about as long as building its models, and neither may hold up the window. These are plain
+// functions (not coroutines) so that the answer moves straight into the worker's function.
 template<typename T>
-QCoro::Task<QList<T>> pageOnWorker(Json page)
+QCoro::Task<QList<T>> pageOnWorker(HttpResponse response)
 {
-    return Worker::run([page = std::move(page)] { return T::fromJsonList(contentOf(page)); });
+    return Worker::run([response = std::move(response)] {
+        const Json page = response.json();
+        return T::fromJsonList(contentOf(page));
+    });
 }
 
 template<typename T>
-QCoro::Task<QList<T>> listOnWorker(Json list, const char *what)
+QCoro::Task<QList<T>> listOnWorker(HttpResponse response, const char *what)
 {
-    return Worker::run([list = std::move(list), what] {
+    return Worker::run([response = std::move(response), what] {
+        const Json list = response.json();
         requireArray(list, what);
         return T::fromJsonList(list);
     });
 }
 
-QCoro::Task<QList<Order>> positionsOnWorker(Json page)
+QCoro::Task<QList<Order>> positionsOnWorker(HttpResponse response)
 {
-    return Worker::run([page = std::move(page)] {
+    return Worker::run([response = std::move(response)] {
+        const Json page = response.json();
         const Json &content = JsonRead::member(page, "content");
         return content.is_null() ? QList<Order>() : Order::fromJsonList(content);
     });
@@ -463,8 +469,8 @@ QCoro::Task<QList<Order>> BackendAPI::getAssets(AssetQuery query)
     // Sort and exchange are the program's own texts and go as they are; the search is typed.
     const QByteArray items = "sort=" + raw(query.sort) + "&size=200&exchangeName=" + raw(query.exchangeName)
                              + "&search=" + HttpClient::percentEncode(query.search);
-    const HttpResponse response = co_await client_->get(QStringLiteral("/api/kraken-order"), withQuery(items));
-    QCoro::Task<QList<Order>> parse = positionsOnWorker(response.json());
+    HttpResponse response = co_await client_->get(QStringLiteral("/api/kraken-order"), withQuery(items));
+    QCoro::Task<QList<Order>> parse = positionsOnWorker(std::move(response));
     QList<Order> list = co_await std::move(parse);
     co_return list;
 }
@@ -497,9 +503,9 @@ QCoro::Task<Json> BackendAPI::getHistoryByOrderId(qint64 positionId)
 QCoro::Task<QList<AccountAssetInfo>> BackendAPI::getAccountInfo(QString exchangeName)
 {
     const auto self = shared_from_this();
-    const HttpResponse response = co_await client_->get(QStringLiteral("/api/kraken-order/account"),
-                                                        withQuery("exchangeName=" + raw(exchangeName)));
-    QCoro::Task<QList<AccountAssetInfo>> parse = listOnWorker<AccountAssetInfo>(response.json(), "account infos");
+    HttpResponse response = co_await client_->get(QStringLiteral("/api/kraken-order/account"),
+                                                  withQuery("exchangeName=" + raw(exchangeName)));
+    QCoro::Task<QList<AccountAssetInfo>> parse = listOnWorker<AccountAssetInfo>(std::move(response), "account infos");
     QList<AccountAssetInfo> list = co_await std::move(parse);
     co_return list;
 }
@@ -551,8 +557,8 @@ QCoro::Task<QList<HistoryEntity>> BackendAPI::getHistory(QString exchangeName, Q
     const auto self = shared_from_this();
     const QByteArray items = "sort=verkaufsdatum,DESC&size=1000&query=" + HttpClient::percentEncode(query)
                              + "&exchangeName=" + raw(exchangeName) + "&year=" + raw(year);
-    const HttpResponse response = co_await client_->get(QStringLiteral("/api/history"), withQuery(items));
-    QCoro::Task<QList<HistoryEntity>> parse = pageOnWorker<HistoryEntity>(response.json());
+    HttpResponse response = co_await client_->get(QStringLiteral("/api/history"), withQuery(items));
+    QCoro::Task<QList<HistoryEntity>> parse = pageOnWorker<HistoryEntity>(std::move(response));
     QList<HistoryEntity> list = co_await std::move(parse);
     co_return list;
 }
@@ -571,8 +577,8 @@ QCoro::Task<QList<TickerInfo>> BackendAPI::getTickerInfo(QString counter, QStrin
     const auto self = shared_from_this();
     const QByteArray items = "sort=" + raw(sort) + "&exchangeName=" + raw(exchangeName) + "&counter=" + raw(counter)
                              + "&size=20";
-    const HttpResponse response = co_await client_->get(QStringLiteral("/api/ticker"), withQuery(items));
-    QCoro::Task<QList<TickerInfo>> parse = pageOnWorker<TickerInfo>(response.json());
+    HttpResponse response = co_await client_->get(QStringLiteral("/api/ticker"), withQuery(items));
+    QCoro::Task<QList<TickerInfo>> parse = pageOnWorker<TickerInfo>(std::move(response));
     QList<TickerInfo> list = co_await std::move(parse);
     co_return list;
 }
@@ -582,8 +588,8 @@ QCoro::Task<QList<TickerInfo>> BackendAPI::searchTickerInfo(QString query, QStri
     const auto self = shared_from_this();
     const QByteArray items =
         "query=" + HttpClient::percentEncode(query) + "&exchangeName=" + raw(exchangeName) + "&size=250";
-    const HttpResponse response = co_await client_->get(QStringLiteral("/api/ticker/search"), withQuery(items));
-    QCoro::Task<QList<TickerInfo>> parse = listOnWorker<TickerInfo>(response.json(), "tickers");
+    HttpResponse response = co_await client_->get(QStringLiteral("/api/ticker/search"), withQuery(items));
+    QCoro::Task<QList<TickerInfo>> parse = listOnWorker<TickerInfo>(std::move(response), "tickers");
     QList<TickerInfo> list = co_await std::move(parse);
     co_return list;
 }
@@ -611,8 +617,8 @@ QCoro::Task<std::optional<HttpResponse>> BackendAPI::toggleFavorite(std::optiona
 QCoro::Task<QList<TickerInfoPackage>> BackendAPI::getTickerInfoPackages()
 {
     const auto self = shared_from_this();
-    const HttpResponse response = co_await client_->get(QStringLiteral("/api/ticker-info-package"));
-    QCoro::Task<QList<TickerInfoPackage>> parse = pageOnWorker<TickerInfoPackage>(response.json());
+    HttpResponse response = co_await client_->get(QStringLiteral("/api/ticker-info-package"));
+    QCoro::Task<QList<TickerInfoPackage>> parse = pageOnWorker<TickerInfoPackage>(std::move(response));
     QList<TickerInfoPackage> list = co_await std::move(parse);
     co_return list;
 }
@@ -670,9 +676,9 @@ QCoro::Task<QList<FiatCurrency>> BackendAPI::getSupportedCurrencies(QString exch
 {
     const auto self = shared_from_this();
     debugLog(QStringLiteral("Getting supported currencies for ") + exchangeName);
-    const HttpResponse response =
+    HttpResponse response =
         co_await client_->get(QStringLiteral("/api/exchange/") + exchangeName + QStringLiteral("/fiat"));
-    QCoro::Task<QList<FiatCurrency>> parse = listOnWorker<FiatCurrency>(response.json(), "currencies");
+    QCoro::Task<QList<FiatCurrency>> parse = listOnWorker<FiatCurrency>(std::move(response), "currencies");
     QList<FiatCurrency> list = co_await std::move(parse);
     co_return list;
 }

@@ -2,6 +2,8 @@
 
 #include "fakes/fake_exchange_support.h"
 
+#include "core/exceptions.h"
+
 #include <QDateTime>
 #include <QUrl>
 #include <QUrlQuery>
@@ -15,6 +17,16 @@
 using FakeExchangeSupport::text;
 
 namespace {
+
+// What a client sent, as JSON; anything unreadable is the discarded value, which no check accepts.
+Json parsedOrDiscarded(const QByteArray &text)
+{
+    try {
+        return JsonText::parse(text);
+    } catch (const FormatException &) {
+        return Json(Json::value_t::discarded);
+    }
+}
 
 FakeResponse coinbaseError(const char *error, const char *message, int status)
 {
@@ -177,8 +189,8 @@ FakeCoinbase::Token FakeCoinbase::decodeToken(const QString &token, const QByteA
     const auto decode = [](const QByteArray &part) {
         return QByteArray::fromBase64(part, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     };
-    out.header = Json::parse(decode(parts[0]).toStdString(), nullptr, false);
-    out.claims = Json::parse(decode(parts[1]).toStdString(), nullptr, false);
+    out.header = parsedOrDiscarded(decode(parts[0]));
+    out.claims = parsedOrDiscarded(decode(parts[1]));
     out.verified = verifyEs256(publicPem, parts[0] + '.' + parts[1], decode(parts[2]));
     return out;
 }
@@ -231,7 +243,7 @@ FakeResponse FakeCoinbase::answerPrivate(const QString &method, const QString &p
                                        {"size", page.size()}});
     }
     if (method == QLatin1String("POST") && path == ordersPath) {
-        const Json body = Json::parse(data.toStdString(), nullptr, false);
+        const Json body = parsedOrDiscarded(data.toUtf8());
         if (!body.is_object())
             return coinbaseError("INVALID_ARGUMENT", "malformed order body", 400);
         if (refuseOrders) {

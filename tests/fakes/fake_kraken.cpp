@@ -139,7 +139,7 @@ Json FakeKraken::ok(const Json &result)
 
 Json FakeKraken::defaultTicker()
 {
-    return ok(Json::parse(R"J({"XXBTZEUR": {"a": ["105944.30000", "1", "1.000"], "b": ["105944.20000", "1", "1.000"],
+    return ok(JsonText::parse(R"J({"XXBTZEUR": {"a": ["105944.30000", "1", "1.000"], "b": ["105944.20000", "1", "1.000"],
         "c": ["105899.40000", "0.00009443"], "v": ["0.78648221", "163.28908096"],
         "p": ["105960.64756", "105904.39279"], "t": [35, 3276], "l": ["105853.50000", "104711.00000"],
         "h": ["106112.00000", "106613.10000"], "o": "106021.60000"}})J"));
@@ -147,7 +147,7 @@ Json FakeKraken::defaultTicker()
 
 Json FakeKraken::defaultOhlc()
 {
-    return ok(Json::parse(R"J({"XXBTZEUR": [
+    return ok(JsonText::parse(R"J({"XXBTZEUR": [
         [1706626800, "43437.5", "43593.7", "43355.5", "43361.1", "43511.3", "18.75430110", 162],
         [1706630400, "43366.3", "43529.2", "43234.2", "43485.0", "43435.3", "12.51327406", 126],
         [1706634000, "43497.5", "43594.6", "43316.4", "43409.5", "43429.8", "5.03074129", 127]],
@@ -156,14 +156,14 @@ Json FakeKraken::defaultOhlc()
 
 Json FakeKraken::defaultAssetPairs()
 {
-    return ok(Json::parse(R"J({"XXBTZEUR": {"fees": [[0, 0.4], [10000, 0.35], [50000, 0.24], [100000, 0.22]],
+    return ok(JsonText::parse(R"J({"XXBTZEUR": {"fees": [[0, 0.4], [10000, 0.35], [50000, 0.24], [100000, 0.22]],
         "fees_maker": [[0, 0.25], [10000, 0.2], [50000, 0.14], [100000, 0.12]],
         "fee_volume_currency": "ZUSD"}})J"));
 }
 
 Json FakeKraken::defaultAssets()
 {
-    return ok(Json::parse(R"J({
+    return ok(JsonText::parse(R"J({
         "XXBT": {"aclass": "currency", "altname": "XBT", "decimals": 10, "display_decimals": 5, "collateral_value": 1, "status": "enabled"},
         "DOT.S": {"aclass": "currency", "altname": "DOT.S", "decimals": 10, "display_decimals": 8, "status": "enabled"},
         "XETH": {"aclass": "currency", "altname": "ETH", "decimals": 10, "display_decimals": 5, "status": "enabled"},
@@ -177,12 +177,12 @@ Json FakeKraken::defaultSystemStatus(const QString &status)
 
 Json FakeKraken::balance()
 {
-    return ok(Json::parse(R"J({"ZEUR": "1250.5000", "XXBT": "0.0123400000", "XETH": "0.0000000000"})J"));
+    return ok(JsonText::parse(R"J({"ZEUR": "1250.5000", "XXBT": "0.0123400000", "XETH": "0.0000000000"})J"));
 }
 
 Json FakeKraken::balanceEx()
 {
-    return ok(Json::parse(R"J({"ZEUR": {"balance": "1250.5000", "hold_trade": "100.0000"},
+    return ok(JsonText::parse(R"J({"ZEUR": {"balance": "1250.5000", "hold_trade": "100.0000"},
         "XXBT": {"balance": "0.5", "hold_trade": "0.1"}})J"));
 }
 
@@ -194,7 +194,7 @@ Json FakeKraken::addOrder(const QString &txid)
 
 Json FakeKraken::queryOrders(const QString &txid)
 {
-    Json order = Json::parse(R"J({"refid": null, "userref": "0", "status": "closed", "opentm": "1705260547.472000",
+    Json order = JsonText::parse(R"J({"refid": null, "userref": "0", "status": "closed", "opentm": "1705260547.472000",
         "starttm": "0", "expiretm": "0", "descr": {"pair": "XBTEUR", "type": "buy", "ordertype": "market",
         "price": "0", "price2": "0", "leverage": "none", "order": "buy 0.50000000 XBTEUR @ market", "close": ""},
         "vol": "0.50000000", "vol_exec": "0.50000000", "cost": "21680.55", "fee": "56.37", "price": "43361.1",
@@ -209,7 +209,7 @@ Json FakeKraken::cancelOrder()
 
 Json FakeKraken::openOrders()
 {
-    return ok(Json::parse(R"J({"open": {
+    return ok(JsonText::parse(R"J({"open": {
         "OR6EGN-KQSEG-AMI6CL": {"refid": null, "userref": 0, "status": "open", "opentm": 1705259439.563,
             "starttm": 0, "expiretm": 0, "descr": {"pair": "XETHZEUR", "type": "buy", "ordertype": "limit",
             "price": "2000.00", "price2": "0", "leverage": "none", "order": "buy 0.10000000 ETHEUR @ limit 2000.00",
@@ -224,7 +224,7 @@ Json FakeKraken::openOrders()
 
 Json FakeKraken::tradesHistory()
 {
-    return ok(Json::parse(R"J({"trades": {
+    return ok(JsonText::parse(R"J({"trades": {
         "THVRQM-33VKH-UCI7BS": {"ordertxid": "OQCLML-BW3P3-BUCMWZ", "postxid": "TKH2SE-M7IF5-CFI7LT",
             "pair": "XXBTZEUR", "time": 1688667796.8802, "type": "buy", "ordertype": "limit",
             "price": "30010.00000", "cost": "600.20000", "fee": "0.00000", "vol": "0.02000000",
@@ -238,20 +238,20 @@ Json FakeKraken::tradesHistory()
 
 Json FakeKraken::depositMethods()
 {
-    return ok(Json::parse(R"J([{"method": "Bitcoin", "limit": false, "fee": "0.0000000000", "gen-address": true,
+    return ok(JsonText::parse(R"J([{"method": "Bitcoin", "limit": false, "fee": "0.0000000000", "gen-address": true,
         "minimum": "0.00010000"}, {"method": "Bitcoin Lightning", "limit": "0.10000000", "fee": "0.00000000",
         "minimum": "0.00001000"}])J"));
 }
 
 Json FakeKraken::depositAddresses()
 {
-    return ok(Json::parse(R"J([{"address": "bc1qxdsh4sdd29h6ldehz0se5c61asq8cgwyjf2y3z", "expiretm": "0", "new": true},
+    return ok(JsonText::parse(R"J([{"address": "bc1qxdsh4sdd29h6ldehz0se5c61asq8cgwyjf2y3z", "expiretm": "0", "new": true},
         {"address": "3BnGP6ZfVp3pmzVUfCoBWtJXCAvmpx2Zoz", "expiretm": "0"}])J"));
 }
 
 Json FakeKraken::withdrawAddresses()
 {
-    return ok(Json::parse(R"J([{"address": "DE89370400440532013000", "asset": "ZEUR", "method": "Bank Frick (SEPA)",
+    return ok(JsonText::parse(R"J([{"address": "DE89370400440532013000", "asset": "ZEUR", "method": "Bank Frick (SEPA)",
         "key": "My Bank", "verified": true}])J"));
 }
 
