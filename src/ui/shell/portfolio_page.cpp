@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "state/main_state.h"
+#include "ui/portfolio/portfolio_value_actions_card.h"
 #include "ui/shell/app_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
@@ -23,14 +24,7 @@ public:
     {
         setObjectName(QStringLiteral("portfolioHeader"));
         setFixedHeight(PortfolioPage::kHeaderHeight);
-        auto *column = new QVBoxLayout(this);
-        card_ = new QLabel(AppLocalizations::current().portfolioValue(), this);
-        card_->setObjectName(QStringLiteral("portfolioValueActionsCard"));
-        card_->setAlignment(Qt::AlignCenter);
-        card_->setFont(themeFont(QStringLiteral("Manrope-Bold"), 20));
-        card_->setStyleSheet(QStringLiteral("color: white; background: rgba(15, 23, 42, 110); border-radius: 12px; padding: 16px;"));
-        card_->setMinimumWidth(280);
-        column->addWidget(card_, 0, Qt::AlignCenter);
+        new QVBoxLayout(this);
     }
 
 protected:
@@ -39,14 +33,12 @@ protected:
         QPainter p(this);
         SelectExchangeWidget::paintExchangeBoxDecoration(p, rect());
     }
-
-private:
-    QLabel *card_;
 };
 
 } // namespace
 
-PortfolioPage::PortfolioPage(std::shared_ptr<MainState> state, std::function<void(int)> changeTab, QWidget *parent)
+PortfolioPage::PortfolioPage(std::shared_ptr<MainState> state, std::function<void(int)> changeTab, ScreenServices services,
+                             QWidget *parent)
     : QWidget(parent), state_(std::move(state)), changeTab_(std::move(changeTab))
 {
     setObjectName(QStringLiteral("PortfolioPage"));
@@ -72,6 +64,8 @@ PortfolioPage::PortfolioPage(std::shared_ptr<MainState> state, std::function<voi
     setupCard_ = new SetupNotCompletedCard(state_, {}, body);
     bodyColumn->addWidget(setupCard_, 0, Qt::AlignHCenter);
     header_ = new PortfolioHeader(body);
+    valueCard_ = new PortfolioValueActionsCard(state_, services, header_);
+    static_cast<QVBoxLayout *>(header_->layout())->addWidget(valueCard_, 0, Qt::AlignCenter);
     bodyColumn->addWidget(header_);
     chart_ = new QLabel(body);
     chart_->setObjectName(QStringLiteral("transactionChart"));
@@ -92,6 +86,8 @@ void PortfolioPage::onExchangeUpdate()
 {
     state_->userOverview.invalidateCache();
     refresh();
+    // The card follows the page's redraws after an exchange change (not its first build).
+    valueCard_->update();
 }
 
 QString PortfolioPage::chartExchange() const
