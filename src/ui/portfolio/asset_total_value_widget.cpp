@@ -25,8 +25,10 @@ AssetTotalValueWidget::AssetTotalValueWidget(std::shared_ptr<MainState> state, S
     value_ = new QLabel(this);
     value_->setObjectName(QStringLiteral("portfolioValue"));
     value_->setProperty("fontPx", 20);
+    column->addStretch(1);
     column->addWidget(label_, 0, alignment);
     column->addWidget(value_, 0, alignment);
+    column->addStretch(1);
     refresh();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AssetTotalValueWidget::refresh);
     runFor(this, services_.wait(kFirstLoadDelay), [this] { load(); });

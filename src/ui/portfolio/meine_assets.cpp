@@ -15,6 +15,7 @@
 #include "ui/shell/stub_page.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
+#include "ui/widgets/deposit_button.h"
 #include "ui/widgets/select_exchange_widget.h"
 
 #include <QCoro/QCoroTimer>
@@ -146,7 +147,7 @@ MeineAssets::MeineAssets(std::shared_ptr<MainState> state, ScreenServices servic
     search_ = new QLineEdit(content);
     search_->setObjectName(QStringLiteral("searchAssetsTextField"));
     search_->setPlaceholderText(pick(QStringLiteral("Search assets..."), QStringLiteral("Assets suchen...")));
-    search_->addAction(QIcon(QStringLiteral(":/assets/images/Search.png")), QLineEdit::LeadingPosition);
+    searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
     search_->setText(state_->userOverview.assetSearchText);
     search_->setMinimumHeight(36);
     clear_ = new QToolButton(content);
@@ -273,7 +274,12 @@ void MeineAssets::buildHeader(QWidget *body)
                                             Qt::AlignHCenter, refreshCounter_, panel);
     panelColumn->addWidget(totalValue_);
     innerColumn->addWidget(panel);
-    column->addWidget(inner, 0, Qt::AlignHCenter);
+    // Centred and as wide as the header allows, up to its maximum.
+    auto *innerRow = new QHBoxLayout;
+    innerRow->addStretch(0);
+    innerRow->addWidget(inner, 1);
+    innerRow->addStretch(0);
+    column->addLayout(innerRow);
     column->addStretch(1);
     addAsset_ = new QToolButton(header_);
     addAsset_->setObjectName(QStringLiteral("addAssetButton"));
@@ -310,6 +316,10 @@ void MeineAssets::startLoad(bool refreshBalance)
             loading_ = false;
             loadFailed_ = false;
             positions_ = orders;
+            QStringList assets;
+            for (const Order &order : orders)
+                assets << order.asset;
+            debugLog(QStringLiteral("Assets shown: %1 (%2)").arg(orders.size()).arg(assets.join(QStringLiteral(", "))));
             if (!firstLoadCounted_) {
                 firstLoadCounted_ = true;
                 state_->userOverview.setAssetPositions(orders.size());
@@ -504,6 +514,7 @@ void MeineAssets::applyColours()
         ->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; border: none; }").arg(bg));
     myAssets_->setStyleSheet(QStringLiteral("color: %1; font-size: 20px; font-weight: bold;").arg(text));
     findChild<QFrame *>(QStringLiteral("meineAssetsDivider"))->setStyleSheet(QStringLiteral("background: %1;").arg(hex(colors.getContainerBorder())));
+    searchIcon_->setIcon(RoundAction::tinted(QStringLiteral(":/images/Search.png"), colors.textColorGrey()));
     search_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 4px 8px; }")
                                .arg(text, hex(colors.assetCardColor()), hex(colors.getContainerBorder())));
     for (QToolButton *button : {refresh_, direction_, clear_})

@@ -23,6 +23,7 @@ class AssetCardGrid;
 class AssetTotalValueWidget;
 class ManageVisibilityWidget;
 class NotRealizedProfitAndLoss;
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -94,6 +95,7 @@ private:
     AssetTotalValueWidget *totalValue_ = nullptr;
     QToolButton *addAsset_ = nullptr;
     QLineEdit *search_ = nullptr;
+    QAction *searchIcon_ = nullptr;
     QToolButton *clear_ = nullptr;
     QLabel *myAssets_ = nullptr;
     QToolButton *refresh_ = nullptr;

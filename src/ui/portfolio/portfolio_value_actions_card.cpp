@@ -38,11 +38,9 @@ PortfolioValueActionsCard::PortfolioValueActionsCard(std::shared_ptr<MainState> 
     options.child = buttons;
     balance_ = new AvailableBalanceWidget(state_, services, options, this);
 
-    row->addStretch(1);
-    row->addWidget(total_, 2);
+    row->addWidget(total_, 1);
     row->addWidget(divider);
-    row->addWidget(balance_, 2);
-    row->addStretch(1);
+    row->addWidget(balance_, 1);
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &PortfolioValueActionsCard::applyColours);
 }

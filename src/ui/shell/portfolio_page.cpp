@@ -9,6 +9,7 @@
 #include "ui/widgets/select_exchange_widget.h"
 #include "ui/widgets/setup_not_completed_card.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -65,7 +66,12 @@ PortfolioPage::PortfolioPage(std::shared_ptr<MainState> state, std::function<voi
     bodyColumn->addWidget(setupCard_, 0, Qt::AlignHCenter);
     header_ = new PortfolioHeader(body);
     valueCard_ = new PortfolioValueActionsCard(state_, services, header_);
-    static_cast<QVBoxLayout *>(header_->layout())->addWidget(valueCard_, 0, Qt::AlignCenter);
+    // Centred, as wide as the header allows up to its own maximum.
+    auto *cardRow = new QHBoxLayout;
+    cardRow->addStretch(0);
+    cardRow->addWidget(valueCard_, 1);
+    cardRow->addStretch(0);
+    static_cast<QVBoxLayout *>(header_->layout())->addLayout(cardRow);
     bodyColumn->addWidget(header_);
     chart_ = new QLabel(body);
     chart_->setObjectName(QStringLiteral("transactionChart"));

@@ -13,7 +13,7 @@ constexpr int kLogoHeight = 20;
 // The logo in the theme's text colour: its own colours would vanish on one of the two themes.
 QIcon tintedLogo(const QColor &colour)
 {
-    QSvgRenderer renderer(QStringLiteral(":/assets/images/cmc.svg"));
+    QSvgRenderer renderer(QStringLiteral(":/images/cmc.svg"));
     const QSize base = renderer.defaultSize().isValid() ? renderer.defaultSize() : QSize(60, 20);
     const QSize size(base.width() * kLogoHeight * 2 / base.height(), kLogoHeight * 2);
     QPixmap out(size);

@@ -16,10 +16,13 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kIcon = QStringLiteral(":/assets/images/Recieve.png");
+const QString kIcon = QStringLiteral(":/images/Recieve.png");
 constexpr int kDiameter = 45;
 
-// The icon drawn in one colour: the artwork only gives the shape.
+} // namespace
+
+namespace RoundAction {
+
 QIcon tinted(const QString &path, const QColor &colour)
 {
     QPixmap source(path);
@@ -33,9 +36,6 @@ QIcon tinted(const QString &path, const QColor &colour)
     p.fillRect(out.rect(), colour);
     return QIcon(out);
 }
-} // namespace
-
-namespace RoundAction {
 
 void build(QWidget *owner, const QString &iconPath, const QString &key, const QString &caption,
            QToolButton *&button, QLabel *&label)

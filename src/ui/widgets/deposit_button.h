@@ -3,6 +3,7 @@
 // exchanges only have a web page for it, and the rest have nothing the app can lead to.
 #include "ui/shell/screen_services.h"
 
+#include <QIcon>
 #include <QUrl>
 #include <QWidget>
 
@@ -44,4 +45,6 @@ namespace RoundAction {
 void build(QWidget *owner, const QString &iconPath, const QString &key, const QString &caption,
            QToolButton *&button, QLabel *&label);
 void applyColours(QToolButton *button, QLabel *label, const QString &iconPath);
+// An image drawn in one colour: the artwork only gives the shape.
+QIcon tinted(const QString &path, const QColor &colour);
 } // namespace RoundAction

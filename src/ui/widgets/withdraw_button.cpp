@@ -13,7 +13,7 @@
 #include <QToolButton>
 
 namespace {
-const QString kIcon = QStringLiteral(":/assets/images/Send.png");
+const QString kIcon = QStringLiteral(":/images/Send.png");
 }
 
 WithdrawButton::WithdrawButton(std::shared_ptr<MainState> state, ScreenServices services, QWidget *parent)
