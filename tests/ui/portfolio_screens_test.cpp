@@ -363,3 +363,77 @@ TEST_F(PortfolioScreensTest, WithdrawShowsOnlyWhereSupportedAndDepositOpensTheSc
     ASSERT_TRUE(TestAsync::spinUntil([&] { return stack.currentWidget()->objectName() == QStringLiteral("Deposit"); }));
     EXPECT_TRUE(opened.isEmpty());
 }
+
+TEST_F(PortfolioScreensTest, ExchangeChangeLoadsForTheNewExchangeWithoutReadingTheBalance)
+{
+    MeineAssets page(state, services());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page.isLoading(); }));
+    state->userOverview.availableBalance.setItem(5.0);
+    const int reads = script->balanceReads;
+    const qsizetype before = backend.server().requestsTo("GET", QStringLiteral("/api/kraken-order")).size();
+    state->selectExchange(QStringLiteral("Binance"));
+    page.onExchangeChanged();
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        return backend.server().requestsTo("GET", QStringLiteral("/api/kraken-order")).size() > before;
+    }));
+    const RecordedRequest load = backend.server().requestsTo("GET", QStringLiteral("/api/kraken-order")).at(before);
+    EXPECT_EQ(load.queryItem(QStringLiteral("exchangeName")), state->exchangeAPI()->getExchangeName());
+    EXPECT_EQ(load.queryItem(QStringLiteral("sort")), QStringLiteral("kaufdatum,DESC"));
+    EXPECT_FALSE(state->userOverview.availableBalance.isAvailable());
+    EXPECT_EQ(script->balanceReads, reads);
+    EXPECT_TRUE(logHas(QStringLiteral("Exchange changed to ")));
+}
+
+TEST_F(PortfolioScreensTest, CardResultsReloadAndBatchSellEmptiesTheSelection)
+{
+    stack.addWidget(new QLabel(QStringLiteral("root")));
+    auto *page = new MeineAssets(state, services());
+    navigator->replace(page);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->isLoading() && page->grid()->cards().size() == 2; }));
+    const qsizetype loads = assetLoads().size();
+
+    // A tap opens the position; "deleted" coming back reloads the page.
+    AssetCard *card = page->grid()->cards().at(0);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return navigator->current()->objectName() == QStringLiteral("OrderDetails"); }));
+    navigator->pop(QStringLiteral("deleted"));
+    ASSERT_TRUE(waitForLoads(loads + 1));
+    EXPECT_TRUE(logHas(QStringLiteral("NavigationResult: deleted")));
+
+    // The batch sale takes the selection; whatever it answers, the selection is emptied.
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->isLoading() && page->grid()->cards().size() == 2; }));
+    longPress(page->grid()->cards().at(0));
+    ASSERT_EQ(page->selection().size(), 1);
+    page->findChild<QPushButton *>(QStringLiteral("batchSellButton"))->click();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return navigator->current()->objectName() == QStringLiteral("BatchSell"); }));
+    navigator->pop(QVariant());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return page->selection().isEmpty(); }));
+    EXPECT_TRUE(page->getSelectedOrdersWidget()->isHidden());
+}
+
+TEST_F(PortfolioScreensTest, NoTrackedPositionsAreLoggedOnlyWithoutASearch)
+{
+    backend.positions[QStringLiteral("Kraken")] = Json::array();
+    {
+        MeineAssets page(state, services());
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return logHas(QStringLiteral("User is not tracking any assets for Kraken")); }));
+        EXPECT_TRUE(logHas(QStringLiteral("USER has holdings: {EUR: 1234.5}")));
+        EXPECT_TRUE(page.grid()->cards().isEmpty());
+        EXPECT_FALSE(page.grid()->isShimmering());
+    }
+    log.clear();
+    state->userOverview.assetSearchText = QStringLiteral("doge");
+    MeineAssets page(state, services());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page.isLoading(); }));
+    TestAsync::spinUntil([] { return false; }, 50);
+    EXPECT_FALSE(logHas(QStringLiteral("User is not tracking any assets")));
+}
+
+TEST_F(PortfolioScreensTest, AFailedLoadShowsPlaceholderCardsUnderTheShimmer)
+{
+    backend.server().on("GET", QStringLiteral("/api/kraken-order"), FakeResponse::empty(500));
+    MeineAssets page(state, services());
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page.isLoading(); }));
+    EXPECT_EQ(page.grid()->cards().size(), Order::emptyList().size());
+    EXPECT_TRUE(page.grid()->isShimmering());
+}
