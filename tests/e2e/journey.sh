@@ -176,6 +176,20 @@ sign_out() {
   echo "signed out"
 }
 
+# ---- step: signed in again, the Assets tab lists the fake backend's positions as cards
+assets_tab_lists_positions() {
+  local from; from="$(wc -l < "$work/app.log")"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  sleep 0.5
+  sign_in_again_as_demo
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: MeineAssets'" || fail "the Assets tab did not open after signing in"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qE 'Assets shown: 2 \\(.*ETH'" || fail "the Assets tab did not list the fake backend's positions"
+  backend_got "^REQUEST GET /api/kraken-order$" || fail "the positions were not asked for"
+  tail -n +"$from" "$work/app.log" | grep -qF "Checking for unsynced orders" || fail "the unsynced orders were not checked"
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "assets tab lists the positions"
+}
+
 start_backend
 start_app
 sign_in
@@ -185,4 +199,5 @@ open_profile_tab
 switch_to_dark_theme
 create_and_open_second_profile
 sign_out
+assets_tab_lists_positions
 echo "journey passed"

@@ -206,6 +206,7 @@ struct FakeHttpServer::Held
     FakeResponse response;
     QByteArray method;
     QString path; // the hold it waits for
+    QByteArray query; // the request's own query, to pick one held answer out of several
 
     bool open() const { return connection && connection->state() == QAbstractSocket::ConnectedState; }
 };
@@ -273,6 +274,21 @@ int FakeHttpServer::release(const QByteArray &method, const QString &path)
     return written;
 }
 
+int FakeHttpServer::releaseNewest(const QByteArray &method, const QString &path, const QByteArray &queryPart)
+{
+    for (qsizetype i = held_.size() - 1; i >= 0; --i) {
+        const std::shared_ptr<Held> h = held_.at(i);
+        if (h->method != method || h->path != path || !h->query.contains(queryPart))
+            continue;
+        held_.removeAt(i);
+        if (!h->open())
+            return 0;
+        deliver(h);
+        return 1;
+    }
+    return 0;
+}
+
 bool FakeHttpServer::matches(const QByteArray &method, const QString &path, const RecordedRequest &request)
 {
     if (method != request.method)
@@ -333,7 +349,7 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
         return true; // the client waits until it gives up or the server goes away
 
     auto answer = std::make_shared<Held>(
-        Held{std::make_shared<QHttpServerResponder>(makeResponder(request, socket)), socket, response, {}, {}});
+        Held{std::make_shared<QHttpServerResponder>(makeResponder(request, socket)), socket, response, {}, {}, recorded.query});
     for (const auto &[method, path] : std::as_const(holds_)) {
         if (matches(method, path, recorded)) {
             answer->method = method;

@@ -114,6 +114,9 @@ public:
     // Stops holding method + path and writes the answers held so far, in arrival order, to the
     // connections still open; answers how many were written.
     int release(const QByteArray &method, const QString &path);
+    // Writes only the newest answer held for method + path (whose query contains queryPart) and keeps
+    // holding the others, so a later request is answered before an earlier one.
+    int releaseNewest(const QByteArray &method, const QString &path, const QByteArray &queryPart = {});
     // Requests whose answer is held back right now.
     qsizetype heldCount() const { return held_.size(); }
 

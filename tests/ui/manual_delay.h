@@ -36,6 +36,23 @@ public:
             w.handle.resume();
     }
 
+    // Resumes only the pending waits of this duration, oldest first; answers how many.
+    int releaseOnly(std::chrono::milliseconds duration)
+    {
+        std::vector<std::coroutine_handle<>> due;
+        for (auto it = waiting_.begin(); it != waiting_.end();) {
+            if (it->duration == duration) {
+                due.push_back(it->handle);
+                it = waiting_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto handle : due)
+            handle.resume();
+        return int(due.size());
+    }
+
 private:
     struct Waiting
     {

@@ -235,7 +235,10 @@ TEST_F(ProfileScreensTest, OpeningAnotherProfileSignsInWithItAndTheOldWindowSend
     QPointer<BottomBarScreen> screen = openMainWindow(state);
     std::weak_ptr<MainState> oldState = state;
     state.reset();
-    ASSERT_EQ(delay->pending(), 1u) << "the balance fetch waits";
+    // Among the waits of the window (the Assets page has its own) is the delayed balance fetch.
+    const auto waits = delay->durations();
+    ASSERT_NE(std::find(waits.begin(), waits.end(), std::chrono::milliseconds(15000)), waits.end())
+        << "the balance fetch waits";
     ExchangeSelectionState::shared().exchangeList.append(Exchange());
 
     screen->findChild<QPushButton *>(Profile::kProfilesButton)->click();

@@ -2,12 +2,14 @@
 
 #include "l10n/app_localizations.h"
 #include "state/main_state.h"
+#include "ui/portfolio/portfolio_value_actions_card.h"
 #include "ui/shell/app_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
 #include "ui/widgets/select_exchange_widget.h"
 #include "ui/widgets/setup_not_completed_card.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -23,14 +25,7 @@ public:
     {
         setObjectName(QStringLiteral("portfolioHeader"));
         setFixedHeight(PortfolioPage::kHeaderHeight);
-        auto *column = new QVBoxLayout(this);
-        card_ = new QLabel(AppLocalizations::current().portfolioValue(), this);
-        card_->setObjectName(QStringLiteral("portfolioValueActionsCard"));
-        card_->setAlignment(Qt::AlignCenter);
-        card_->setFont(themeFont(QStringLiteral("Manrope-Bold"), 20));
-        card_->setStyleSheet(QStringLiteral("color: white; background: rgba(15, 23, 42, 110); border-radius: 12px; padding: 16px;"));
-        card_->setMinimumWidth(280);
-        column->addWidget(card_, 0, Qt::AlignCenter);
+        new QVBoxLayout(this);
     }
 
 protected:
@@ -39,14 +34,12 @@ protected:
         QPainter p(this);
         SelectExchangeWidget::paintExchangeBoxDecoration(p, rect());
     }
-
-private:
-    QLabel *card_;
 };
 
 } // namespace
 
-PortfolioPage::PortfolioPage(std::shared_ptr<MainState> state, std::function<void(int)> changeTab, QWidget *parent)
+PortfolioPage::PortfolioPage(std::shared_ptr<MainState> state, std::function<void(int)> changeTab, ScreenServices services,
+                             QWidget *parent)
     : QWidget(parent), state_(std::move(state)), changeTab_(std::move(changeTab))
 {
     setObjectName(QStringLiteral("PortfolioPage"));
@@ -72,6 +65,13 @@ PortfolioPage::PortfolioPage(std::shared_ptr<MainState> state, std::function<voi
     setupCard_ = new SetupNotCompletedCard(state_, {}, body);
     bodyColumn->addWidget(setupCard_, 0, Qt::AlignHCenter);
     header_ = new PortfolioHeader(body);
+    valueCard_ = new PortfolioValueActionsCard(state_, services, header_);
+    // Centred, as wide as the header allows up to its own maximum.
+    auto *cardRow = new QHBoxLayout;
+    cardRow->addStretch(0);
+    cardRow->addWidget(valueCard_, 1);
+    cardRow->addStretch(0);
+    static_cast<QVBoxLayout *>(header_->layout())->addLayout(cardRow);
     bodyColumn->addWidget(header_);
     chart_ = new QLabel(body);
     chart_->setObjectName(QStringLiteral("transactionChart"));
@@ -92,6 +92,8 @@ void PortfolioPage::onExchangeUpdate()
 {
     state_->userOverview.invalidateCache();
     refresh();
+    // The card follows the page's redraws after an exchange change (not its first build).
+    valueCard_->update();
 }
 
 QString PortfolioPage::chartExchange() const

@@ -1,7 +1,9 @@
 #pragma once
 // The Portfolio tab: the app bar with the title and the exchange selector, the set-up reminder, the
-// header tinted with the selected exchange's colour, and the holdings. The header card and the
-// holdings chart are built by later work; until then their places hold stubs of the same size.
+// header tinted with the selected exchange's colour with the portfolio value card, and the holdings.
+// The holdings chart is built by later work; until then its place holds a stub of the same size.
+#include "ui/shell/screen_services.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -11,6 +13,7 @@ class MainState;
 class QLabel;
 class SetupNotCompletedCard;
 class AppTitleWidget;
+class PortfolioValueActionsCard;
 
 class PortfolioPage : public QWidget
 {
@@ -18,7 +21,10 @@ class PortfolioPage : public QWidget
 public:
     static constexpr int kHeaderHeight = 220;
 
-    PortfolioPage(std::shared_ptr<MainState> state, std::function<void(int)> changeTab, QWidget *parent = nullptr);
+    PortfolioPage(std::shared_ptr<MainState> state, std::function<void(int)> changeTab, ScreenServices services = {},
+                  QWidget *parent = nullptr);
+
+    PortfolioValueActionsCard *valueCard() const { return valueCard_; }
 
     // The exchange-changed callback of the selector: the cached balance is stale, the page redraws.
     void onExchangeUpdate();
@@ -34,6 +40,7 @@ private:
     AppTitleWidget *title_ = nullptr;
     SetupNotCompletedCard *setupCard_ = nullptr;
     QWidget *header_ = nullptr;
+    PortfolioValueActionsCard *valueCard_ = nullptr;
     QLabel *chart_ = nullptr;
     QString chartExchange_;
 };

@@ -1,6 +1,7 @@
 #include "ui/shell/shell_pages.h"
 
 #include "l10n/app_localizations.h"
+#include "ui/portfolio/meine_assets.h"
 #include "ui/shell/notification_page.h"
 #include "ui/shell/portfolio_page.h"
 #include "ui/shell/profile/profile.h"
@@ -40,13 +41,14 @@ QWidget *defaultPage(int index, const Context &context)
 {
     switch (index) {
     case portfolio:
-        return new PortfolioPage(context.state, context.changeTab);
+        return new PortfolioPage(context.state, context.changeTab, context.services);
     case notifications:
         return new NotificationPage(context.state);
     case profile:
         return new Profile(context.state, context.services);
-    case trade:
     case assets:
+        return new MeineAssets(context.state, context.services);
+    case trade:
     case history:
         // Stubs until their screens are built.
         return new StubPage(pageName(index), railLabel(index), context.state);

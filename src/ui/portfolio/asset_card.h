@@ -1,0 +1,81 @@
+#pragma once
+// One tracked position as a card: amount and value, purchase date and profit and loss on a bar in the
+// result's colour, the card in its tag's colour. A tap opens the position, the sell button the sale; a
+// long press (the mouse held down) or the check mark changes whether it is selected for a batch sale.
+#include "model/order.h"
+#include "ui/shell/screen_services.h"
+
+#include <QFrame>
+
+#include <functional>
+#include <memory>
+
+class MainState;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class CircularCoinImage;
+
+class AssetCard : public QFrame
+{
+    Q_OBJECT
+public:
+    static constexpr int kLongPressMs = 500;
+
+    struct Callbacks
+    {
+        std::function<void()> onDeleted;
+        std::function<void()> onSold;
+        std::function<void()> onTagged;
+        std::function<void(bool)> onSelected;
+    };
+
+    AssetCard(std::shared_ptr<MainState> state, ScreenServices services, Order order, bool selected,
+              bool showSellButton, Callbacks callbacks = {}, QWidget *parent = nullptr);
+
+    // Called by the grid on every redraw: a `selected` other than the last one given replaces the shown
+    // state; the texts follow the order and the hidden-balances flag.
+    void update(const Order &order, bool selected);
+
+    bool isSelected() const { return shownSelected_; }
+    const Order &order() const { return order_; }
+    QPushButton *getSellButton() const { return sell_; }
+    QToolButton *getSelectedCheckbox() const { return check_; }
+    QTimer *longPressTimer() const { return longPress_; }
+
+    // What the card's texts say (tests read them).
+    QLabel *amountLabel() const { return amount_; }
+    QLabel *valueLabel() const { return value_; }
+    QLabel *pnlLabel() const { return pnl_; }
+    QLabel *pnlEuroLabel() const { return pnlEuro_; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void refresh();
+    void open();
+    void sell();
+    void onLongPress();
+    void setShownSelected(bool selected);
+
+    std::shared_ptr<MainState> state_;
+    ScreenServices services_;
+    Order order_;
+    bool lastGivenSelected_;
+    bool shownSelected_;
+    Callbacks callbacks_;
+    bool longPressed_ = false;
+    QTimer *longPress_ = nullptr;
+    QToolButton *check_ = nullptr;
+    CircularCoinImage *coin_ = nullptr;
+    QLabel *amount_ = nullptr;
+    QLabel *value_ = nullptr;
+    QPushButton *sell_ = nullptr;
+    QWidget *bar_ = nullptr;
+    QLabel *date_ = nullptr;
+    QLabel *pnlEuro_ = nullptr;
+    QLabel *pnl_ = nullptr;
+};

@@ -1,0 +1,162 @@
+#include "ui/portfolio/available_balance_widget.h"
+
+#include "core/debug_log.h"
+#include "state/main_state.h"
+#include "ui/portfolio/portfolio_amount.h"
+#include "ui/portfolio/portfolio_texts.h"
+#include "ui/run_for.h"
+#include "ui/theme/color_notifier.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+double amountOf(const AmountMap &map, const QString &currency)
+{
+    for (const auto &[asset, amount] : map) {
+        if (asset == currency)
+            return amount;
+    }
+    return 0.0;
+}
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+} // namespace
+
+AvailableBalanceWidget::AvailableBalanceWidget(std::shared_ptr<MainState> state, ScreenServices services,
+                                               Options options, QWidget *parent)
+    : QWidget(parent), state_(std::move(state)), services_(std::move(services)), options_(std::move(options))
+{
+    setObjectName(QStringLiteral("availableBalanceWidget"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    if (options_.child) {
+        options_.child->setParent(this);
+        column->addWidget(options_.child, 0, options_.alignment);
+    }
+    label_ = new QLabel(options_.label.value_or(PortfolioTexts::pick(QStringLiteral("Available Balance"),
+                                                                     QStringLiteral("Verwertbares Guthaben"))),
+                        this);
+    amount_ = new QLabel(this);
+    amount_->setObjectName(QStringLiteral("availableBalance"));
+    amount_->setProperty("fontPx", options_.valuePx);
+    if (options_.labelOnTop) {
+        column->addWidget(label_, 0, options_.alignment);
+        column->addWidget(amount_, 0, options_.alignment);
+    } else {
+        column->addWidget(amount_, 0, options_.alignment);
+        column->addWidget(label_, 0, options_.alignment);
+    }
+
+    request();
+    auto connector = state_->exchangeAPI();
+    runFor(this, services_.wait(kExtendedDelay), [this, connector] {
+        if (!connector)
+            return;
+        runFor(
+            this, connector->getAccountBalanceMapExtended(),
+            [this, connector](const BalanceMap &map) {
+                for (const auto &[asset, entry] : map) {
+                    if (asset == connector->getBaseCurrency()) {
+                        state_->userOverview.availableBalance.setItem(entry.balance);
+                        refresh();
+                    }
+                }
+                state_->userOverview.balances = map;
+            },
+            [](const std::exception &e) { debugLog(QStringLiteral("Error fetching extended balance: ") + errorText(e)); });
+    });
+    refresh();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AvailableBalanceWidget::refresh);
+}
+
+void AvailableBalanceWidget::request()
+{
+    auto connector = state_->exchangeAPI();
+    if (!connector)
+        return;
+    const quint64 generation = ++generation_;
+    status_ = Status::pending;
+    runFor(
+        this, connector->getAccountBalanceMap(),
+        [this, generation, connector](const AmountMap &map) {
+            if (generation != generation_)
+                return; // only the newest reading counts
+            amount_value_ = amountOf(map, connector->getBaseCurrency());
+            status_ = Status::done;
+            // Only a reading that is shown (the cache was stale) is cached. A zero is most likely a
+            // reading before the exchange has answered properly: not cached either.
+            if (!state_->userOverview.availableBalance.isAvailable() && (amount_value_ != 0.0 || std::isnan(amount_value_)))
+                state_->userOverview.availableBalance.setItem(amount_value_);
+            refresh();
+        },
+        [this, generation](const std::exception &e) {
+            if (generation != generation_)
+                return;
+            debugLog(QStringLiteral("Error loading: ") + errorText(e));
+            status_ = Status::failed;
+            refresh();
+        });
+}
+
+void AvailableBalanceWidget::update()
+{
+    if (!state_->userOverview.availableBalance.isAvailable()) {
+        runFor(this, services_.wait(kStaleReloadDelay), [this] {
+            auto connector = state_->exchangeAPI();
+            if (!connector)
+                return;
+            const quint64 generation = ++generation_;
+            status_ = Status::pending;
+            runFor(
+                this, connector->getAccountBalanceMap(),
+                [this, generation, connector](const AmountMap &map) {
+                    if (generation != generation_)
+                        return;
+                    amount_value_ = amountOf(map, connector->getBaseCurrency());
+                    status_ = Status::done;
+                    state_->userOverview.availableBalance.setItem(amount_value_);
+                    state_->userOverview.accountBalanceMap = map;
+                    refresh();
+                },
+                [this, generation](const std::exception &e) {
+                    if (generation != generation_)
+                        return;
+                    debugLog(QStringLiteral("Error loading: ") + errorText(e));
+                    status_ = Status::failed;
+                    refresh();
+                });
+            refresh();
+        });
+    }
+    refresh();
+}
+
+void AvailableBalanceWidget::refresh()
+{
+    using PortfolioAmount::Shown;
+    const ColorNotifier &colors = ColorNotifier::shared();
+    label_->setStyleSheet(QStringLiteral("background: transparent; color: %1; font-size: 12px;").arg(colors.textColor().name(QColor::HexArgb)));
+    const QString symbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
+    const QColor colour = options_.valueColour.value_or(colors.textColor());
+    const auto &cache = state_->userOverview.availableBalance;
+    const bool hidden = state_->userOverview.hideBalance;
+    if (cache.isAvailable()) {
+        PortfolioAmount::show(amount_, hidden ? Shown::hidden : Shown::value, PortfolioAmount::text(symbol, cache.value), colour);
+        return;
+    }
+    Shown shown = Shown::value;
+    if (status_ == Status::failed)
+        shown = Shown::noConnection;
+    else if (hidden)
+        shown = Shown::hidden;
+    else if (status_ == Status::pending)
+        shown = Shown::placeholder;
+    PortfolioAmount::show(amount_, shown, PortfolioAmount::text(symbol, amount_value_), colour);
+}

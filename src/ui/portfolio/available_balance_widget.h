@@ -1,0 +1,58 @@
+#pragma once
+// The available balance: the amount of the exchange's base currency in the user's account. The last
+// reading is kept for 60 seconds in the user's cache and shown at once by every view within that time.
+//
+// Waits (all from the screen's delay source, none acting once the view is gone): the extended balance
+// 1300 ms after the view appears, and a fresh reading 800 ms after a redraw that finds the cache stale.
+#include "api/i_exchange_api.h"
+#include "ui/shell/screen_services.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class MainState;
+class QLabel;
+
+class AvailableBalanceWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kExtendedDelay{1300};
+    static constexpr std::chrono::milliseconds kStaleReloadDelay{800};
+
+    struct Options
+    {
+        int valuePx = 26;
+        std::optional<QColor> valueColour; // the theme's text colour when absent
+        Qt::Alignment alignment = Qt::AlignHCenter;
+        QWidget *child = nullptr; // shown above the amount; the view takes it over
+        bool labelOnTop = false;
+        std::optional<QString> label;
+    };
+
+    AvailableBalanceWidget(std::shared_ptr<MainState> state, ScreenServices services, Options options,
+                           QWidget *parent = nullptr);
+
+    // The owner's redraw (exchange change, hide-balances toggle): with a stale cache, the balance is
+    // read again 800 ms later.
+    void update();
+    void refresh();
+
+    QLabel *amountLabel() const { return amount_; }
+
+private:
+    enum class Status { pending, failed, done };
+    void request();
+
+    std::shared_ptr<MainState> state_;
+    ScreenServices services_;
+    Options options_;
+    Status status_ = Status::pending;
+    double amount_value_ = 0.0;
+    quint64 generation_ = 0;
+    QLabel *label_ = nullptr;
+    QLabel *amount_ = nullptr;
+};

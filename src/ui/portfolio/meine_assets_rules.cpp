@@ -1,0 +1,34 @@
+#include "ui/portfolio/meine_assets_rules.h"
+
+#include "ui/theme/color_notifier.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace MeineAssetsRules {
+
+QString sortText(const QString &key, bool ascending)
+{
+    return (key.isEmpty() ? QStringLiteral("kaufdatum") : key) + QLatin1Char(',')
+           + (ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+}
+
+int headerHeight(int screenHeight)
+{
+    return std::max(int(std::floor(screenHeight / 2.8)), 300);
+}
+
+QString selectionSummary(const QList<Order> &selection)
+{
+    double pnl = 0.0;
+    double volume = 0.0;
+    for (const Order &order : selection) {
+        pnl += order.pnlEuro;
+        volume += order.gesamtwertAktuell;
+    }
+    const ColorNotifier &colors = ColorNotifier::shared();
+    return QString::number(selection.size()) + QStringLiteral(" Assets selected | PNL: €") + colors.formatCurrency(pnl)
+           + QStringLiteral(" | Volume: €") + colors.formatCurrency(volume);
+}
+
+} // namespace MeineAssetsRules

@@ -1,0 +1,18 @@
+#pragma once
+// The decisions of the Assets page that need no widget: the sort text sent to the backend, the header
+// height and the selection sheet's summary.
+#include "model/order.h"
+
+#include <QList>
+#include <QString>
+
+namespace MeineAssetsRules {
+
+// "kaufdatum,DESC": the sort field, a comma and the direction.
+QString sortText(const QString &key, bool ascending);
+// The header is max(screen height / 2.8, 300) high.
+int headerHeight(int screenHeight);
+// "2 Assets selected | PNL: €7.50 | Volume: €150.00" (English and with the euro sign in every language).
+QString selectionSummary(const QList<Order> &selection);
+
+} // namespace MeineAssetsRules

@@ -1,0 +1,183 @@
+// The widget-free decisions of the portfolio views: sort texts, header height, selection summary,
+// the asset card's texts and colours, the grid's columns and cell shape, and the button targets.
+#include "model/order.h"
+#include "ui/portfolio/asset_card_grid.h"
+#include "ui/portfolio/asset_card_text.h"
+#include "ui/portfolio/meine_assets_rules.h"
+#include "ui/theme/color_notifier.h"
+#include "ui/widgets/cmc_link_button.h"
+#include "ui/widgets/deposit_button.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Order position(qint64 id, double pnlEuro, double value)
+{
+    Order o = Order::empty();
+    o.id = id;
+    o.pnlEuro = pnlEuro;
+    o.gesamtwertAktuell = value;
+    return o;
+}
+
+} // namespace
+
+TEST(MeineAssetsRulesTest, SortTextJoinsKeyAndDirection)
+{
+    struct Case
+    {
+        QString key;
+        bool ascending;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("kaufdatum"), false, QStringLiteral("kaufdatum,DESC")},
+        {QStringLiteral("kaufdatum"), true, QStringLiteral("kaufdatum,ASC")},
+        {QStringLiteral("pnlEuro"), false, QStringLiteral("pnlEuro,DESC")},
+        {QStringLiteral("gesamtwertAktuell"), true, QStringLiteral("gesamtwertAktuell,ASC")},
+        {QString(), false, QStringLiteral("kaufdatum,DESC")}, // no key: the purchase date
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MeineAssetsRules::sortText(c.key, c.ascending), c.expected) << c.key.toStdString();
+}
+
+TEST(MeineAssetsRulesTest, HeaderIsAtLeast300High)
+{
+    EXPECT_EQ(MeineAssetsRules::headerHeight(600), 300);
+    EXPECT_EQ(MeineAssetsRules::headerHeight(840), 300);
+    EXPECT_EQ(MeineAssetsRules::headerHeight(1120), 400);
+    EXPECT_EQ(MeineAssetsRules::headerHeight(1400), 500);
+}
+
+TEST(MeineAssetsRulesTest, SelectionSummaryAddsProfitAndVolume)
+{
+    EXPECT_EQ(MeineAssetsRules::selectionSummary({position(1, 10.0, 100.0), position(2, -2.5, 50.0)}),
+              QStringLiteral("2 Assets selected | PNL: €7.50 | Volume: €150.00"));
+    // At an absolute value of 1 or less the amounts take four decimals.
+    EXPECT_EQ(MeineAssetsRules::selectionSummary({position(1, 0.5, 1234.5)}),
+              QStringLiteral("1 Assets selected | PNL: €0.5000 | Volume: €1,234.50"));
+}
+
+TEST(AssetCardTextTest, UnitFallsBackFromBaseToDisplayNameToAsset)
+{
+    Order o = Order::empty();
+    o.asset = QStringLiteral("XXBT");
+    o.tradingPair.base = QStringLiteral("BTC");
+    o.tradingPair.wsname = QStringLiteral("XBT/EUR");
+    EXPECT_EQ(AssetCardText::unitOf(o), QStringLiteral("BTC"));
+    o.tradingPair.base.reset();
+    EXPECT_EQ(AssetCardText::unitOf(o), QStringLiteral("XBT/EUR"));
+    o.tradingPair.wsname.reset();
+    EXPECT_EQ(AssetCardText::unitOf(o), QStringLiteral("XXBT"));
+}
+
+TEST(AssetCardTextTest, TextsAndColours)
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    struct Case
+    {
+        double amount;
+        double pnl;
+        double pnlEuro;
+        QString tag;
+        QString amountText;
+        QString pnlText;
+        QString pnlEuroText;
+        QColor pnlColour;
+        QColor cardColour;
+    };
+    const Case cases[] = {
+        {0.5, 1.0, 0.0, QString(), QStringLiteral("0.5000 ETH"), QStringLiteral("+0.00%"), QStringLiteral("0.00€"),
+         colors.colorProfit(), colors.untaggedColor()},
+        {12.3456, 0.95, -3.5, QStringLiteral("star"), QStringLiteral("12.35 ETH"), QStringLiteral("-5.00%"),
+         QStringLiteral("-3.50€"), colors.colorLoss(), colors.favoriteStarColor()},
+        {2.0, 1.25, 12000.0, QStringLiteral("eye"), QStringLiteral("2.00 ETH"), QStringLiteral("+25.00%"),
+         QStringLiteral("+12,000.00€"), colors.colorProfit(), colors.favoriteEyeColor()},
+    };
+    for (const Case &c : cases) {
+        Order o = Order::empty();
+        o.tradingPair.base = QStringLiteral("ETH");
+        o.anzahl = c.amount;
+        o.pnl = c.pnl;
+        o.pnlEuro = c.pnlEuro;
+        o.tag = c.tag;
+        o.gesamtwertAktuell = 1234.567;
+        o.kaufdatum = QDateTime(QDate(2024, 1, 5), QTime(10, 0));
+        const AssetCardText text = AssetCardText::of(o, QStringLiteral("€"), false);
+        EXPECT_EQ(text.amount, c.amountText);
+        EXPECT_EQ(text.value, QStringLiteral("€ 1,234.57"));
+        EXPECT_EQ(text.date, QStringLiteral("05.01.2024"));
+        EXPECT_EQ(text.pnl, c.pnlText);
+        EXPECT_EQ(text.pnlEuro, c.pnlEuroText);
+        EXPECT_EQ(text.pnlColour, c.pnlColour);
+        EXPECT_EQ(text.cardColour, c.cardColour);
+    }
+}
+
+TEST(AssetCardTextTest, HiddenBalancesHideTheMoneyButNotDateOrPercent)
+{
+    Order o = Order::empty();
+    o.asset = QStringLiteral("DOT");
+    o.anzahl = 3;
+    o.pnl = 1.1;
+    o.pnlEuro = 5;
+    const AssetCardText text = AssetCardText::of(o, QStringLiteral("€"), true);
+    EXPECT_EQ(text.amount, QStringLiteral("********** DOT"));
+    EXPECT_EQ(text.value, QStringLiteral("€ **********"));
+    EXPECT_EQ(text.pnlEuro, QStringLiteral("**********"));
+    EXPECT_EQ(text.pnl, QStringLiteral("+10.00%"));
+}
+
+TEST(AssetGridTest, ColumnsAndCellRatioByWindowSize)
+{
+    struct Case
+    {
+        double width;
+        double height;
+        int columns;
+        double ratio;
+    };
+    const Case cases[] = {
+        {399, 800, 1, 3.0},   {400, 800, 1, 3.9},    {640, 800, 1, 3.9},   {641, 800, 2, 3.2},
+        {700, 781, 2, 2.1},   {700, 782, 2, 3.2},    {700, 801, 2, 3.4},   {700, 901, 2, 3.6},
+        {700, 1001, 2, 4.6},  {700, 1301, 2, 5.0},   {920, 1080, 2, 4.6},  {921, 1080, 3, 3.0},
+        {1000, 1080, 3, 3.0}, {1300, 600, 3, 3.0},   {1301, 600, 4, 3.0},  {2400, 700, 4, 3.0},
+        {2401, 700, 5, 2.1},  {2401, 1400, 5, 5.0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(assetGridColumns(c.width), c.columns) << c.width;
+        EXPECT_DOUBLE_EQ(getAssetChildAspectRatio(c.height, c.width), c.ratio) << c.width << "x" << c.height;
+    }
+}
+
+TEST(DepositButtonTest, TargetByExchangeInAnyLetterCase)
+{
+    EXPECT_EQ(DepositButton::targetFor(QStringLiteral("Kraken")).action, DepositButton::Action::depositScreen);
+    EXPECT_EQ(DepositButton::targetFor(QStringLiteral("KRAKEN")).action, DepositButton::Action::depositScreen);
+    const auto binance = DepositButton::targetFor(QStringLiteral("Binance"));
+    EXPECT_EQ(binance.action, DepositButton::Action::webPage);
+    EXPECT_TRUE(binance.url.toString().endsWith(QStringLiteral("/en/fiat/deposit/EUR")));
+    const auto bitrue = DepositButton::targetFor(QStringLiteral("bitrue"));
+    EXPECT_EQ(bitrue.action, DepositButton::Action::webPage);
+    EXPECT_TRUE(bitrue.url.toString().endsWith(QStringLiteral("/assets/spot/deposit")));
+    EXPECT_EQ(DepositButton::targetFor(QStringLiteral("Coinbase")).action, DepositButton::Action::webPage);
+    EXPECT_EQ(DepositButton::targetFor(QStringLiteral("KuCoin")).action, DepositButton::Action::nothing);
+    EXPECT_EQ(DepositButton::targetFor(QStringLiteral("BingX")).action, DepositButton::Action::nothing);
+}
+
+TEST(CMCLinkButtonTest, SlugFromPositionElseTickerElseEmpty)
+{
+    TickerInfo ticker = TickerInfo::empty();
+    AssetMetadata tickerMeta = AssetMetadata::empty();
+    tickerMeta.slug = QStringLiteral("ethereum");
+    ticker.assetMetadata = tickerMeta;
+    Order withSlug = Order::empty();
+    withSlug.assetMetadata.slug = QStringLiteral("bitcoin");
+    Order withoutSlug = Order::empty();
+
+    EXPECT_TRUE(CMCLinkButton::urlFor(withSlug, ticker).toString().endsWith(QStringLiteral("/currencies/bitcoin/")));
+    EXPECT_TRUE(CMCLinkButton::urlFor(withoutSlug, ticker).toString().endsWith(QStringLiteral("/currencies/ethereum/")));
+    EXPECT_TRUE(CMCLinkButton::urlFor(std::nullopt, ticker).toString().endsWith(QStringLiteral("/currencies/ethereum/")));
+    EXPECT_TRUE(CMCLinkButton::urlFor(std::nullopt, TickerInfo::empty()).toString().endsWith(QStringLiteral("/currencies//")));
+}
