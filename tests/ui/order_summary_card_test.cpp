@@ -94,6 +94,7 @@ TEST(OrderSummaryRows, LimitFormAndUnknownType)
     EXPECT_EQ(rows.first[0], (Part{QStringLiteral("sell "), Tone::muted}));
     EXPECT_EQ(rows.first[1].text, QStringLiteral(" 2 XBTEUR"));
     EXPECT_EQ(rows.second[1].text, QStringLiteral("€30,000.50/XBTEUR"));
+    EXPECT_EQ(rows.third[0], (Part{QStringLiteral("für einen Gesamtwert von "), Tone::muted}));
     EXPECT_EQ(rows.third[1].text, QStringLiteral("€60,001.00"));
     EXPECT_FALSE(rows.feeInfo);
 

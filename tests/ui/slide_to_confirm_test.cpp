@@ -2,6 +2,7 @@
 
 #include "core/auth_util.h"
 #include "core/debug_log.h"
+#include "ui/trading/shimmer_label.h"
 #include "ui/trading/slider_button.h"
 #include "ui/trading/submit_slider_button.h"
 #include "ui/widgets/lottie_animation.h"
@@ -100,6 +101,17 @@ TEST(SubmitSliderButton, SideMarginsAndFontSizes)
     EXPECT_EQ(SubmitSliderButton::labelFontSize(QStringLiteral("1234567890")), 14);
 }
 
+TEST(SubmitSliderButton, LabelTextInBothLanguages)
+{
+    const AppLocalizations &previous = AppLocalizations::current();
+    AppLocalizations::setCurrent(AppLocalizations::german());
+    EXPECT_EQ(SubmitSliderButton::labelText(QStringLiteral("kaufen"), false), QStringLiteral("Wischen um kaufen"));
+    EXPECT_EQ(SubmitSliderButton::labelText(QStringLiteral("kaufen"), true), QStringLiteral("Eingabe überprüfen"));
+    AppLocalizations::setCurrent(AppLocalizations::english());
+    EXPECT_EQ(SubmitSliderButton::labelText(QStringLiteral("buy"), false), QStringLiteral("Slide to buy"));
+    AppLocalizations::setCurrent(previous);
+}
+
 class SubmitSliderTest : public TradingFixture
 {
 protected:
@@ -147,10 +159,12 @@ TEST_F(SubmitSliderTest, BusyRefusesASecondSlideAndEndsWithTheAnswer)
     int calls = 0;
     open([gate, &calls] { return gated(gate, &calls); });
     EXPECT_EQ(control->textLabel()->text(), QStringLiteral("Slide to buy "));
+    EXPECT_TRUE(control->textLabel()->isSweeping());
     slide();
     EXPECT_TRUE(control->isBusy());
     EXPECT_TRUE(control->loading()->isVisible());
     EXPECT_FALSE(control->textLabel()->isVisible());
+    EXPECT_FALSE(control->textLabel()->isSweeping());
     EXPECT_FALSE(control->slider()->knobVisible());
     slide();
     EXPECT_EQ(calls, 1);

@@ -7,6 +7,7 @@
 #include "ui/portfolio/coin_view_rules.h"
 #include "ui/run_for.h"
 #include "ui/theme/color_notifier.h"
+#include "ui/trading/kit_icons.h"
 #include "ui/widgets/dialogs.h"
 
 #include <QCoro/QCoroTimer>
@@ -74,7 +75,6 @@ CryptoStats::CryptoStats(std::shared_ptr<MainState> mainState, std::optional<Ord
             row->addWidget(label);
             spreadInfo_ = new QToolButton(rows_[i]);
             spreadInfo_->setObjectName(QStringLiteral("spreadInfoButton"));
-            spreadInfo_->setText(QStringLiteral("ⓘ"));
             spreadInfo_->setAutoRaise(true);
             row->addWidget(spreadInfo_);
             spreadText_ = new QLabel(rows_[i]);
@@ -182,7 +182,10 @@ void CryptoStats::refresh()
     spreadText_->setText(QStringLiteral(" | (") + CoinViewRules::spreadPercent(prices_.spread, prices_.price)
                          + QStringLiteral("%)"));
     spreadText_->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textColor().name()));
-    expand_->setText(expanded_ ? QStringLiteral("▲") : QStringLiteral("▼"));
-    expand_->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(colors.textColor().name()));
-    spreadInfo_->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(colors.textColorGrey().name()));
+    expand_->setIcon(KitIcons::chevron(colors.textColor(), 18, expanded_));
+    expand_->setIconSize(QSize(18, 18));
+    expand_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    spreadInfo_->setIcon(KitIcons::info(colors.textColorGrey(), 14));
+    spreadInfo_->setIconSize(QSize(14, 14));
+    spreadInfo_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
 }

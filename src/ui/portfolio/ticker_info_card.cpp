@@ -11,6 +11,7 @@
 #include "ui/run_for.h"
 #include "ui/shell/stub_page.h"
 #include "ui/theme/color_notifier.h"
+#include "ui/trading/kit_icons.h"
 #include "ui/widgets/circular_coin_image.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/navigation_action.h"
@@ -77,7 +78,6 @@ TickerInfoCard::TickerInfoCard(TickerInfo tickerInfo, std::shared_ptr<MainState>
     bottom->addWidget(name_);
     info_ = new QToolButton(this);
     info_->setObjectName(QStringLiteral("tickerInfoButton"));
-    info_->setText(QStringLiteral("ⓘ"));
     info_->setAutoRaise(true);
     bottom->addWidget(info_);
     bottom->addStretch();
@@ -129,7 +129,9 @@ void TickerInfoCard::refresh()
     pair_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(text));
     price_->setStyleSheet(QStringLiteral("color: %1;").arg(text));
     name_->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textColorGrey().name()));
-    info_->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }").arg(colors.textColorGrey().name()));
+    info_->setIcon(KitIcons::info(colors.textColorGrey(), 14));
+    info_->setIconSize(QSize(14, 14));
+    info_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     change_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(change.color.name()));
     update();
 }

@@ -7,6 +7,7 @@
 #include "state/main_state.h"
 #include "ui/run_for.h"
 #include "ui/theme/color_notifier.h"
+#include "ui/trading/kit_icons.h"
 #include "ui/widgets/circular_coin_image.h"
 #include "ui/widgets/dialogs.h"
 
@@ -153,7 +154,6 @@ OrderSummaryCard::OrderSummaryCard(std::shared_ptr<MainState> mainState, Values 
     third->addWidget(labels_[2]);
     feeInfo_ = new QToolButton(this);
     feeInfo_->setObjectName(QStringLiteral("feeInfoButton"));
-    feeInfo_->setText(QStringLiteral("ⓘ"));
     feeInfo_->setAutoRaise(true);
     feeInfo_->setCursor(Qt::PointingHandCursor);
     third->addWidget(feeInfo_);
@@ -196,6 +196,7 @@ void OrderSummaryCard::refresh()
     for (auto *label : labels_)
         label->setVisible(!label->text().isEmpty());
     feeInfo_->setVisible(r.feeInfo);
-    feeInfo_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 13px; border: none; }")
-                                .arg(ColorNotifier::shared().textColor().name()));
+    feeInfo_->setIcon(KitIcons::info(ColorNotifier::shared().textColor(), 13));
+    feeInfo_->setIconSize(QSize(13, 13));
+    feeInfo_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
 }

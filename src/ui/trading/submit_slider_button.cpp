@@ -7,6 +7,8 @@
 #include "state/main_state.h"
 #include "ui/run_for.h"
 #include "ui/theme/color_notifier.h"
+#include "ui/trading/kit_icons.h"
+#include "ui/trading/shimmer_label.h"
 #include "ui/trading/slider_button.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/lottie_animation.h"
@@ -58,12 +60,11 @@ SubmitSliderButton::SubmitSliderButton(Params params, QWidget *parent) : QWidget
     auto *labelRow = new QHBoxLayout(labelArea_);
     labelRow->setContentsMargins(0, 0, 0, 0);
     labelRow->setSpacing(4);
-    text_ = new QLabel(labelArea_);
+    text_ = new ShimmerLabel(labelArea_);
     text_->setObjectName(QStringLiteral("submitSliderText"));
     labelRow->addWidget(text_);
     info_ = new QToolButton(labelArea_);
     info_->setObjectName(QStringLiteral("submitSliderInfo"));
-    info_->setText(QStringLiteral("ⓘ"));
     info_->setCursor(Qt::PointingHandCursor);
     info_->setAutoRaise(true);
     labelRow->addWidget(info_);
@@ -145,9 +146,10 @@ void SubmitSliderButton::refresh()
     font.setPixelSize(labelFontSize(text));
     font.setWeight(QFont::Medium);
     text_->setFont(font);
-    text_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors.textColor().name()));
-    info_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 20px; border: none; }")
-                             .arg(colors.textColor().name()));
+    text_->setTextColor(colors.textColor());
+    info_->setIcon(KitIcons::info(colors.textColor(), 20));
+    info_->setIconSize(QSize(20, 20));
+    info_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     text_->setVisible(!busy_);
     info_->setVisible(!busy_ && !params_.inputInvalid);
     loading_->setVisible(busy_);

@@ -11,7 +11,7 @@
 
 class LottieAnimation;
 class MainState;
-class QLabel;
+class ShimmerLabel;
 class QToolButton;
 class SliderButton;
 
@@ -46,7 +46,7 @@ public:
 
     bool isBusy() const { return busy_; }
     SliderButton *slider() const { return slider_; }
-    QLabel *textLabel() const { return text_; }
+    ShimmerLabel *textLabel() const { return text_; }
     QToolButton *infoButton() const { return info_; }
     LottieAnimation *loading() const { return loading_; }
 
@@ -70,7 +70,7 @@ private:
     bool busy_ = false;
     SliderButton *slider_;
     QWidget *labelArea_;
-    QLabel *text_;
+    ShimmerLabel *text_;
     QToolButton *info_;
     LottieAnimation *loading_ = nullptr;
 };
