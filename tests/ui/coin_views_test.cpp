@@ -132,6 +132,14 @@ TEST(AssetLogoAndAmount, ContentFromPositionTradeOrNeither)
 class CoinViewsTest : public TradingFixture
 {
 protected:
+    // Waits still pending at the end are resumed, so no coroutine frame outlives the test.
+    void TearDown() override
+    {
+        delay->release();
+        market->quoteGate->release();
+        settle();
+        TradingFixture::TearDown();
+    }
     static TickerInfo ticker(const QString &altname, double price, double change)
     {
         TickerInfo t = TickerInfo::empty();

@@ -36,6 +36,15 @@ TEST(AssetLivePriceWidget, ChangeColourAndPriceText)
 class LivePriceTest : public TradingFixture
 {
 protected:
+    // Waits still pending at the end are resumed, so no coroutine frame outlives the test.
+    void TearDown() override
+    {
+        widget.reset();
+        settleDelay->release();
+        market->quoteGate->release();
+        settle();
+        TradingFixture::TearDown();
+    }
     static TickerInfo ticker(double price)
     {
         TickerInfo t = TickerInfo::empty();
