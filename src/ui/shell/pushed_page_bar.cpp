@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-PushedPageBar::PushedPageBar(Navigator *navigator, const QString &title, bool centred, QWidget *parent)
+PushedPageBar::PushedPageBar(Navigator *navigator, const QString &title, bool centred, QWidget *parent, int titleSize)
     : AppBar(parent)
 {
     if (navigator) {
@@ -25,7 +25,7 @@ PushedPageBar::PushedPageBar(Navigator *navigator, const QString &title, bool ce
     }
     title_ = new QLabel(title, this);
     title_->setObjectName(QStringLiteral("pageTitle"));
-    title_->setFont(themeFont(QStringLiteral("Manrope-Bold"), 18));
+    title_->setFont(themeFont(QStringLiteral("Manrope-Bold"), titleSize));
     if (centred) {
         // Centred over the whole bar, whatever the back button and the actions take.
         title_->setAlignment(Qt::AlignCenter);

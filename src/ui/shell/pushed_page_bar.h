@@ -13,7 +13,8 @@ class PushedPageBar : public AppBar
     Q_OBJECT
 public:
     // title: empty for a bar without a title. The back button is there only with a navigator.
-    PushedPageBar(Navigator *navigator, const QString &title, bool centred = false, QWidget *parent = nullptr);
+    PushedPageBar(Navigator *navigator, const QString &title, bool centred = false, QWidget *parent = nullptr,
+                  int titleSize = 18);
 
     QLabel *titleLabel() const { return title_; }
 

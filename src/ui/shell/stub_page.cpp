@@ -1,7 +1,7 @@
 #include "ui/shell/stub_page.h"
 
 #include "ui/nav/navigator.h"
-#include "ui/shell/app_bar.h"
+#include "ui/shell/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/not_implemented_widget.h"
 
@@ -19,22 +19,8 @@ StubPage::StubPage(const QString &className, const QString &title, std::shared_p
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new AppBar(this);
-    if (navigator) {
-        auto *back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), bar);
-        back->setObjectName(QStringLiteral("backButton"));
-        back->setFlat(true);
-        QPointer<Navigator> nav(navigator);
-        connect(back, &QPushButton::clicked, this, [nav] {
-            if (nav)
-                nav->pop();
-        });
-        bar->addLeading(back);
-    }
-    title_ = new QLabel(title, bar);
-    title_->setObjectName(QStringLiteral("pageTitle"));
-    title_->setFont(themeFont(QStringLiteral("Manrope-Bold"), 20));
-    bar->addLeading(title_);
+    auto *bar = new PushedPageBar(navigator, title, false, this, 20);
+    title_ = bar->titleLabel();
     column->addWidget(bar);
     column->addStretch(1);
     auto *notice = new NotImplementedWidget(std::move(state), nullptr, this);

@@ -3,7 +3,7 @@
 #include "core/debug_log.h"
 #include "l10n/app_localizations.h"
 #include "ui/nav/navigator.h"
-#include "ui/shell/app_bar.h"
+#include "ui/shell/pushed_page_bar.h"
 #include "ui/shell/keys/api_key_rules.h"
 #include "ui/shell/keys/tutorial_step.h"
 #include "ui/shell/keys/tutorial_steps.h"
@@ -26,16 +26,7 @@ ApiKeyTutorial::ApiKeyTutorial(std::shared_ptr<MainState> mainState, QString exc
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new AppBar(this);
-    auto *back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setFlat(true);
-    QPointer<Navigator> nav = services_.navigator;
-    connect(back, &QPushButton::clicked, this, [nav] {
-        if (nav)
-            nav->pop();
-    });
-    bar->addLeading(back);
+    auto *bar = new PushedPageBar(services_.navigator, QString(), false, this);
     bar->addLeading(new AppTitleWidget(std::move(mainState), bar));
     column->addWidget(bar);
 

@@ -5,7 +5,7 @@
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
 #include "ui/run_for.h"
-#include "ui/shell/app_bar.h"
+#include "ui/shell/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -62,20 +62,8 @@ CloudSyncApiKey::CloudSyncApiKey(std::shared_ptr<MainState> mainState, QString e
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new AppBar(this);
-    auto *back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setFlat(true);
-    QPointer<Navigator> nav = services_.navigator;
-    connect(back, &QPushButton::clicked, this, [nav] {
-        if (nav)
-            nav->pop();
-    });
-    bar->addLeading(back);
-    title_ = new QLabel(QStringLiteral("Cloud sync ") + exchangeName_, bar);
-    title_->setObjectName(QStringLiteral("pageTitle"));
-    title_->setFont(themeFont(QStringLiteral("Manrope-Bold"), 20));
-    bar->addLeading(title_);
+    auto *bar = new PushedPageBar(services_.navigator, QStringLiteral("Cloud sync ") + exchangeName_, false, this, 20);
+    title_ = bar->titleLabel();
     column->addWidget(bar);
 
     auto *scroll = new QScrollArea(this);

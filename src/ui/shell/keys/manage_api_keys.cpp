@@ -6,7 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/nav/navigator.h"
 #include "ui/run_for.h"
-#include "ui/shell/app_bar.h"
+#include "ui/shell/pushed_page_bar.h"
 #include "ui/shell/keys/api_key_rules.h"
 #include "ui/shell/keys/api_key_tutorial.h"
 #include "ui/shell/keys/cloud_sync_api_key.h"
@@ -181,20 +181,7 @@ ManageAPIKeys::ManageAPIKeys(std::shared_ptr<MainState> mainState, ScreenService
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new AppBar(this);
-    auto *back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setFlat(true);
-    QPointer<Navigator> nav = services_.navigator;
-    connect(back, &QPushButton::clicked, this, [nav] {
-        if (nav)
-            nav->pop();
-    });
-    bar->addLeading(back);
-    auto *title = new QLabel(AppLocalizations::current().manageApiKeys(), bar);
-    title->setObjectName(QStringLiteral("pageTitle"));
-    title->setFont(themeFont(QStringLiteral("Manrope-Bold"), 20));
-    bar->addLeading(title);
+    auto *bar = new PushedPageBar(services_.navigator, AppLocalizations::current().manageApiKeys(), false, this, 20);
     auto *book = new QToolButton(bar);
     book->setObjectName(kTutorialAction);
     book->setAutoRaise(true);
