@@ -115,6 +115,18 @@ void draw(QPainter &p, Kind kind, const QColor &color)
         p.setPen(pen);
         p.drawPolyline(QPolygonF({QPointF(5, 12.5), QPointF(10, 17.5), QPointF(19, 7)}));
         break;
+    case Kind::cloudUpload: {
+        QPainterPath cloud;
+        cloud.moveTo(6.72, 17.28);
+        cloud.arcTo(QRectF(1.44, 9.12, 8.16, 8.16), 270, -180);
+        cloud.arcTo(QRectF(5.76, 4.32, 11.04, 11.04), 160, -150);
+        cloud.arcTo(QRectF(13.92, 9.12, 8.16, 8.16), 90, -180);
+        cloud.closeSubpath();
+        p.drawPath(cloud);
+        p.drawLine(QPointF(12, 19.7), QPointF(12, 11.5));
+        p.drawPolyline(QPolygonF({QPointF(9.1, 14.4), QPointF(12, 11.5), QPointF(14.9, 14.4)}));
+        break;
+    }
     }
 }
 

@@ -10,7 +10,7 @@ class QPainter;
 
 namespace ShellIcons {
 
-enum class Kind { bug, share, pencil, person, bin, padlock, binCross, chart, search, chevronRight, chevronDown, check };
+enum class Kind { bug, share, pencil, person, bin, padlock, binCross, chart, search, chevronRight, chevronDown, check, cloudUpload };
 
 // The icon at the given logical size, sharp on high-density screens.
 QIcon icon(Kind kind, const QColor &color, int size = 24);

@@ -5,6 +5,7 @@
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
 #include "ui/run_for.h"
+#include "ui/shell/actions/shell_icons.h"
 #include "ui/shell/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/snack_bar.h"
@@ -26,28 +27,6 @@ const QString kExplanation = QStringLiteral(
     "knowledge of the API keys. The API key can be picked up for 24 hours, after that the API key will be deleted "
     "from the servers. (not your device)");
 
-QIcon cloudUploadIcon(const QColor &color, int size)
-{
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, size / 12.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    const qreal s = size;
-    QPainterPath cloud;
-    cloud.moveTo(s * 0.28, s * 0.72);
-    cloud.arcTo(QRectF(s * 0.06, s * 0.38, s * 0.34, s * 0.34), 270, -180);
-    cloud.arcTo(QRectF(s * 0.24, s * 0.18, s * 0.46, s * 0.46), 160, -150);
-    cloud.arcTo(QRectF(s * 0.58, s * 0.38, s * 0.34, s * 0.34), 90, -180);
-    cloud.closeSubpath();
-    painter.drawPath(cloud);
-    painter.drawLine(QPointF(s * 0.5, s * 0.82), QPointF(s * 0.5, s * 0.48));
-    painter.drawLine(QPointF(s * 0.38, s * 0.6), QPointF(s * 0.5, s * 0.48));
-    painter.drawLine(QPointF(s * 0.62, s * 0.6), QPointF(s * 0.5, s * 0.48));
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -139,6 +118,6 @@ void CloudSyncApiKey::applyColours()
                              .arg(colors.assetCardColor().name(QColor::HexArgb)));
     text_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(text));
     upload_->setStyleSheet(colors.getSellButtonStyle());
-    upload_->setIcon(cloudUploadIcon(colors.isDark() ? QColor(0xFF0F172A) : QColor(Qt::white), 22));
+    upload_->setIcon(ShellIcons::icon(ShellIcons::Kind::cloudUpload, colors.isDark() ? QColor(0xFF0F172A) : QColor(Qt::white), 22));
     upload_->setIconSize(QSize(22, 22));
 }

@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/nav/navigator.h"
 #include "ui/run_for.h"
+#include "ui/shell/actions/shell_icons.h"
 #include "ui/shell/pushed_page_bar.h"
 #include "ui/shell/keys/api_key_rules.h"
 #include "ui/shell/keys/api_key_tutorial.h"
@@ -113,27 +114,6 @@ QIcon bookIcon(const QColor &color)
     return QIcon(pixmap);
 }
 
-QIcon cloudIcon(const QColor &color, int size)
-{
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    painter.setPen(QPen(color, s / 14.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath cloud;
-    cloud.moveTo(s * 0.28, s * 0.72);
-    cloud.arcTo(QRectF(s * 0.06, s * 0.38, s * 0.34, s * 0.34), 270, -180);
-    cloud.arcTo(QRectF(s * 0.24, s * 0.18, s * 0.46, s * 0.46), 160, -150);
-    cloud.arcTo(QRectF(s * 0.58, s * 0.38, s * 0.34, s * 0.34), 90, -180);
-    cloud.closeSubpath();
-    painter.drawPath(cloud);
-    painter.drawLine(QPointF(s * 0.5, s * 0.64), QPointF(s * 0.5, s * 0.4));
-    painter.drawLine(QPointF(s * 0.41, s * 0.49), QPointF(s * 0.5, s * 0.4));
-    painter.drawLine(QPointF(s * 0.59, s * 0.49), QPointF(s * 0.5, s * 0.4));
-    return QIcon(pixmap);
-}
 
 QString testerMessage()
 {
@@ -683,7 +663,7 @@ void ManageAPIKeys::applyColours()
     getApiKeyHere_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     howToSetup_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     statusText_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(text));
-    export_->setIcon(cloudIcon(colors.textColor(), 50));
+    export_->setIcon(ShellIcons::icon(ShellIcons::Kind::cloudUpload, colors.textColor(), 50));
     export_->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(text));
     setSecretHidden(secretHidden_);
 }
