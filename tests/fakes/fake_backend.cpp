@@ -137,11 +137,13 @@ qint64 FakeBackend::nextId()
 }
 
 // ---- records ----
+// Coin logos point at the loopback discard port: a card that loads one fails at once, and no test
+// ever asks a name server.
 
 Json FakeBackend::metadataRecord(qint64 id, const QString &symbol, const QString &name)
 {
     return Json{{"id", id},
-                {"logo", s(QStringLiteral("https://img.tavolin.test/coins/%1.png").arg(symbol.toLower()))},
+                {"logo", s(QStringLiteral("http://127.0.0.1:9/coins/%1.png").arg(symbol.toLower()))},
                 {"name", s(name)},
                 {"symbol", s(symbol)},
                 {"slug", s(name.toLower().replace(QLatin1Char(' '), QLatin1Char('-')))}};

@@ -1,5 +1,7 @@
 // The one main of every test executable: a QApplication on the offscreen platform, a fixed German
 // default locale so that nothing depends on the machine's language, and GoogleTest.
+#include "support/offline_images.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
@@ -17,5 +19,6 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("TavolinTests"));
     QApplication::setApplicationName(QStringLiteral("tavolin-tests"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TestImages::usePlaceholderOffline();
     return RUN_ALL_TESTS();
 }

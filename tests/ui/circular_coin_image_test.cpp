@@ -1,4 +1,5 @@
 #include "ui/widgets/circular_coin_image.h"
+#include "support/offline_images.h"
 
 #include "api/network_image_cache.h"
 #include "ui/widgets/app_skeletonizer.h"
@@ -70,7 +71,7 @@ protected:
         });
         ASSERT_TRUE(holdServer_.listen(QHostAddress::LocalHost, 0));
     }
-    void TearDown() override { CircularCoinImage::resetPlaceholderUrl(); }
+    void TearDown() override { TestImages::usePlaceholderOffline(); }
 
     bool settles(const CircularCoinImage &image)
     {
@@ -124,6 +125,8 @@ TEST_F(CircularCoinImageTest, WithoutLogoShowsThePlaceholderUnderTheHighlight)
 
 TEST_F(CircularCoinImageTest, PlaceholderAddressIsTheBuildSettingByDefault)
 {
+    // The test main points it at loopback; without an override the build setting holds.
+    CircularCoinImage::resetPlaceholderUrl();
     EXPECT_EQ(CircularCoinImage::placeholderUrl().scheme(), QStringLiteral("https"));
     EXPECT_FALSE(CircularCoinImage::placeholderUrl().isEmpty());
 }
