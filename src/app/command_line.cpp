@@ -15,6 +15,7 @@ namespace {
 
 const QString kBackendUrl = QStringLiteral("backend-url");
 const QString kExchangeHost = QStringLiteral("exchange-host");
+const QString kImageUrl = QStringLiteral("image-url");
 
 bool isWebAddress(const QString &text)
 {
@@ -86,6 +87,8 @@ void AddressOverrides::log() const
         debugLog(QStringLiteral("Backend address overridden: ") + *backendUrl);
     for (auto it = exchangeHosts.constBegin(); it != exchangeHosts.constEnd(); ++it)
         debugLog(QStringLiteral("Exchange host overridden: %1 = %2").arg(it.key(), it.value()));
+    if (placeholderImageUrl)
+        debugLog(QStringLiteral("Placeholder image address overridden: ") + *placeholderImageUrl);
 }
 
 namespace CommandLine {
@@ -101,6 +104,8 @@ void addOptions(QCommandLineParser &parser)
         QStringLiteral("REST host of an exchange, as NAME=URL; NAME is one of %1. Repeatable.")
             .arg(ConnectorRegistry::supportedNames().join(QStringLiteral(", "))),
         QStringLiteral("NAME=URL")));
+    parser.addOption(QCommandLineOption(
+        kImageUrl, QStringLiteral("Address of the placeholder coin logo shown where a coin has none."), QStringLiteral("URL")));
 }
 
 AddressOverrides read(const QCommandLineParser &parser, QStringList &errors)
@@ -127,6 +132,13 @@ AddressOverrides read(const QCommandLineParser &parser, QStringList &errors)
             continue;
         }
         overrides.exchangeHosts.insert(name, url);
+    }
+    if (parser.isSet(kImageUrl)) {
+        const QString url = parser.value(kImageUrl);
+        if (isWebAddress(url))
+            overrides.placeholderImageUrl = url;
+        else
+            errors.append(QStringLiteral("--image-url: not an http(s) address: ") + url);
     }
     return overrides;
 }

@@ -4,6 +4,7 @@
 //   --backend-url URL          the backend service
 //   --exchange-host NAME=URL   an exchange's REST host, NAME as the connectors name it ("kraken");
 //                              repeatable
+//   --image-url URL            the placeholder coin logo shown where a coin has none
 #include "api/backend_api.h"
 #include "state/connector_registry.h"
 
@@ -19,8 +20,9 @@ struct AddressOverrides
 {
     std::optional<QString> backendUrl;
     QMap<QString, QString> exchangeHosts; // lower-case name -> URL
+    std::optional<QString> placeholderImageUrl;
 
-    bool isEmpty() const { return !backendUrl && exchangeHosts.isEmpty(); }
+    bool isEmpty() const { return !backendUrl && exchangeHosts.isEmpty() && !placeholderImageUrl; }
     // The backend client settings with the override applied.
     BackendOptions backendOptions() const;
     // The built-in connectors, each on its overridden host and backend address.

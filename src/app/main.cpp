@@ -18,6 +18,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/ui_assets.h"
+#include "ui/widgets/circular_coin_image.h"
 #include "ui/widgets/password_auth_dialog.h"
 
 #include <QApplication>
@@ -78,8 +79,10 @@ int main(int argc, char **argv)
     }
 
     addresses.log();
-    if (!addresses.isEmpty())
+    if (addresses.backendUrl || !addresses.exchangeHosts.isEmpty())
         ConnectorRegistry::setShared(addresses.connectorRegistry());
+    if (addresses.placeholderImageUrl)
+        CircularCoinImage::setPlaceholderUrl(QUrl(*addresses.placeholderImageUrl));
 
     ensureUiAssets();
     applyTheme(app, ColorNotifier::shared());

@@ -56,7 +56,9 @@ start_app() {
   for name in kraken kucoin binance bingx bitrue coinbase; do
     hosts+=(--exchange-host "$name=$backend_url")
   done
-  LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 LANGUAGE=en "$app" --backend-url "$backend_url" "${hosts[@]}" > "$work/app.log" 2>&1 &
+  # The placeholder coin logo lives on the web site: point it at loopback, where nothing answers.
+  LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 LANGUAGE=en "$app" --backend-url "$backend_url" "${hosts[@]}" \
+    --image-url "http://127.0.0.1:9/placeholder.png" > "$work/app.log" 2>&1 &
   app_pid=$!
   wait_for 20 xdotool search --name "^Tavolin$" > /dev/null 2>&1 || fail "no window"
   window="$(xdotool search --name "^Tavolin$" | head -n 1)"
@@ -185,7 +187,7 @@ assets_tab_lists_positions() {
   wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: MeineAssets'" || fail "the Assets tab did not open after signing in"
   wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qE 'Assets shown: 2 \\(.*ETH'" || fail "the Assets tab did not list the fake backend's positions"
   backend_got "^REQUEST GET /api/kraken-order$" || fail "the positions were not asked for"
-  tail -n +"$from" "$work/app.log" | grep -qF "Checking for unsynced orders" || fail "the unsynced orders were not checked"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Checking for unsynced orders'" || fail "the unsynced orders were not checked"
   kill -0 "$app_pid" 2>/dev/null || fail "the application died"
   echo "assets tab lists the positions"
 }

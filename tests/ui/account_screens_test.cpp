@@ -96,7 +96,7 @@ TEST(CommandLine, ReadsAddressesAndRefusesUnknownNames)
     QCommandLineParser parser;
     CommandLine::addOptions(parser);
     ASSERT_TRUE(parser.parse({"tavolin", "--backend-url", "http://127.0.0.1:9000", "--exchange-host",
-                              "Kraken=http://127.0.0.1:9001", "--exchange-host", "coinbase=https://cb.example"}));
+                              "Kraken=http://127.0.0.1:9001", "--exchange-host", "coinbase=https://cb.example", "--image-url", "http://127.0.0.1:9/logo.png"}));
     QStringList errors;
     AddressOverrides overrides = CommandLine::read(parser, errors);
     EXPECT_TRUE(errors.isEmpty());
@@ -106,14 +106,16 @@ TEST(CommandLine, ReadsAddressesAndRefusesUnknownNames)
     DebugLog::Capture log;
     overrides.log();
     EXPECT_TRUE(log.contains(QStringLiteral("Backend address overridden: http://127.0.0.1:9000")));
+    EXPECT_EQ(overrides.placeholderImageUrl, QStringLiteral("http://127.0.0.1:9/logo.png"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Placeholder image address overridden: http://127.0.0.1:9/logo.png")));
 
     QCommandLineParser bad;
     CommandLine::addOptions(bad);
     ASSERT_TRUE(bad.parse({"tavolin", "--backend-url", "ftp://x", "--exchange-host", "mtgox=http://a.example",
-                           "--exchange-host", "kraken"}));
+                           "--exchange-host", "kraken", "--image-url", "file:///etc/passwd"}));
     errors.clear();
     overrides = CommandLine::read(bad, errors);
-    EXPECT_EQ(errors.size(), 3);
+    EXPECT_EQ(errors.size(), 4);
     EXPECT_TRUE(overrides.isEmpty());
 
     QCommandLineParser none;
