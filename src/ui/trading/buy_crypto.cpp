@@ -84,7 +84,7 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
     bar->addAction(new UserFeedbackIcon(state_, nullptr, bar));
     auto *chart = new QToolButton(bar);
     chart->setObjectName(QStringLiteral("chartButton"));
-    chart->setText(QStringLiteral("📈"));
+    chart->setText(QStringLiteral("Chart"));
     connect(chart, &QToolButton::clicked, this, [this] {
         // The asset's detail screen is built by later work; its page stands in until then.
         if (services_.navigator)

@@ -75,10 +75,10 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
         });
         bar->addAction(button);
     };
-    addBarButton(QStringLiteral("chartButton"), QStringLiteral("📈"), QStringLiteral("Chart"), QStringLiteral("CryptoDetail"));
-    addBarButton(QStringLiteral("orderDetailsButton"), QStringLiteral("ⓘ"),
+    addBarButton(QStringLiteral("chartButton"), QStringLiteral("Chart"), QStringLiteral("Chart"), QStringLiteral("CryptoDetail"));
+    addBarButton(QStringLiteral("orderDetailsButton"), QStringLiteral("Details"),
                  pick(QStringLiteral("Orderdetails"), QStringLiteral("Bestelldetails")), QStringLiteral("AssetDetails"));
-    addBarButton(QStringLiteral("openOrdersButton"), QStringLiteral("☑"), QStringLiteral("Open Orders"), QStringLiteral("OpenOrders"));
+    addBarButton(QStringLiteral("openOrdersButton"), QStringLiteral("Orders"), QStringLiteral("Open Orders"), QStringLiteral("OpenOrders"));
     column->addWidget(bar);
 
     auto *scroll = new QScrollArea(this);
