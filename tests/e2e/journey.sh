@@ -192,6 +192,18 @@ assets_tab_lists_positions() {
   echo "assets tab lists the positions"
 }
 
+# ---- step: the Trade tab lists the fake backend's tickers of the current exchange
+trade_tab_lists_tickers() {
+  local from; from="$(wc -l < "$work/app.log")"
+  click_at 32 "${TRADE_RAIL_Y:-113}"
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: Trade'" || fail "the Trade tab did not open"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Tickers loaded: 3'" || fail "the Trade tab did not list the fake backend's tickers"
+  backend_got "^REQUEST GET /api/ticker$" || fail "the tickers were not asked for"
+  backend_got "^REQUEST GET /api/ticker/favorite$" || fail "the favourites were not asked for"
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "trade tab lists the tickers"
+}
+
 start_backend
 start_app
 sign_in
@@ -202,4 +214,5 @@ switch_to_dark_theme
 create_and_open_second_profile
 sign_out
 assets_tab_lists_positions
+trade_tab_lists_tickers
 echo "journey passed"

@@ -9,6 +9,7 @@
 #include "ui/portfolio/crypto_stats.h"
 #include "ui/portfolio/market_stats_widget.h"
 #include "ui/portfolio/ticker_info_card.h"
+#include "ui/trading/buy_crypto.h"
 #include "ui/portfolio/ticker_info_card_grid.h"
 #include "ui/shell/stub_page.h"
 #include "ui/theme/color_notifier.h"
@@ -253,7 +254,7 @@ TEST_F(CoinViewsTest, TickerCardShowsPriceChangeAndCutName)
     EXPECT_EQ(card.cardColor(), ColorNotifier::shared().favoriteCardColor());
 }
 
-TEST_F(CoinViewsTest, TickerCardTapPushesTheBuyStubAndReactsToItsResult)
+TEST_F(CoinViewsTest, TickerCardTapPushesTheBuyScreenAndReactsToItsResult)
 {
     QStackedWidget stack;
     Navigator navigator(&stack);
@@ -268,8 +269,8 @@ TEST_F(CoinViewsTest, TickerCardTapPushesTheBuyStubAndReactsToItsResult)
     card->resize(300, 106);
     QTest::mouseClick(card, Qt::LeftButton);
     ASSERT_EQ(navigator.depth(), 2);
-    auto *stub = qobject_cast<StubPage *>(navigator.current());
-    ASSERT_NE(stub, nullptr);
+    auto *buy = qobject_cast<BuyCrypto *>(navigator.current());
+    ASSERT_NE(buy, nullptr);
     DebugLog::Capture log;
     navigator.pop(QStringLiteral("addedFavorite"));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return favorites == 1; }));

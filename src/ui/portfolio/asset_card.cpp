@@ -7,6 +7,7 @@
 #include "ui/portfolio/asset_card_text.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/run_for.h"
+#include "ui/trading/sell_crypto.h"
 #include "ui/shell/stub_page.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/circular_coin_image.h"
@@ -204,8 +205,7 @@ void AssetCard::sell()
 {
     if (!services_.navigator)
         return;
-    // The sell screen is built by later work; its page stands in until then.
-    auto *page = new StubPage(QStringLiteral("SellCrypto"), sell_->text(), state_, services_.navigator);
+    auto *page = new SellCrypto(state_, order_, services_);
     auto callbacks = callbacks_;
     runFor(this, services_.navigator->push(page), [callbacks](const QVariant &result) {
         debugLog(QStringLiteral("ReturnValue: ") + result.toString());

@@ -9,6 +9,7 @@
 #include "ui/nav/navigator.h"
 #include "ui/portfolio/coin_view_rules.h"
 #include "ui/run_for.h"
+#include "ui/trading/buy_crypto.h"
 #include "ui/shell/stub_page.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/kit_icons.h"
@@ -140,9 +141,7 @@ void TickerInfoCard::open()
 {
     if (!services_.navigator)
         return;
-    // The buy screen arrives with the order screens; until then its stub stands in.
-    auto *page = new StubPage(QStringLiteral("BuyCrypto"), AppLocalizations::current().buy(), mainState_,
-                              services_.navigator);
+    auto *page = new BuyCrypto(ticker_, mainState_, services_);
     runFor(this, services_.navigator->push(page), [this](QVariant result) { handleResult(result); });
 }
 

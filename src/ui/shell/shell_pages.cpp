@@ -6,6 +6,7 @@
 #include "ui/shell/portfolio_page.h"
 #include "ui/shell/profile/profile.h"
 #include "ui/shell/stub_page.h"
+#include "ui/trading/trade.h"
 
 #include <optional>
 
@@ -49,8 +50,9 @@ QWidget *defaultPage(int index, const Context &context)
     case assets:
         return new MeineAssets(context.state, context.services);
     case trade:
+        return new Trade(context.state, context.services, context.search);
     case history:
-        // Stubs until their screens are built.
+        // A stub until its screen is built.
         return new StubPage(pageName(index), railLabel(index), context.state);
     default:
         return nullptr;

@@ -1,0 +1,407 @@
+#include "ui/trading/buy_crypto.h"
+
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "l10n/app_localizations.h"
+#include "model/crypto_amount_object.h"
+#include "state/main_state.h"
+#include "ui/nav/navigator.h"
+#include "ui/portfolio/asset_live_pricing_crypto_stats.h"
+#include "ui/portfolio/portfolio_texts.h"
+#include "ui/run_for.h"
+#include "ui/shell/actions/user_feedback_icon.h"
+#include "ui/shell/pushed_page_bar.h"
+#include "ui/shell/stub_page.h"
+#include "ui/theme/color_notifier.h"
+#include "ui/trading/anzahl_text_field.h"
+#include "ui/trading/decimal_text_input_formatter.h"
+#include "ui/trading/order_summary_card.h"
+#include "ui/trading/percentage_button_group.h"
+#include "ui/trading/submit_slider_button.h"
+#include "ui/widgets/app_skeletonizer.h"
+#include "ui/widgets/navigation_action.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using PortfolioTexts::pick;
+
+namespace {
+
+QString hex(const QColor &c)
+{
+    return c.name(QColor::HexArgb);
+}
+
+// The favourite request runs on its own; the page learns of its completion only while it lives.
+QCoro::Task<bool> toggle(std::shared_ptr<BackendAPI> backend, std::optional<TickerInfo> ticker)
+{
+    QCoro::Task<std::optional<HttpResponse>> request = backend->toggleFavorite(std::move(ticker));
+    co_await std::move(request);
+    co_return true;
+}
+
+} // namespace
+
+BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainState> mainState, ScreenServices services,
+                     QWidget *parent)
+    : QWidget(parent), ticker_(std::move(tickerInfo)), state_(std::move(mainState)), services_(std::move(services))
+{
+    setObjectName(QStringLiteral("BuyCrypto"));
+    setAutoFillBackground(true);
+    debugLog(QStringLiteral("EntryValue: ") + (ticker_ ? ticker_->toString() : QStringLiteral("null")));
+    price_ = ticker_ ? ticker_->price : 0.0;
+    auto connector = state_->exchangeAPI();
+
+    starred_ = state_->userOverview.isStarred(ticker_ && ticker_->altname ? *ticker_->altname : QString());
+    if (ticker_) {
+        const TradingPair &pair = ticker_->tradingPair;
+        ordermin_ = pair.ordermin;
+        costmin_ = pair.costmin;
+        decimals_ = pair.lot_decimals ? int(*pair.lot_decimals) : 2;
+        base_ = pair.base.value_or(QString());
+        quote_ = pair.quote.value_or(QString());
+    } else {
+        quote_ = connector->getBaseCurrencyTradingPairName();
+    }
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new PushedPageBar(nullptr, ticker_ && ticker_->altname ? *ticker_->altname : QString(), true, this);
+    auto *back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), bar);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setFlat(true);
+    connect(back, &QPushButton::clicked, this, &BuyCrypto::leave);
+    bar->addLeading(back);
+    bar->addAction(new UserFeedbackIcon(state_, nullptr, bar));
+    auto *chart = new QToolButton(bar);
+    chart->setObjectName(QStringLiteral("chartButton"));
+    chart->setText(QStringLiteral("Chart"));
+    connect(chart, &QToolButton::clicked, this, [this] {
+        // The asset's detail screen is built by later work; its page stands in until then.
+        if (services_.navigator)
+            runFor(this, services_.navigator->push(new StubPage(QStringLiteral("CryptoDetail"), QStringLiteral("Chart"),
+                                                                state_, services_.navigator)),
+                   [](const QVariant &) {});
+    });
+    bar->addAction(chart);
+    star_ = new QToolButton(bar);
+    star_->setObjectName(QStringLiteral("favoriteButton"));
+    connect(star_, &QToolButton::clicked, this, &BuyCrypto::onToggleFavorite);
+    bar->addAction(star_);
+    column->addWidget(bar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("buyScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget(scroll);
+    auto *bodyRow = new QHBoxLayout(body);
+    auto *content = new QWidget(body);
+    content->setMaximumWidth(1100);
+    bodyRow->addWidget(content, 1);
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(16, 8, 16, 16);
+    col->setSpacing(12);
+
+    auto *typeRow = new QHBoxLayout;
+    market_ = new QPushButton(QStringLiteral("Market"), content);
+    market_->setObjectName(QStringLiteral("orderTypeMarket"));
+    limitButton_ = new QPushButton(QStringLiteral("Limit"), content);
+    limitButton_->setObjectName(QStringLiteral("orderTypeLimit"));
+    for (QPushButton *button : {market_, limitButton_}) {
+        button->setCheckable(true);
+        button->setMinimumWidth(100);
+        typeRow->addWidget(button);
+    }
+    typeRow->addStretch(1);
+    connect(market_, &QPushButton::clicked, this, [this] { setOrderType(QStringLiteral("market")); });
+    connect(limitButton_, &QPushButton::clicked, this, [this] { setOrderType(QStringLiteral("limit")); });
+    col->addLayout(typeRow);
+
+    AssetLivePricingCryptoStats::Params live;
+    live.mainState = state_;
+    live.tickerInfo = ticker_;
+    live.delay = services_.delay;
+    col->addWidget(new AssetLivePricingCryptoStats(live, content));
+
+    availableLabel_ = new QLabel(content);
+    availableLabel_->setObjectName(QStringLiteral("availableLabel"));
+    availableSkeleton_ = new AppSkeletonizer(availableLabel_, true, content);
+    AnzahlTextField::Params amount;
+    amount.mainState = state_;
+    amount.tickerInfo = ticker_;
+    amount.price = price_;
+    amount.label = availableSkeleton_;
+    amount.onChange = [this](const CryptoAmountObject &change) { onAmountChanged(change); };
+    amount.onTyping = [this](const QString &) { ++editCounter_; };
+    amountField_ = new AnzahlTextField(amount, content);
+    col->addWidget(amountField_);
+
+    limitRow_ = new QWidget(content);
+    auto *limitLine = new QHBoxLayout(limitRow_);
+    limitLine->setContentsMargins(0, 0, 0, 0);
+    limit_ = new QLineEdit(limitRow_);
+    limit_->setObjectName(QStringLiteral("limitPriceField"));
+    limit_->setMinimumHeight(36);
+    new DecimalInputFilter(limit_, DecimalTextInputFormatter(6));
+    auto *symbol = new QPushButton(connector->getBaseCurrencySymbol(), limitRow_);
+    symbol->setFlat(true);
+    connect(symbol, &QPushButton::clicked, limit_, &QLineEdit::clearFocus);
+    limitLine->addWidget(new QLabel(pick(QStringLiteral("Limit price"), QStringLiteral("Limit Preis")), limitRow_));
+    limitLine->addWidget(limit_, 1);
+    limitLine->addWidget(symbol);
+    connect(limit_, &QLineEdit::textChanged, this, [this] {
+        redraw();
+        checkSubmitIsDisabled();
+    });
+    col->addWidget(limitRow_);
+
+    percentages_ = new PercentageButtonGroup([this](double p) { onPercentage(p); }, editCounter_, content);
+    col->addWidget(percentages_);
+
+    OrderSummaryCard::Values values;
+    values.tickerInfo = ticker_;
+    values.orderType = orderType_;
+    values.price = price_;
+    values.orderMode = OrderMode::buy;
+    summary_ = new OrderSummaryCard(state_, values, content);
+    col->addWidget(summary_);
+    col->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    SubmitSliderButton::Params slide;
+    slide.mainState = state_;
+    slide.label = pick(QStringLiteral("Buy"), QStringLiteral("Kaufen")) + QStringLiteral(" @ ") + orderType_;
+    slide.inputInvalid = true;
+    slide.onSubmit = [this] { return submit(); };
+    slide.infoText = infoText();
+    slider_ = new SubmitSliderButton(slide, this);
+    column->addWidget(slider_);
+
+    applyColours();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &BuyCrypto::applyColours);
+    redraw();
+
+    // The balance is read once; the map also refreshes the one other screens read.
+    runFor(this, connector->getAccountBalanceMap(), [this](const AmountMap &map) {
+        state_->userOverview.accountBalanceMap = map;
+        const QString fiat = state_->exchangeAPI()->getBaseCurrency();
+        available_ = AmountMaps::valueOf(map, fiat);
+        redraw();
+    }, [](const std::exception &) {});
+
+    runFor(this, connector->isTradingAvailable(), [](bool available) {
+        debugLog(QStringLiteral("Trading available: ") + (available ? QStringLiteral("true") : QStringLiteral("false")));
+    }, [](const std::exception &) {});
+
+}
+
+double BuyCrypto::limitPrice() const
+{
+    bool ok = false;
+    const double value = limit_->text().trimmed().toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+QString BuyCrypto::infoText() const
+{
+    return QStringLiteral("OrderType: ") + orderType_ + QStringLiteral("\nAmount: ") + NumberFormat::shortest(amount_)
+           + QStringLiteral("\nType: Buy\nPair: ") + (ticker_ ? ticker_->altname.value_or(QString()) : QString())
+           + QStringLiteral("\n");
+}
+
+BuyCheck::Input BuyCrypto::checkInput() const
+{
+    BuyCheck::Input in;
+    in.amount = amount_;
+    in.total = total_;
+    in.inBase = inBase_;
+    in.amountTextEmpty = amountField_->lineEdit()->text().isEmpty();
+    in.price = price_;
+    in.ordermin = ordermin_;
+    in.costmin = costmin_;
+    in.availableBalance = available_;
+    in.orderType = orderType_;
+    in.limitPrice = limitPrice();
+    in.base = base_;
+    in.quote = quote_;
+    in.currencySymbol = state_->exchangeAPI()->getBaseCurrencySymbol();
+    return in;
+}
+
+void BuyCrypto::checkSubmitIsDisabled()
+{
+    const OrderVerdict verdict = BuyCheck::check(checkInput());
+    submitDisabled_ = verdict.disabled;
+    errorText_ = verdict.message;
+    redraw();
+}
+
+void BuyCrypto::onAmountChanged(const CryptoAmountObject &change)
+{
+    debugLog(QStringLiteral("ChangeObject: ") + change.toString());
+    amount_ = change.anzahlBase;
+    total_ = change.totalCost;
+    inBase_ = change.isBaseInput;
+    redraw();
+    checkSubmitIsDisabled();
+}
+
+void BuyCrypto::onPercentage(double percentage)
+{
+    if (!available_)
+        return;
+    if (percentage >= 100.0)
+        debugLog(QStringLiteral("Changing percentage to 99 instead of 100 percent when buying"));
+    const std::optional<QString> text = BuyCheck::percentageText(available_, inBase_, price_, decimals_, percentage);
+    if (!text)
+        return;
+    debugLog(QStringLiteral("User selected ") + NumberFormat::shortest(percentage >= 100.0 ? 99.0 : percentage)
+             + QStringLiteral(" percent via button"));
+    amountField_->lineEdit()->setText(*text);
+}
+
+void BuyCrypto::setOrderType(const QString &type)
+{
+    // A change of type does not check again: the next amount or limit edit does.
+    orderType_ = type;
+    redraw();
+}
+
+void BuyCrypto::onToggleFavorite()
+{
+    starred_ = !starred_;
+    redraw();
+    runFor(this, toggle(state_->backendAPI, ticker_), [this](bool) { favoriteChanged_ = true; },
+           [](const std::exception &) {});
+}
+
+void BuyCrypto::leave()
+{
+    if (!services_.navigator)
+        return;
+    services_.navigator->pop(favoriteChanged_ ? QVariant(QStringLiteral("addedFavorite")) : QVariant());
+}
+
+QCoro::Task<bool> BuyCrypto::submit()
+{
+    debugLog(QStringLiteral("Buying is triggered: ") + (submitDisabled_ ? QStringLiteral("true") : QStringLiteral("false")));
+    if (submitDisabled_)
+        co_return false;
+    if (!ticker_)
+        throw std::runtime_error("no asset to buy");
+    QPointer<BuyCrypto> self(this);
+    std::shared_ptr<MainState> state = state_;
+    QPointer<Navigator> navigator = services_.navigator;
+    const TickerInfo ticker = *ticker_;
+    const QString altname = ticker.altname.value_or(QString());
+    const double amount = amount_;
+
+    if (orderType_ == QLatin1String("market")) {
+        try {
+            QCoro::Task<HttpResponse> order = state->exchangeAPI()->buy(ticker, NumberFormat::shortest(amount), price_);
+            co_await std::move(order);
+        } catch (const std::exception &e) {
+            // The exchange refused (or never got) the order: nothing was bought.
+            debugLog(QStringLiteral("Buy failed: ") + QString::fromUtf8(e.what()));
+            if (self)
+                showTopSnackbarMessage(pick(QStringLiteral("The buy order failed, please try again"),
+                                            QStringLiteral("BuyOrder fehlgeschlagen")),
+                                       SnackBarType::error, self->window());
+            co_return false;
+        }
+        // From here on the order is placed: whatever follows fails, it is reported as bought.
+        if (self)
+            showTopSnackbarMessage(AppLocalizations::current().wereSuccessfullyBought(altname, amount), SnackBarType::success,
+                                   self->window());
+        try {
+            QCoro::Task<void> rating = state->appPrefs.checkAppRating();
+            co_await std::move(rating);
+        } catch (const std::exception &) {
+            debugLog(QStringLiteral("Error checking for app rating"));
+        }
+        state->userOverview.invalidateCache();
+        if (self && navigator)
+            navigator->pop(QVariant::fromValue(NavigationAction::boughtSuccessfully));
+        co_return true;
+    }
+
+    QCoro::Task<HttpResponse> order = state->exchangeAPI()->buyLimit(ticker, amount, limitPrice());
+    try {
+        co_await std::move(order);
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Limit buy failed: ") + QString::fromUtf8(e.what()));
+        if (self)
+            showTopSnackbarMessage(pick(QStringLiteral("The limit order failed, please try again"),
+                                        QStringLiteral("LimitOrder fehlgeschlagen")),
+                                   SnackBarType::error, self->window());
+        co_return false;
+    }
+    if (self)
+        showTopSnackbarMessage(QStringLiteral("LimitOrder for ") + NumberFormat::shortest(amount) + QLatin1Char(' ') + altname
+                                   + QLatin1Char(' ') + AppLocalizations::current().wasSuccessfullyPlaced()(altname),
+                               SnackBarType::success, self->window());
+    state->userOverview.invalidateCache();
+    if (navigator)
+        navigator->popToFirst();
+    co_return true;
+}
+
+void BuyCrypto::redraw()
+{
+    star_->setText(starred_ ? QStringLiteral("★") : QStringLiteral("☆"));
+    market_->setChecked(orderType_ == QLatin1String("market"));
+    limitButton_->setChecked(orderType_ == QLatin1String("limit"));
+    limitRow_->setVisible(orderType_ == QLatin1String("limit"));
+    availableSkeleton_->setOn(!available_.has_value());
+    const QString quote = ticker_ ? ticker_->tradingPair.getHumanReadableQuoteName().value_or(quote_) : quote_;
+    availableLabel_->setText(pick(QStringLiteral("Available"), QStringLiteral("Verfügbar")) + QStringLiteral(": ")
+                             + (available_ ? NumberFormat::shortest(*available_) : QStringLiteral("0.0")) + QLatin1Char(' ')
+                             + quote);
+    amountField_->update(price_, errorText_);
+    percentages_->update(editCounter_);
+    OrderSummaryCard::Values values;
+    values.tickerInfo = ticker_;
+    values.orderType = orderType_;
+    values.total = total_;
+    values.amount = amount_;
+    values.limitPrice = limitPrice();
+    values.price = price_;
+    values.orderMode = OrderMode::buy;
+    summary_->update(values);
+    slider_->update(pick(QStringLiteral("Buy"), QStringLiteral("Kaufen")) + QStringLiteral(" @ ") + orderType_,
+                    submitDisabled_, infoText());
+}
+
+void BuyCrypto::applyColours()
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colors.background());
+    setPalette(palette);
+    const QString text = hex(colors.textColor());
+    findChild<QScrollArea *>(QStringLiteral("buyScroll"))
+        ->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; border: none; }")
+                            .arg(hex(colors.background())));
+    const QString buttons = QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 12px; }"
+                                           "QPushButton:checked { color: %4; background: %1; }")
+                                .arg(text, hex(colors.assetCardColor()), hex(colors.getContainerBorder()), hex(colors.background()));
+    market_->setStyleSheet(buttons);
+    limitButton_->setStyleSheet(buttons);
+    limit_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 4px 8px; }")
+                              .arg(text, hex(colors.assetCardColor()), hex(colors.getContainerBorder())));
+    availableLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.textColorGrey())));
+    star_->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; font-size: 20px; }").arg(text));
+    for (QLabel *label : limitRow_->findChildren<QLabel *>())
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(text));
+}

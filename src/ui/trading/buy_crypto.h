@@ -1,0 +1,95 @@
+#pragma once
+// Buys one asset on the current exchange at market or with a limit price. The amount is entered in
+// the asset or in fiat (or picked as a share of the available balance); the slide-to-confirm control
+// submits only while BuyCheck passes. A market buy that completed closes the page with
+// NavigationAction::boughtSuccessfully; a placed limit order returns to the main window. A refused
+// order shows its failure and leaves the input in place.
+#include "model/ticker_info.h"
+#include "ui/shell/screen_services.h"
+#include "ui/trading/order_checks.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class AnzahlTextField;
+class AppSkeletonizer;
+class CryptoAmountObject;
+class MainState;
+class OrderSummaryCard;
+class PercentageButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class SubmitSliderButton;
+
+class BuyCrypto : public QWidget
+{
+    Q_OBJECT
+public:
+    BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainState> mainState, ScreenServices services,
+              QWidget *parent = nullptr);
+
+    // The check's inputs as the screen holds them now.
+    BuyCheck::Input checkInput() const;
+    void checkSubmitIsDisabled();
+    void onPercentage(double percentage);
+    void setOrderType(const QString &type);
+    void onToggleFavorite();
+    // The back control: "addedFavorite" once a favourite request completed here.
+    void leave();
+    QCoro::Task<bool> submit();
+
+    const QString &orderType() const { return orderType_; }
+    bool submitDisabled() const { return submitDisabled_; }
+    const QString &errorText() const { return errorText_; }
+    std::optional<double> availableBalance() const { return available_; }
+    bool starred() const { return starred_; }
+    AnzahlTextField *amountField() const { return amountField_; }
+    QLineEdit *limitField() const { return limit_; }
+    PercentageButtonGroup *percentages() const { return percentages_; }
+    SubmitSliderButton *slider() const { return slider_; }
+    QToolButton *starButton() const { return star_; }
+
+private:
+    void onAmountChanged(const CryptoAmountObject &change);
+    double limitPrice() const;
+    QString infoText() const;
+    void redraw();
+    void applyColours();
+
+    std::optional<TickerInfo> ticker_;
+    std::shared_ptr<MainState> state_;
+    ScreenServices services_;
+    QString orderType_ = QStringLiteral("market");
+    double price_ = 0.0;
+    std::optional<double> available_;
+    double ordermin_ = 0.0;
+    double costmin_ = 0.0;
+    int decimals_ = 3;
+    QString base_;
+    QString quote_;
+    double amount_ = 0.0;
+    double total_ = 0.0;
+    bool inBase_ = false;
+    QString errorText_;
+    bool submitDisabled_ = true;
+    bool starred_ = false;
+    bool favoriteChanged_ = false;
+    int editCounter_ = 0;
+
+    QToolButton *star_ = nullptr;
+    QPushButton *market_ = nullptr;
+    QPushButton *limitButton_ = nullptr;
+    QLabel *availableLabel_ = nullptr;
+    AppSkeletonizer *availableSkeleton_ = nullptr;
+    AnzahlTextField *amountField_ = nullptr;
+    QWidget *limitRow_ = nullptr;
+    QLineEdit *limit_ = nullptr;
+    PercentageButtonGroup *percentages_ = nullptr;
+    OrderSummaryCard *summary_ = nullptr;
+    SubmitSliderButton *slider_ = nullptr;
+};

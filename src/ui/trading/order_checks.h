@@ -1,0 +1,80 @@
+#pragma once
+// The verdicts of the order screens, kept free of widgets so that every edge can be tried in a table:
+// whether the slide-to-confirm control may submit, and the message under the amount field.
+#include <QString>
+
+#include <optional>
+
+struct OrderVerdict
+{
+    bool disabled = true;
+    QString message;
+    bool operator==(const OrderVerdict &) const = default;
+};
+
+namespace BuyCheck {
+
+// Largest total a single buy may have.
+inline constexpr double kMaxPerOrder = 5000.0;
+
+struct Input
+{
+    double amount = 0.0; // quantity of the asset
+    double total = 0.0;  // its value in fiat
+    bool inBase = false; // entered in the asset (else in fiat)
+    bool amountTextEmpty = true;
+    double price = 0.0;
+    double ordermin = 0.0;
+    double costmin = 0.0;
+    std::optional<double> availableBalance; // none until the balance map arrived
+    QString orderType = QStringLiteral("market");
+    double limitPrice = 0.0;
+    QString base;
+    QString quote;
+    QString currencySymbol; // the exchange's base currency symbol, e.g. "€"
+};
+
+// The checks in order; a later message replaces an earlier one (limit over cap over balance over
+// minimum cost). An amount of 0 or below ordermin ends the check at once. Comparisons are strict: a
+// total of exactly the balance or exactly the cap passes.
+OrderVerdict check(const Input &input);
+
+// The amount text a percentage button fills in: p of the balance (as a quantity when entering in the
+// asset), floored to the quantity decimals. 100 % buys 99 %, so the fee still fits. None when nothing
+// may change: the balance unknown, or entry in the asset without a price to divide by.
+std::optional<QString> percentageText(std::optional<double> availableBalance, bool inBase, double price, int decimals,
+                                      double percentage);
+
+} // namespace BuyCheck
+
+namespace SellCheck {
+
+struct Input
+{
+    double amount = 0.0; // quantity to sell
+    bool inBase = false;
+    double price = 0.0;
+    double ordermin = 0.0;
+    double costmin = 0.0;
+    double held = 0.0; // the position's quantity
+    bool kraken = false; // Kraken refuses an amount of 0 whatever the pair says
+    bool busy = false;
+    QString base;
+    QString quote;
+    QString currencySymbol;
+};
+
+// The first failing minimum ends the check; then an amount above the held quantity is refused. A
+// running submission keeps the control refused.
+OrderVerdict check(const Input &input);
+
+// The fill of a percentage button: p of the held quantity (or its value at price when entering in
+// fiat), floored to the quantity decimals, as the shortest text.
+QString percentageText(double held, bool inBase, double price, int decimals, double percentage);
+
+// Kraken takes eight decimals and the amount field rounds to them: a position held with more decimals
+// can then come out just above what is held. Such an amount is cut to eight decimals below the held
+// quantity; a real excess (a whole step of 1e-8 or more) is left for the check to refuse.
+double cutToHeld(double amount, double held, bool kraken);
+
+} // namespace SellCheck

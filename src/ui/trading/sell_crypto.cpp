@@ -1,0 +1,396 @@
+#include "ui/trading/sell_crypto.h"
+
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "l10n/app_localizations.h"
+#include "model/crypto_amount_object.h"
+#include "model/price_change_event.h"
+#include "state/main_state.h"
+#include "ui/nav/navigator.h"
+#include "ui/portfolio/asset_live_pricing_crypto_stats.h"
+#include "ui/portfolio/portfolio_texts.h"
+#include "ui/run_for.h"
+#include "ui/shell/pushed_page_bar.h"
+#include "ui/shell/stub_page.h"
+#include "ui/theme/color_notifier.h"
+#include "ui/trading/amount_entry.h"
+#include "ui/trading/anzahl_text_field.h"
+#include "ui/trading/decimal_text_input_formatter.h"
+#include "ui/trading/order_summary_card.h"
+#include "ui/trading/percentage_button_group.h"
+#include "ui/trading/submit_slider_button.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using PortfolioTexts::pick;
+
+namespace {
+
+QString hex(const QColor &c)
+{
+    return c.name(QColor::HexArgb);
+}
+
+} // namespace
+
+SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, ScreenServices services, QWidget *parent)
+    : QWidget(parent), state_(std::move(mainState)), order_(std::move(order)), services_(std::move(services))
+{
+    setObjectName(QStringLiteral("SellCrypto"));
+    setAutoFillBackground(true);
+    price_ = order_.stueckpreisAktuell;
+
+    const QString pairBase = order_.tickerInfo.tradingPair.base.value_or(QString());
+    for (const auto &[asset, entry] : state_->userOverview.balances) {
+        if (asset == pairBase) {
+            balanceInfo_ = entry;
+            break;
+        }
+    }
+    if (balanceInfo_) {
+        debugLog(QStringLiteral("BalanceObject ") + pairBase + QStringLiteral(": ") + balanceInfo_->toString());
+        debugLog(QStringLiteral("AvailableToTrade: ") + NumberFormat::shortest(balanceInfo_->balance - balanceInfo_->holdTrade));
+    }
+    debugLog(QStringLiteral("Check if open limit orders"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new PushedPageBar(services_.navigator, baseName(), true, this);
+    auto addBarButton = [this, bar](const QString &name, const QString &text, const QString &tip, const QString &className) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(name);
+        button->setText(text);
+        button->setToolTip(tip);
+        connect(button, &QToolButton::clicked, this, [this, className, tip] {
+            // The chart, the position details and the open orders are built by later work.
+            openFromBar(new StubPage(className, tip, state_, services_.navigator));
+        });
+        bar->addAction(button);
+    };
+    addBarButton(QStringLiteral("chartButton"), QStringLiteral("Chart"), QStringLiteral("Chart"), QStringLiteral("CryptoDetail"));
+    addBarButton(QStringLiteral("orderDetailsButton"), QStringLiteral("Details"),
+                 pick(QStringLiteral("Orderdetails"), QStringLiteral("Bestelldetails")), QStringLiteral("AssetDetails"));
+    addBarButton(QStringLiteral("openOrdersButton"), QStringLiteral("Orders"), QStringLiteral("Open Orders"), QStringLiteral("OpenOrders"));
+    column->addWidget(bar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sellScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget(scroll);
+    auto *bodyRow = new QHBoxLayout(body);
+    auto *content = new QWidget(body);
+    content->setMaximumWidth(1100);
+    bodyRow->addWidget(content, 1);
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(16, 8, 16, 16);
+    col->setSpacing(12);
+
+    auto *typeRow = new QHBoxLayout;
+    market_ = new QPushButton(QStringLiteral("Market"), content);
+    market_->setObjectName(QStringLiteral("orderTypeMarket"));
+    limitButton_ = new QPushButton(QStringLiteral("Limit"), content);
+    limitButton_->setObjectName(QStringLiteral("orderTypeLimit"));
+    for (QPushButton *button : {market_, limitButton_}) {
+        button->setCheckable(true);
+        button->setMinimumWidth(100);
+        typeRow->addWidget(button);
+    }
+    typeRow->addStretch(1);
+    connect(market_, &QPushButton::clicked, this, [this] { setOrderType(QStringLiteral("market")); });
+    connect(limitButton_, &QPushButton::clicked, this, [this] { setOrderType(QStringLiteral("limit")); });
+    col->addLayout(typeRow);
+
+    AssetLivePricingCryptoStats::Params live;
+    live.mainState = state_;
+    live.tickerInfo = order_.tickerInfo;
+    live.order = order_;
+    live.onPriceChange = [this](const PriceChangeEvent &event) { priceChanged(event); };
+    live.delay = services_.delay;
+    col->addWidget(new AssetLivePricingCryptoStats(live, content));
+
+    availableToTrade_ = new QLabel(content);
+    availableToTrade_->setObjectName(QStringLiteral("availableToTrade"));
+    availableToTrade_->setWordWrap(true);
+    if (balanceInfo_)
+        availableToTrade_->setText(QStringLiteral("Tatsächlich Verfügbar (Ein Teil ist in LimitOrders): ")
+                                   + NumberFormat::shortest(balanceInfo_->balance - balanceInfo_->holdTrade));
+    col->addWidget(availableToTrade_);
+
+    auto *label = new QLabel(pick(QStringLiteral("Available"), QStringLiteral("Verfügbar")) + QStringLiteral(": ")
+                                 + NumberFormat::plainFormat().format(order_.anzahl) + QLatin1Char(' ') + baseName());
+    label->setObjectName(QStringLiteral("heldLabel"));
+    AnzahlTextField::Params amount;
+    amount.mainState = state_;
+    amount.order = order_;
+    amount.price = price_;
+    amount.label = label;
+    amount.onChange = [this](const CryptoAmountObject &change) { onAmountChanged(change); };
+    amount.onTyping = [this](const QString &) { ++editCounter_; };
+    amountField_ = new AnzahlTextField(amount, content);
+    col->addWidget(amountField_);
+
+    limit_ = new QLineEdit(content);
+    limit_->setObjectName(QStringLiteral("limitPriceField"));
+    limit_->setPlaceholderText(QStringLiteral("Limit price"));
+    limit_->setMinimumHeight(36);
+    new DecimalInputFilter(limit_, DecimalTextInputFormatter(10));
+    connect(limit_, &QLineEdit::textChanged, this, &SellCrypto::validateInput);
+    col->addWidget(limit_);
+
+    percentages_ = new PercentageButtonGroup([this](double p) { onPercentage(p); }, editCounter_, content);
+    col->addWidget(percentages_);
+
+    OrderSummaryCard::Values values;
+    values.tickerInfo = order_.tickerInfo;
+    values.order = order_;
+    values.orderType = orderType_;
+    values.price = price_;
+    values.orderMode = OrderMode::sell;
+    summary_ = new OrderSummaryCard(state_, values, content);
+    col->addWidget(summary_);
+    col->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    SubmitSliderButton::Params slide;
+    slide.mainState = state_;
+    slide.label = pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")) + QStringLiteral(" @ ") + orderType_;
+    slide.inputInvalid = true;
+    slide.onSubmit = [this] { return submit(); };
+    slide.infoText = infoText();
+    slider_ = new SubmitSliderButton(slide, this);
+    column->addWidget(slider_);
+
+    applyColours();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &SellCrypto::applyColours);
+    redraw();
+}
+
+QString SellCrypto::baseName() const
+{
+    return order_.tickerInfo.tradingPair.base.value_or(order_.asset);
+}
+
+int SellCrypto::quantityDecimals() const
+{
+    return order_.tradingPair.lot_decimals ? int(*order_.tradingPair.lot_decimals) : 6;
+}
+
+bool SellCrypto::kraken() const
+{
+    return state_->exchangeAPI() && AmountEntry::isKraken(*state_->exchangeAPI());
+}
+
+double SellCrypto::limitPrice() const
+{
+    bool ok = false;
+    const double value = limit_->text().trimmed().toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+QString SellCrypto::infoText() const
+{
+    return QStringLiteral("OrderType: ") + orderType_ + QStringLiteral("\nAmount: ") + amountField_->lineEdit()->text()
+           + QStringLiteral("\nType: Sell\nPair: ") + order_.tradingPairName.value_or(QString()) + QStringLiteral("\n");
+}
+
+void SellCrypto::openFromBar(QWidget *page)
+{
+    if (!services_.navigator)
+        return;
+    runFor(this, services_.navigator->push(page), [this](const QVariant &result) {
+        debugLog(QStringLiteral("NavigationResult: ") + result.toString());
+        if (result.toString() == QLatin1String("deleted") && services_.navigator)
+            services_.navigator->pop();
+    });
+}
+
+SellCheck::Input SellCrypto::checkInput() const
+{
+    SellCheck::Input in;
+    in.amount = amount_;
+    in.inBase = inBase_;
+    in.price = price_;
+    in.ordermin = order_.tradingPair.ordermin;
+    in.costmin = order_.tradingPair.costmin;
+    in.held = order_.anzahl;
+    in.kraken = kraken();
+    in.busy = busy_;
+    in.base = order_.tradingPair.base.value_or(QString());
+    in.quote = order_.tradingPair.quote.value_or(QString());
+    in.currencySymbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
+    return in;
+}
+
+void SellCrypto::validateInput()
+{
+    const OrderVerdict verdict = SellCheck::check(checkInput());
+    submitDisabled_ = verdict.disabled;
+    errorText_ = verdict.message;
+    redraw();
+}
+
+void SellCrypto::priceChanged(const PriceChangeEvent &event)
+{
+    price_ = event.bid();
+    validateInput();
+}
+
+void SellCrypto::onAmountChanged(const CryptoAmountObject &change)
+{
+    amount_ = SellCheck::cutToHeld(change.anzahlBase, order_.anzahl, kraken());
+    total_ = change.totalCost;
+    inBase_ = change.isBaseInput;
+    validateInput();
+}
+
+void SellCrypto::onPercentage(double percentage)
+{
+    amountField_->lineEdit()->setText(SellCheck::percentageText(order_.anzahl, inBase_, price_, quantityDecimals(), percentage));
+}
+
+void SellCrypto::setOrderType(const QString &type)
+{
+    orderType_ = type;
+    redraw();
+}
+
+QCoro::Task<bool> SellCrypto::submit()
+{
+    if (amount_ > order_.anzahl) {
+        showTopSnackbarMessage(pick(QStringLiteral("You do not have sufficient balance of this asset"),
+                                    QStringLiteral("Du hast nicht genügend Stück von dem Asset")),
+                               SnackBarType::error, window());
+        co_return false;
+    }
+    if (submitDisabled_)
+        co_return false;
+    busy_ = true;
+    redraw();
+    QPointer<SellCrypto> self(this);
+    std::shared_ptr<MainState> state = state_;
+    QPointer<Navigator> navigator = services_.navigator;
+    const Order order = order_;
+    const double amount = amount_;
+    const QString base = baseName();
+
+    if (orderType_ == QLatin1String("market")) {
+        try {
+            QCoro::Task<HttpResponse> sale = state->exchangeAPI()->sell(order, NumberFormat::shortest(amount));
+            co_await std::move(sale);
+        } catch (const std::exception &e) {
+            debugLog(QStringLiteral("ERROR : ") + QString::fromUtf8(e.what()));
+            if (self) {
+                showTopSnackbarMessage(pick(QStringLiteral("An error occurred. Please try later again or contact support."),
+                                            QStringLiteral("Es ist ein Fehler aufgetreten. Bitte später erneut versuchen oder den Support kontaktieren")),
+                                       SnackBarType::error, self->window());
+                self->busy_ = false;
+                self->redraw();
+            }
+            co_return true;
+        }
+        if (self) {
+            showTopSnackbarMessage(NumberFormat::shortest(amount) + QLatin1Char(' ') + base
+                                       + pick(QStringLiteral(" were successfully SOLD"), QStringLiteral(" wurden erfolgreich VERKAUFT")),
+                                   SnackBarType::success, self->window());
+            if (navigator)
+                navigator->pop(QStringLiteral("sold"));
+        }
+        co_return true;
+    }
+
+    const double limit = limitPrice();
+    try {
+        QCoro::Task<HttpResponse> sale = state->exchangeAPI()->sellLimit(order, amount, limit);
+        co_await std::move(sale);
+    } catch (const std::exception &e) {
+        if (self) {
+            showTopSnackbarMessage(pick(QStringLiteral("Sell limit order failed, please try again"),
+                                        QStringLiteral("SellLimit order fehlgeschlagen, bitte versuchen Sie es erneut")),
+                                   SnackBarType::error, self->window());
+            self->busy_ = false;
+            self->redraw();
+        }
+        debugLog(QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()));
+        co_return true;
+    }
+    if (self) {
+        showTopSnackbarMessage(pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")) + QStringLiteral(" LimitOrder for ")
+                                   + NumberFormat::shortest(amount) + QLatin1Char(' ') + base + QLatin1Char(' ')
+                                   + AppLocalizations::current().wasSuccessfullyPlaced()(base),
+                               SnackBarType::success, self->window());
+        if (navigator)
+            navigator->pop(QStringLiteral("sold"));
+    }
+    co_return true;
+}
+
+void SellCrypto::redraw()
+{
+    market_->setChecked(orderType_ == QLatin1String("market"));
+    limitButton_->setChecked(orderType_ == QLatin1String("limit"));
+    limit_->setVisible(orderType_ != QLatin1String("market"));
+    amountField_->update(price_, errorText_);
+    percentages_->update(editCounter_);
+    OrderSummaryCard::Values values;
+    values.tickerInfo = order_.tickerInfo;
+    values.order = order_;
+    values.orderType = orderType_;
+    values.total = total_;
+    values.amount = amount_;
+    values.limitPrice = limitPrice();
+    values.price = price_;
+    values.orderMode = OrderMode::sell;
+    summary_->update(values);
+    slider_->update(pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")) + QStringLiteral(" @ ") + orderType_,
+                    submitDisabled_, infoText());
+}
+
+void SellCrypto::applyColours()
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colors.background());
+    setPalette(palette);
+    const QString text = hex(colors.textColor());
+    findChild<QScrollArea *>(QStringLiteral("sellScroll"))
+        ->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; border: none; }")
+                            .arg(hex(colors.background())));
+    const QString buttons = QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 12px; }"
+                                           "QPushButton:checked { color: %4; background: %1; }")
+                                .arg(text, hex(colors.assetCardColor()), hex(colors.getContainerBorder()), hex(colors.background()));
+    market_->setStyleSheet(buttons);
+    limitButton_->setStyleSheet(buttons);
+    limit_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 4px 8px; }")
+                              .arg(text, hex(colors.assetCardColor()), hex(colors.getContainerBorder())));
+    availableToTrade_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.textColorGrey())));
+}
+
+SellButton::SellButton(Order order, std::shared_ptr<MainState> mainState, ScreenServices services, QWidget *parent)
+    : QPushButton(pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")), parent), order_(std::move(order)),
+      state_(std::move(mainState)), services_(std::move(services))
+{
+    setObjectName(QStringLiteral("sellButton"));
+    connect(this, &QPushButton::clicked, this, &SellButton::open);
+}
+
+void SellButton::open()
+{
+    if (!services_.navigator)
+        return;
+    QPointer<Navigator> navigator = services_.navigator;
+    runFor(this, navigator->push(new SellCrypto(state_, order_, services_)), [navigator](const QVariant &result) {
+        // The screen holding this button closes too, so that "sold" reaches the one below it.
+        if (result.toString() == QLatin1String("sold") && navigator)
+            navigator->pop(QStringLiteral("sold"));
+    });
+}

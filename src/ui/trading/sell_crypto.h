@@ -1,0 +1,98 @@
+#pragma once
+// Sells all or part of a tracked position at market or with a limit price. The price follows the live
+// bid; SellCheck decides whether the slide-to-confirm control may submit. A sale the exchange accepted
+// closes the page with "sold"; a refused one shows its failure and leaves the input in place.
+#include "model/balance_object.h"
+#include "model/order.h"
+#include "ui/shell/screen_services.h"
+#include "ui/trading/order_checks.h"
+
+#include <QCoro/QCoroTask>
+#include <QPushButton>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class AnzahlTextField;
+class CryptoAmountObject;
+class MainState;
+class OrderSummaryCard;
+class PercentageButtonGroup;
+class PriceChangeEvent;
+class QLabel;
+class QLineEdit;
+class SubmitSliderButton;
+
+class SellCrypto : public QWidget
+{
+    Q_OBJECT
+public:
+    SellCrypto(std::shared_ptr<MainState> mainState, Order order, ScreenServices services, QWidget *parent = nullptr);
+
+    SellCheck::Input checkInput() const;
+    void validateInput();
+    void priceChanged(const PriceChangeEvent &event);
+    void onPercentage(double percentage);
+    void setOrderType(const QString &type);
+    QCoro::Task<bool> submit();
+
+    double price() const { return price_; }
+    const QString &orderType() const { return orderType_; }
+    bool submitDisabled() const { return submitDisabled_; }
+    const QString &errorText() const { return errorText_; }
+    double amount() const { return amount_; }
+    AnzahlTextField *amountField() const { return amountField_; }
+    QLineEdit *limitField() const { return limit_; }
+    QLabel *availableToTrade() const { return availableToTrade_; }
+
+private:
+    void onAmountChanged(const CryptoAmountObject &change);
+    void openFromBar(QWidget *page);
+    double limitPrice() const;
+    QString baseName() const;
+    int quantityDecimals() const;
+    bool kraken() const;
+    QString infoText() const;
+    void redraw();
+    void applyColours();
+
+    std::shared_ptr<MainState> state_;
+    Order order_;
+    ScreenServices services_;
+    double price_ = 0.0;
+    QString orderType_ = QStringLiteral("market");
+    double amount_ = 0.0;
+    double total_ = 0.0;
+    bool inBase_ = false;
+    QString errorText_;
+    bool submitDisabled_ = true;
+    bool busy_ = false;
+    int editCounter_ = 0;
+    std::optional<BalanceObject> balanceInfo_;
+
+    QPushButton *market_ = nullptr;
+    QPushButton *limitButton_ = nullptr;
+    QLabel *availableToTrade_ = nullptr;
+    AnzahlTextField *amountField_ = nullptr;
+    QLineEdit *limit_ = nullptr;
+    PercentageButtonGroup *percentages_ = nullptr;
+    OrderSummaryCard *summary_ = nullptr;
+    SubmitSliderButton *slider_ = nullptr;
+};
+
+// "Sell" on the position details screen: opens the sell screen and passes "sold" on to the screen
+// below the one that holds the button.
+class SellButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    SellButton(Order order, std::shared_ptr<MainState> mainState, ScreenServices services, QWidget *parent = nullptr);
+
+private:
+    void open();
+
+    Order order_;
+    std::shared_ptr<MainState> state_;
+    ScreenServices services_;
+};

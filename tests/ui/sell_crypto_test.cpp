@@ -1,0 +1,212 @@
+// The sell screen: the validator as a table, the percentage fill, the cut of Kraken's rounding, and
+// sales against a connector that accepts or refuses.
+#include "account_fixture.h"
+#include "ui/trading/anzahl_text_field.h"
+#include "ui/trading/order_checks.h"
+#include "ui/trading/sell_crypto.h"
+
+#include "l10n/app_localizations.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QLineEdit>
+
+#include <stdexcept>
+
+namespace {
+
+SellCheck::Input sale(double amount, bool inBase = true, bool kraken = true)
+{
+    SellCheck::Input in;
+    in.amount = amount;
+    in.inBase = inBase;
+    in.price = 10.0;
+    in.ordermin = 0.0;
+    in.costmin = 0.0;
+    in.held = 2.5;
+    in.kraken = kraken;
+    in.base = QStringLiteral("SOL");
+    in.quote = QStringLiteral("EUR");
+    in.currencySymbol = QStringLiteral("€");
+    return in;
+}
+
+} // namespace
+
+TEST(SellCheckTest, EdgesOfTheValidator)
+{
+    struct Case
+    {
+        const char *name;
+        SellCheck::Input in;
+        bool disabled;
+        QString message;
+    };
+    SellCheck::Input fiatBelow = sale(0.499, false);
+    fiatBelow.costmin = 5.0;
+    SellCheck::Input fiatExact = sale(0.5, false);
+    fiatExact.costmin = 5.0;
+    SellCheck::Input baseBelow = sale(0.4);
+    baseBelow.costmin = 5.0;
+    SellCheck::Input belowOrdermin = sale(0.001, false);
+    belowOrdermin.ordermin = 0.01;
+    SellCheck::Input busy = sale(1.0);
+    busy.busy = true;
+    const Case cases[] = {
+        {"exactly the held amount", sale(2.5), false, QString()},
+        {"one step above the held amount", sale(2.50000001), true, QStringLiteral("Nicht genügend Guthaben (2.50<2.50000001)")},
+        {"Kraken refuses 0", sale(0.0), true, QStringLiteral("Minimum count: 0.0 SOL")},
+        {"others take 0 without minimums", sale(0.0, true, false), false, QString()},
+        {"fiat below costmin names costmin + 0.01", fiatBelow, true, QStringLiteral("Minimum count: €5.01")},
+        {"fiat exactly costmin passes", fiatExact, false, QString()},
+        {"asset below costmin / price", baseBelow, true, QStringLiteral("Minimum count: 0.5 SOL")},
+        {"below ordermin in fiat", belowOrdermin, true, QStringLiteral("Minimum price: 0.1000 EUR")},
+        {"a running submission refuses", busy, true, QString()},
+    };
+    const AppLocalizations *before = &AppLocalizations::current();
+    AppLocalizations::setCurrent(AppLocalizations::english());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OrderVerdict verdict = SellCheck::check(c.in);
+        EXPECT_EQ(verdict.disabled, c.disabled);
+        EXPECT_EQ(verdict.message, c.message);
+    }
+    AppLocalizations::setCurrent(*before);
+}
+
+TEST(SellCheckTest, PercentageOfTheHeldAmountAndKrakensRoundingCut)
+{
+    EXPECT_EQ(SellCheck::percentageText(2.5, true, 10.0, 4, 100.0), QStringLiteral("2.5"));
+    EXPECT_EQ(SellCheck::percentageText(2.5, false, 10.0, 4, 100.0), QStringLiteral("25.0"));
+    EXPECT_EQ(SellCheck::percentageText(2.5, true, 10.0, 1, 25.0), QStringLiteral("0.6"));
+
+    // Nine decimals held: Kraken's eight-decimal rounding would sell more than is held.
+    EXPECT_EQ(SellCheck::cutToHeld(0.12345679, 0.123456789, true), 0.12345678);
+    EXPECT_EQ(SellCheck::cutToHeld(0.12345679, 0.123456789, false), 0.12345679);
+    // Held on the eight-decimal grid: an excess is real and left for the check.
+    EXPECT_EQ(SellCheck::cutToHeld(2.50000001, 2.5, true), 2.50000001);
+    EXPECT_EQ(SellCheck::cutToHeld(1.0, 2.5, true), 1.0);
+}
+
+namespace {
+
+struct SaleScript
+{
+    bool refuse = false;
+    QStringList sales;
+    QList<QPair<double, double>> limits;
+};
+
+HttpResponse accepted()
+{
+    HttpResponse response;
+    response.status = 200;
+    response.body = "{}";
+    return response;
+}
+
+class SaleConnector : public FakeConnector
+{
+public:
+    SaleConnector(User user, std::shared_ptr<FakeConnectorWorld> world, std::shared_ptr<SaleScript> script)
+        : FakeConnector(QStringLiteral("Kraken"), std::move(user), std::move(world)), script_(std::move(script))
+    {
+    }
+    QCoro::Task<HttpResponse> sell(Order, QString amount) override
+    {
+        auto script = script_;
+        script->sales.append(amount);
+        if (script->refuse)
+            throw std::runtime_error("EOrder:Insufficient funds");
+        co_return accepted();
+    }
+    QCoro::Task<HttpResponse> sellLimit(Order, double volume, double price) override
+    {
+        auto script = script_;
+        script->limits.append({volume, price});
+        if (script->refuse)
+            throw std::runtime_error("EOrder:Invalid price");
+        co_return accepted();
+    }
+
+private:
+    std::shared_ptr<SaleScript> script_;
+};
+
+class SellScreenTest : public AccountFixture
+{
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        backend.requireAuth = false;
+        previousTexts = &AppLocalizations::current();
+        AppLocalizations::setCurrent(AppLocalizations::english());
+        TopSnackBar::setDurations({0, 60'000, 0});
+        state = std::make_shared<MainState>(std::make_shared<SaleConnector>(user(), world, script), client(), user(), options());
+        navigator->replace(new QWidget);
+    }
+    void TearDown() override
+    {
+        TopSnackBar::resetDurations();
+        AppLocalizations::setCurrent(*previousTexts);
+        AccountFixture::TearDown();
+    }
+    SellCrypto *open(const QString &amount)
+    {
+        Json ticker = FakeBackend::tickerRecord(3, QStringLiteral("SOL"), QStringLiteral("Solana"), 10.0);
+        ticker["tradingPair"]["ordermin"] = 0.01;
+        ticker["tradingPair"]["lot_decimals"] = 4;
+        auto *page = new SellCrypto(state, Order::fromJson(FakeBackend::positionRecord(7, ticker, 2.5, 8.0)), services());
+        result = navigator->push(page);
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return !page->amountField()->inBase(); }));
+        page->amountField()->switchBaseCurrency(); // enter in the asset
+        page->amountField()->lineEdit()->setText(amount);
+        return page;
+    }
+    QString snackText() const { return TopSnackBar::current() ? TopSnackBar::current()->message() : QString(); }
+
+    std::shared_ptr<SaleScript> script = std::make_shared<SaleScript>();
+    std::shared_ptr<MainState> state;
+    std::optional<QCoro::Task<QVariant>> result;
+    const AppLocalizations *previousTexts = nullptr;
+};
+
+} // namespace
+
+TEST_F(SellScreenTest, MarketSaleClosesWithSold)
+{
+    SellCrypto *page = open(QStringLiteral("0.5"));
+    ASSERT_FALSE(page->submitDisabled()) << page->errorText().toStdString();
+    EXPECT_TRUE(TestAsync::await(page->submit()));
+    EXPECT_EQ(script->sales, QStringList{QStringLiteral("0.5")});
+    EXPECT_EQ(snackText(), QStringLiteral("0.5 SOL were successfully SOLD"));
+    EXPECT_EQ(TestAsync::await(std::move(*result)).toString(), QStringLiteral("sold"));
+}
+
+TEST_F(SellScreenTest, RefusedSalesShowTheirFailureAndStay)
+{
+    script->refuse = true;
+    SellCrypto *page = open(QStringLiteral("0.5"));
+    EXPECT_TRUE(TestAsync::await(page->submit()));
+    EXPECT_EQ(snackText(), QStringLiteral("An error occurred. Please try later again or contact support."));
+    EXPECT_EQ(navigator->current(), page);
+
+    page->setOrderType(QStringLiteral("limit"));
+    page->limitField()->setText(QStringLiteral("12"));
+    ASSERT_FALSE(page->submitDisabled()) << page->errorText().toStdString();
+    EXPECT_TRUE(TestAsync::await(page->submit()));
+    EXPECT_EQ(snackText(), QStringLiteral("Sell limit order failed, please try again"));
+    ASSERT_EQ(script->limits.size(), 1);
+    EXPECT_EQ(script->limits.first(), qMakePair(0.5, 12.0));
+    EXPECT_EQ(navigator->current(), page);
+}
+
+TEST_F(SellScreenTest, MoreThanHeldIsRefusedWithTheBalanceMessage)
+{
+    SellCrypto *page = open(QStringLiteral("2.6"));
+    EXPECT_TRUE(page->submitDisabled());
+    EXPECT_EQ(page->errorText(), QStringLiteral("Nicht genügend Guthaben (2.50<2.6)"));
+    EXPECT_FALSE(TestAsync::await(page->submit()));
+    EXPECT_EQ(snackText(), QStringLiteral("You do not have sufficient balance of this asset"));
+    EXPECT_TRUE(script->sales.isEmpty());
+}
