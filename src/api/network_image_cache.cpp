@@ -12,6 +12,8 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 
+#include <QCoreApplication>
+
 #include <QCoro/QCoroNetworkReply>
 
 NetworkImageCache::NetworkImageCache() = default;
@@ -59,7 +61,7 @@ QCoro::Task<QByteArray> NetworkImageCache::load(QUrl url)
         }
     }
     if (!nam_)
-        nam_ = std::make_unique<QNetworkAccessManager>();
+        nam_ = new QNetworkAccessManager(QCoreApplication::instance());
     QNetworkRequest request(url);
     request.setTransferTimeout(15000);
     std::unique_ptr<QNetworkReply> reply(co_await nam_->get(request));

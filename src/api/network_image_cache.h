@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -39,5 +40,7 @@ private:
     NetworkImageCache();
     QString root_;
     QHash<QString, QByteArray> memory_;
-    std::unique_ptr<QNetworkAccessManager> nam_;
+    // Owned by the application object, so it goes with it: a manager left to the static destructors
+    // would outlive Qt's network machinery and can crash the process at exit.
+    QPointer<QNetworkAccessManager> nam_;
 };
