@@ -1,6 +1,9 @@
 #include "api/http_client.h"
 
+#include <QCoreApplication>
 #include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QThread>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -244,12 +247,27 @@ std::shared_ptr<HttpClient> HttpClient::create(QString baseUrl, HttpTimeouts tim
     return std::shared_ptr<HttpClient>(new HttpClient(std::move(baseUrl), timeouts));
 }
 
+namespace {
+
+// Owned by the application object when made on its thread, so that none outlives it.
+QNetworkAccessManager *newManager()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    const bool onAppThread = app && QThread::currentThread() == app->thread();
+    return new QNetworkAccessManager(onAppThread ? app : nullptr);
+}
+
+} // namespace
+
 HttpClient::HttpClient(QString baseUrl, HttpTimeouts timeouts)
-    : baseUrl_(std::move(baseUrl)), timeouts_(timeouts), manager_(std::make_unique<QNetworkAccessManager>())
+    : baseUrl_(std::move(baseUrl)), timeouts_(timeouts), manager_(newManager())
 {
 }
 
-HttpClient::~HttpClient() = default;
+HttpClient::~HttpClient()
+{
+    delete manager_.data();
+}
 
 void HttpClient::setHeader(const QByteArray &name, const QByteArray &value)
 {

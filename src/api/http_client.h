@@ -12,6 +12,7 @@
 #include "core/json.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QString>
@@ -190,5 +191,7 @@ private:
     HttpHeaders headers_;
     ErrorHook errorHook_;
     RequestGate gate_;
-    std::unique_ptr<QNetworkAccessManager> manager_;
+    // Deleted with the client, or with the application object if that goes first: a manager (and its
+    // network thread) outliving the application crashes the process at exit.
+    QPointer<QNetworkAccessManager> manager_;
 };

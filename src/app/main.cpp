@@ -25,6 +25,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -107,5 +108,9 @@ int main(int argc, char **argv)
 
     window.resize(1280, 800);
     window.show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    // The network managers belong to the application object; they and their threads must end while it
+    // is still whole, or an event of theirs reaches a half-destroyed application.
+    qDeleteAll(app.findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly));
+    return result;
 }

@@ -3,6 +3,7 @@
 #include "support/offline_images.h"
 
 #include <QApplication>
+#include <QNetworkAccessManager>
 #include <QLocale>
 #include <QStandardPaths>
 
@@ -20,5 +21,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("tavolin-tests"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     TestImages::usePlaceholderOffline();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The network managers belong to the application object; they and their threads must end while it
+    // is still whole, or an event of theirs reaches a half-destroyed application.
+    qDeleteAll(app.findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly));
+    return result;
 }

@@ -27,20 +27,21 @@ TradePageCard::TradePageCard(std::shared_ptr<MainState> state, ScreenServices se
     auto *row = new QHBoxLayout;
     struct Entry
     {
-        QString key, caption, icon, className;
+        QString key, caption, className;
     };
+    // Captions only: the font has no glyphs for pictographs, which drew as empty boxes.
     const QList<Entry> entries = {
-        {QStringLiteral("openOrdersButton"), QStringLiteral("Open Orders"), QStringLiteral("⏳"), QStringLiteral("OpenOrders")},
-        {QStringLiteral("tradeHistoryButton"), QStringLiteral("Trade History"), QStringLiteral("🕘"), QStringLiteral("TradeHistory")},
+        {QStringLiteral("openOrdersButton"), QStringLiteral("Open Orders"), QStringLiteral("OpenOrders")},
+        {QStringLiteral("tradeHistoryButton"), QStringLiteral("Trade History"), QStringLiteral("TradeHistory")},
         {QStringLiteral("assetPackageButton"), PortfolioTexts::pick(QStringLiteral("Asset Package"), QStringLiteral("Asset Paket")),
-         QStringLiteral("📦"), QStringLiteral("AssetPackagePage")},
+         QStringLiteral("AssetPackagePage")},
     };
     for (const Entry &entry : entries) {
         auto *button = new QToolButton(this);
         button->setObjectName(entry.key);
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setText(entry.icon + QLatin1Char('\n') + entry.caption);
-        button->setMinimumSize(90, 64);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setText(entry.caption);
+        button->setMinimumSize(90, 44);
         connect(button, &QToolButton::clicked, this, [this, entry] { open(entry.className, entry.caption); });
         row->addStretch(1);
         row->addWidget(button);
