@@ -1,5 +1,7 @@
 #include "ui/trading/sell_crypto.h"
 
+#include "ui/trading/order_type_row.h"
+
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "l10n/app_localizations.h"
@@ -94,20 +96,12 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
     col->setContentsMargins(16, 8, 16, 16);
     col->setSpacing(12);
 
-    auto *typeRow = new QHBoxLayout;
-    market_ = new QPushButton(QStringLiteral("Market"), content);
-    market_->setObjectName(QStringLiteral("orderTypeMarket"));
-    limitButton_ = new QPushButton(QStringLiteral("Limit"), content);
-    limitButton_->setObjectName(QStringLiteral("orderTypeLimit"));
-    for (QPushButton *button : {market_, limitButton_}) {
-        button->setCheckable(true);
-        button->setMinimumWidth(100);
-        typeRow->addWidget(button);
-    }
-    typeRow->addStretch(1);
+    const OrderTypeRow typeRow = OrderTypeRow::create(content);
+    market_ = typeRow.market;
+    limitButton_ = typeRow.limit;
     connect(market_, &QPushButton::clicked, this, [this] { setOrderType(QStringLiteral("market")); });
     connect(limitButton_, &QPushButton::clicked, this, [this] { setOrderType(QStringLiteral("limit")); });
-    col->addLayout(typeRow);
+    col->addLayout(typeRow.row);
 
     AssetLivePricingCryptoStats::Params live;
     live.mainState = state_;
