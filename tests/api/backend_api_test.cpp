@@ -549,7 +549,7 @@ TEST_F(BackendApiTest, ListsAreReadIntoModels)
     EXPECT_EQ(TestAsync::await(api->getExchanges()).size(), 6u);
 
     const Json wallets = TestAsync::await(api->getWalletAddresses());
-    EXPECT_EQ(wallets["content"].size(), 1u);
+    EXPECT_EQ(wallets["content"].size(), 2u);
 }
 
 TEST_F(BackendApiTest, PositionsHistoryAndTickersAreReadIntoModels)

@@ -337,9 +337,15 @@ void FakeBackend::seed()
     testerCredentials = Json{{"apiKey", "tester-api-key"}, {"apiSecret", "dGVzdGVyLXNlY3JldA=="}};
     wallets = Json::array({Json{{"id", 1},
                                 {"address", "bc1qxy2kgdygjrsqtzq2n0yrf2493p83kkfjhx0wlh"},
-                                {"asset", "BTC"},
-                                {"balance", 0.125},
-                                {"value", 5250.06}}});
+                                {"assetName", "Bitcoin"},
+                                {"balance", "0.125"},
+                                {"eurValue", 5250.06},
+                                {"logo", "http://127.0.0.1:9/logos/btc.png"}},
+                           Json{{"id", 2},
+                                {"address", "rN7n7otQDd6FczFgLdSqtcsAUxDkw6fzRH"},
+                                {"assetName", "XRP"},
+                                {"balance", 1520.5},
+                                {"eurValue", 912.3}}});
 }
 
 // ---- relay ----
@@ -676,7 +682,7 @@ FakeResponse FakeBackend::handle(const RecordedRequest &request)
             const QString address = q(request.json().value("address", Json()));
             if (address.isEmpty())
                 return badRequest(QStringLiteral("address is required"));
-            Json record{{"id", nextId()}, {"address", s(address)}, {"asset", nullptr}, {"balance", 0.0}, {"value", 0.0}};
+            Json record{{"id", nextId()}, {"address", s(address)}, {"assetName", nullptr}, {"balance", "0"}, {"eurValue", 0.0}};
             wallets.push_back(record);
             return FakeResponse::json(record);
         }

@@ -19,6 +19,7 @@
 #include "ui/trading/decimal_text_input_formatter.h"
 #include "ui/trading/order_summary_card.h"
 #include "ui/trading/percentage_button_group.h"
+#include "ui/trading/recurring_buy_button.h"
 #include "ui/trading/submit_slider_button.h"
 #include "ui/widgets/app_skeletonizer.h"
 #include "ui/widgets/navigation_action.h"
@@ -99,6 +100,7 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
     star_->setObjectName(QStringLiteral("favoriteButton"));
     connect(star_, &QToolButton::clicked, this, &BuyCrypto::onToggleFavorite);
     bar->addAction(star_);
+    bar->addAction(new RecurringBuyButton(state_, ticker_, services_, bar));
     column->addWidget(bar);
 
     auto *scroll = new QScrollArea(this);

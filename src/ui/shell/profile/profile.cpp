@@ -17,7 +17,7 @@
 #include "ui/shell/profile/profile_rules.h"
 #include "ui/shell/profile/session_restart.h"
 #include "ui/shell/profile/settings.h"
-#include "ui/shell/stub_page.h"
+#include "ui/wallet/wallet_assets.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
 #include "ui/widgets/dialogs.h"
@@ -182,7 +182,7 @@ void Profile::openSettings()
 
 void Profile::openWalletAssets()
 {
-    push(new StubPage(QStringLiteral("WalletAssets"), QStringLiteral("Wallet Assets"), state_, services_.navigator));
+    push(new WalletAssets(state_, services_));
 }
 
 void Profile::openConnectedClients()
