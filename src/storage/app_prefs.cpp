@@ -408,8 +408,9 @@ QCoro::Task<void> AppPrefs::addRecurringOrder(RecurringOrderObject plan)
     QStringList texts;
     std::optional<RecurringOrderObject> first;
     for (const auto &s : stored) {
-        // Readable plans are written afresh; unreadable texts are kept exactly as they were.
-        texts.append(s.plan ? JsonText::dumpString(s.plan->toJson()) : s.text);
+        // Every stored text is kept exactly as it was: a plan read back carries a placeholder duration
+        // and flags, and writing that form would overwrite what the user set up with it.
+        texts.append(s.text);
         if (s.plan && !first)
             first = s.plan;
     }

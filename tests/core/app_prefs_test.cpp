@@ -258,6 +258,28 @@ TEST_F(AppPrefsTest, RecurringOrdersAreAppendedInOrderAndWrittenToDisk)
     EXPECT_EQ(plans[1].lastExecution, when);
 }
 
+// Adding a plan leaves the plans already stored untouched, although they read back with a placeholder
+// duration and both flags on.
+TEST_F(AppPrefsTest, AddingAPlanKeepsTheStoredPlansAsTheyWere)
+{
+    AppPrefs prefs = initialized();
+    const QDateTime when(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
+    const RecurringOrderObject first(QStringLiteral("XBT"), QStringLiteral("XXBTZEUR"), QStringLiteral("kraken"), when);
+    TestAsync::await(prefs.addRecurringOrder(first));
+    const RecurringOrderObject second(QStringLiteral("ETH"), QStringLiteral("XETHZEUR"), QStringLiteral("kraken"), when);
+    TestAsync::await(prefs.addRecurringOrder(second));
+
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Json onDisk = Json::parse(file.readAll().toStdString())["recurringOrders"];
+    ASSERT_EQ(onDisk.size(), 2u);
+    const Json stored = Json::parse(onDisk[0].get<std::string>());
+    EXPECT_EQ(stored, first.toJson());
+    EXPECT_EQ(stored["duration"], 604800);
+    EXPECT_EQ(stored["displayNotification"], false);
+    EXPECT_EQ(stored["requestConfirmDaysBefore"], false);
+}
+
 // A plan that cannot be read (damaged, or written with an empty date by an earlier version) is skipped
 // with a log line; the others still read, and adding keeps the unreadable text as it was.
 TEST_F(AppPrefsTest, AnUnreadablePlanIsSkippedAndKeptWithoutBlockingTheOthers)

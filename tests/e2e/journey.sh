@@ -204,6 +204,31 @@ trade_tab_lists_tickers() {
   echo "trade tab lists the tickers"
 }
 
+# ---- step: Profile tab, Wallet Assets: the fake backend's addresses are listed; a new one is added
+# through the form (its field has the focus; Enter sends it) and the form closes on success
+wallet_assets_add() {
+  local from; from="$(wc -l < "$work/app.log")"
+  click_at 32 276
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: Profile'" || fail "the Profile tab did not open"
+  click_at 665 551
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: WalletAssets'" || fail "Wallet Assets did not open"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qE 'Wallet addresses shown: [0-9]+'" || fail "the watched addresses were not listed"
+  backend_got "^REQUEST GET /api/wallet$" || fail "the watched addresses were not asked for"
+  click_at 400 110
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: AddWalletAsset'" || fail "the add form did not open"
+  xdotool type --delay 10 "rJourneyWatchedAddress1234567890ab"
+  xdotool key Return
+  wait_for 10 backend_got "^REQUEST POST /api/wallet$" || fail "the new address was not sent"
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Wallet address added'" || fail "adding the address did not succeed"
+  # The form closed itself: one back press leads from the list to the main window.
+  click_at 20 50
+  local back; back="$(wc -l < "$work/app.log")"
+  click_at 32 155
+  wait_for 5 bash -c "tail -n +$back '$work/app.log' | grep -qF 'Page shown: MeineAssets'" || fail "the main window was not back after the wallet pages"
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "wallet address added"
+}
+
 start_backend
 start_app
 sign_in
@@ -215,4 +240,5 @@ create_and_open_second_profile
 sign_out
 assets_tab_lists_positions
 trade_tab_lists_tickers
+wallet_assets_add
 echo "journey passed"

@@ -24,6 +24,7 @@ ReccuringDetail::ReccuringDetail(std::shared_ptr<MainState> mainState, std::opti
       name_(RecurringPlan::displayName(ticker_))
 {
     setObjectName(QStringLiteral("ReccuringDetail"));
+    debugLog(QStringLiteral("Page shown: ReccuringDetail"));
     setAutoFillBackground(true);
     QString stored;
     for (const RecurringOrderObject &plan : state_->appPrefs.getRecurringOrderObjects())

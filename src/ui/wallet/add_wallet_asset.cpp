@@ -21,6 +21,7 @@ AddWalletAsset::AddWalletAsset(std::shared_ptr<MainState> mainState, ScreenServi
     : QWidget(parent), state_(std::move(mainState)), services_(std::move(services))
 {
     setObjectName(QStringLiteral("AddWalletAsset"));
+    debugLog(QStringLiteral("Page shown: AddWalletAsset"));
     setAutoFillBackground(true);
     const AppLocalizations &texts = AppLocalizations::current();
     auto *column = new QVBoxLayout(this);

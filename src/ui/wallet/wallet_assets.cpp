@@ -88,6 +88,7 @@ WalletAssets::WalletAssets(std::shared_ptr<MainState> mainState, ScreenServices 
     : QWidget(parent), state_(std::move(mainState)), services_(std::move(services))
 {
     setObjectName(QStringLiteral("WalletAssets"));
+    debugLog(QStringLiteral("Page shown: WalletAssets"));
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
