@@ -216,11 +216,16 @@ wallet_assets_add() {
   backend_got "^REQUEST GET /api/wallet$" || fail "the watched addresses were not asked for"
   click_at 400 110
   wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: AddWalletAsset'" || fail "the add form did not open"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  sleep 0.3
   xdotool type --delay 10 "rJourneyWatchedAddress1234567890ab"
   xdotool key Return
   wait_for 10 backend_got "^REQUEST POST /api/wallet$" || fail "the new address was not sent"
   wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Wallet address added'" || fail "adding the address did not succeed"
-  # The form closed itself: one back press leads from the list to the main window.
+  # The form closed itself: one back press leads from the list to the main window. The success
+  # snackbar may lie over the back button: the first press can only dismiss it, so press twice (on the
+  # main window the second press lands on the rail's Portfolio entry, which is harmless).
+  click_at 20 50 1.2
   click_at 20 50
   local back; back="$(wc -l < "$work/app.log")"
   click_at 32 155

@@ -59,7 +59,13 @@ AddWalletAsset::AddWalletAsset(std::shared_ptr<MainState> mainState, ScreenServi
     column->addLayout(centre, 1);
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AddWalletAsset::applyColours);
-    address_->setFocus();
+}
+
+void AddWalletAsset::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The address is the one thing to type here: the field takes the keys at once.
+    address_->setFocus(Qt::OtherFocusReason);
 }
 
 QString AddWalletAsset::sampleAddress()

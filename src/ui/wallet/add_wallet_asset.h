@@ -29,6 +29,9 @@ public:
     // The sample address of the field's hint: 34 letters and digits starting with "r".
     static QString sampleAddress();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void applyColours();
 
