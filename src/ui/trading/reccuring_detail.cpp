@@ -107,6 +107,12 @@ ReccuringDetail::ReccuringDetail(std::shared_ptr<MainState> mainState, std::opti
     rebuild();
 }
 
+void ReccuringDetail::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    amount_->setFocus(Qt::OtherFocusReason);
+}
+
 double ReccuringDetail::amount() const
 {
     return RecurringPlan::amountOf(amount_->text());

@@ -31,6 +31,9 @@ public:
     // The slider's action: stores the plan and closes the form; false when it could not be stored.
     QCoro::Task<bool> place();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void rebuild();
     void applyColours();
