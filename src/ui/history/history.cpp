@@ -469,11 +469,11 @@ void History::redraw()
         QLabel *label = summaryValue(name);
         if (!value) {
             label->setText(QStringLiteral("…"));
-            label->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.textColorGrey())));
+            label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.textColorGrey())));
             return;
         }
         label->setText(HistoryRules::summaryValue(*value, sym, hidden));
-        label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(hex(colour)));
+        label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(hex(colour)));
     };
     const auto field = [this](double HistoryRules::Sums::*member) -> std::optional<double> {
         if (!sums_)
@@ -491,11 +491,11 @@ void History::redraw()
 
     if (sums_) {
         total_->setText(HistoryRules::largeTotal(total, sym, hidden));
-        total_->setStyleSheet(QStringLiteral("color: %1; font-size: 32pt; font-weight: bold;")
+        total_->setStyleSheet(QStringLiteral("color: %1; font-size: 32pt; font-weight: bold; background: transparent;")
                                   .arg(hex(colors.getPNLEuroColor(total))));
     } else {
         total_->setText(QStringLiteral("…"));
-        total_->setStyleSheet(QStringLiteral("color: %1; font-size: 32pt;").arg(hex(colors.textColorGrey())));
+        total_->setStyleSheet(QStringLiteral("color: %1; font-size: 32pt; background: transparent;").arg(hex(colors.textColorGrey())));
     }
     realized_->setText(HistoryRules::realizedLabel(total, year_, PortfolioTexts::german()));
 
@@ -536,7 +536,7 @@ void History::applyColours()
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.error())));
     for (QWidget *block : summary_->findChildren<QWidget *>(QStringLiteral("historySumBlock"))) {
         block->setStyleSheet(QStringLiteral("QWidget#historySumBlock { background: %1; border-radius: 12px; } QLabel { color: %2; background: transparent; }")
-                                 .arg(hex(colors.isDark() ? QColor(15, 23, 42, 190) : QColor(255, 255, 255, 215)), text));
+                                 .arg(hex(colors.assetCardColor()), text));
     }
     totalCard_->setStyleSheet(QStringLiteral("QWidget#historyTotalCard { background: %1; border: 1px solid %2; border-radius: 14px; } "
                                              "QLabel#historyRealized { color: %3; background: transparent; }")
