@@ -218,6 +218,12 @@ TEST_F(HistoryScreenTest, ListsTheClosedTradesWithTheirSums)
     EXPECT_EQ(page.realizedLabel()->text(), QStringLiteral("Realized Profit (Alle)"));
     EXPECT_TRUE(log.contains(QStringLiteral("History entries shown: 2")));
 
+    // Refreshing loads again with the same year and search.
+    page.refreshButton()->click();
+    ASSERT_TRUE(waitForLoads(2));
+    EXPECT_EQ(loads().last().queryItem(QStringLiteral("year")), QString());
+    ASSERT_TRUE(settled(page));
+
     // Hidden balances hide the summary, not the cards.
     state->userOverview.changeHideBalance();
     page.selectYear(QStringLiteral("Alle"));

@@ -206,7 +206,13 @@ History::History(std::shared_ptr<MainState> state, ScreenServices services, QWid
     export_->setToolTip(QStringLiteral("PDF"));
     connect(export_, &QToolButton::clicked, this, &History::exportPdf);
     exportSpinner_ = new ExportSpinner(content);
+    // The desktop's stand-in for pulling the list down.
+    refresh_ = new QToolButton(content);
+    refresh_->setObjectName(QStringLiteral("refreshHistoryButton"));
+    refresh_->setToolTip(QStringLiteral("Refresh"));
+    connect(refresh_, &QToolButton::clicked, this, [this] { getHistory(year_); });
     headingRow->addWidget(heading_);
+    headingRow->addWidget(refresh_);
     headingRow->addStretch(1);
     headingRow->addWidget(yearPicker_);
     headingRow->addWidget(export_);
@@ -505,6 +511,7 @@ void History::redraw()
     skeleton_->setVisible(!(failure_ && !loading_));
     skeleton_->setOn(loading_);
     clear_->setVisible(!search_->text().isEmpty());
+    refresh_->setText(loading_ ? QStringLiteral("…") : QStringLiteral("⟳"));
     refreshExportButton();
     title_->refresh();
 }
@@ -530,7 +537,8 @@ void History::applyColours()
     searchIcon_->setIcon(RoundAction::tinted(QStringLiteral(":/images/Search.png"), colors.textColorGrey()));
     search_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 4px 8px; }")
                                .arg(text, hex(colors.assetCardColor()), hex(colors.getContainerBorder())));
-    clear_->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; font-size: 18px; }").arg(text));
+    for (QToolButton *button : {clear_, refresh_})
+        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; font-size: 18px; }").arg(text));
     export_->setIcon(printIcon(colors.textColor()));
     export_->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; padding: 2px; }"));
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.error())));

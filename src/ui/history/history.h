@@ -52,6 +52,7 @@ public:
     QList<HistoryCard *> cards() const { return cards_; }
     QLineEdit *searchField() const { return search_; }
     QToolButton *exportButton() const { return export_; }
+    QToolButton *refreshButton() const { return refresh_; }
     SelectYearWidget *yearPicker() const { return yearPicker_; }
     QLabel *errorLabel() const { return error_; }
     // The large total and the label under it.
@@ -101,6 +102,7 @@ private:
     QLabel *heading_ = nullptr;
     SelectYearWidget *yearPicker_ = nullptr;
     QToolButton *export_ = nullptr;
+    QToolButton *refresh_ = nullptr;
     QWidget *exportSpinner_ = nullptr;
     QLineEdit *search_ = nullptr;
     QAction *searchIcon_ = nullptr;
