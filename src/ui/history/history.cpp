@@ -542,12 +542,15 @@ void History::applyColours()
     export_->setIcon(printIcon(colors.textColor()));
     export_->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; padding: 2px; }"));
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.error())));
+    // Opaque, so that labels repainted on their own do not stack a see-through colour twice.
+    QColor panel = colors.assetCardColor();
+    panel.setAlpha(255);
     for (QWidget *block : summary_->findChildren<QWidget *>(QStringLiteral("historySumBlock"))) {
         block->setStyleSheet(QStringLiteral("QWidget#historySumBlock { background: %1; border-radius: 12px; } QLabel { color: %2; background: transparent; }")
-                                 .arg(hex(colors.assetCardColor()), text));
+                                 .arg(hex(panel), text));
     }
     totalCard_->setStyleSheet(QStringLiteral("QWidget#historyTotalCard { background: %1; border: 1px solid %2; border-radius: 14px; } "
                                              "QLabel#historyRealized { color: %3; background: transparent; }")
-                                  .arg(hex(colors.assetCardColor()), hex(colors.getContainerBorder()), hex(colors.textColorGrey())));
+                                  .arg(hex(panel), hex(colors.getContainerBorder()), hex(colors.textColorGrey())));
     redraw();
 }
