@@ -234,6 +234,31 @@ wallet_assets_add() {
   echo "wallet address added"
 }
 
+# ---- step: the History tab lists the fake backend's closed trades, exports the year's PDF (the file the
+# fake served is written; no viewer is needed for that) and opens one closed trade
+history_tab_exports() {
+  local from; from="$(wc -l < "$work/app.log")"
+  click_at 32 "${HISTORY_RAIL_Y:-205}"
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: History'" || fail "the History tab did not open"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qE 'History entries shown: [1-9]'" || fail "the History tab did not list the closed trades"
+  backend_got "^REQUEST GET /api/history$" || fail "the closed trades were not asked for"
+  click_at "${HISTORY_EXPORT_X:-1247}" "${HISTORY_EXPORT_Y:-340}"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Storage Path: '" || fail "the export did not finish"
+  backend_got "^REQUEST GET /api/export$" || fail "the export was not asked for"
+  local pdf; pdf="$(tail -n +"$from" "$work/app.log" | sed -n 's/^.*Storage Path: //p' | tail -n 1)"
+  case "$pdf" in */History_*.pdf) ;; *) fail "unexpected export file name: $pdf" ;; esac
+  [ -f "$pdf" ] || fail "the export was not written: $pdf"
+  grep -qF "Tavolin history export" "$pdf" || fail "the written export is not the file the fake served"
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  click_at "${HISTORY_DETAILS_X:-300}" "${HISTORY_DETAILS_Y:-470}" 1
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: HistoryDetails'" || fail "no closed trade opened"
+  wait_for 5 backend_got "^REQUEST GET /api/history/detail/" || fail "the closed trade's detail was not asked for"
+  click_at 20 50
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page closed: HistoryDetails'" || fail "the closed trade did not close"
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "history tab exports and opens a closed trade"
+}
+
 start_backend
 start_app
 sign_in
@@ -246,4 +271,5 @@ sign_out
 assets_tab_lists_positions
 trade_tab_lists_tickers
 wallet_assets_add
+history_tab_exports
 echo "journey passed"

@@ -1,6 +1,7 @@
 #include "ui/shell/shell_pages.h"
 
 #include "l10n/app_localizations.h"
+#include "ui/history/history.h"
 #include "ui/portfolio/meine_assets.h"
 #include "ui/shell/notification_page.h"
 #include "ui/shell/portfolio_page.h"
@@ -52,8 +53,7 @@ QWidget *defaultPage(int index, const Context &context)
     case trade:
         return new Trade(context.state, context.services, context.search);
     case history:
-        // A stub until its screen is built.
-        return new StubPage(pageName(index), railLabel(index), context.state);
+        return new History(context.state, context.services);
     default:
         return nullptr;
     }

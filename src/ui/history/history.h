@@ -1,0 +1,115 @@
+#pragma once
+// The History tab: the user's closed trades on the current exchange for one year or all years, with
+// the realized profit and loss, their sum, a tax estimate and the net value above the list; a search
+// on the backend side; and the export of the year as a PDF that the backend renders and the desktop
+// opens.
+//
+// Loads may overlap (search, year, exchange, refresh): only the newest one's answer is shown, and the
+// sums always belong to the list on screen. Every wait comes from the screen's delay source.
+#include "model/history_entity.h"
+#include "ui/history/history_rules.h"
+#include "ui/shell/screen_services.h"
+
+#include <QList>
+#include <QSize>
+#include <QWidget>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class MainState;
+class AppSkeletonizer;
+class AppTitleWidget;
+class AspectRatioGridLayout;
+class HistoryCard;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class SelectYearWidget;
+
+class History : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kSearchDebounce{500};
+
+    History(std::shared_ptr<MainState> state, ScreenServices services, QWidget *parent = nullptr);
+
+    // Starts a load for the current exchange and this year (every trigger goes through here).
+    void getHistory(const QString &year);
+    // The year picker's callback.
+    void selectYear(const QString &year);
+    // The exchange selector's callback (the connector is already replaced).
+    void onExchangeChanged();
+    // The export button: one export at a time, guarded by the downloading flag of the user's data.
+    void exportPdf();
+
+    const QString &year() const { return year_; }
+    const std::optional<HistoryRules::Sums> &sums() const { return sums_; }
+    bool isLoading() const { return loading_; }
+    QList<HistoryCard *> cards() const { return cards_; }
+    QLineEdit *searchField() const { return search_; }
+    QToolButton *exportButton() const { return export_; }
+    QToolButton *refreshButton() const { return refresh_; }
+    SelectYearWidget *yearPicker() const { return yearPicker_; }
+    QLabel *errorLabel() const { return error_; }
+    // The large total and the label under it.
+    QLabel *totalLabel() const { return total_; }
+    QLabel *realizedLabel() const { return realized_; }
+    // The six summary values by object name: historyProfit, historyLoss, historyDiff, historyDiffRight,
+    // historyTax, historyNet.
+    QLabel *summaryValue(const QString &name) const;
+
+    // Tests fix the window size the grid follows; otherwise the grid follows its window.
+    void setWindowSize(const QSize &size);
+    int columns() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildSummary(QWidget *parent);
+    void onSearchEdited();
+    void showList(const QList<HistoryEntity> &entries);
+    void relayout();
+    void redraw();
+    void refreshExportButton();
+    void applyColours();
+    QString exchangeName() const;
+    QString symbol() const;
+
+    std::shared_ptr<MainState> state_;
+    ScreenServices services_;
+    QString year_ = HistoryRules::kAllYears;
+    std::optional<HistoryRules::Sums> sums_;
+    std::optional<QString> failure_;
+    bool loading_ = false;
+    bool listShown_ = false;
+    quint64 loadGeneration_ = 0;
+    quint64 searchGeneration_ = 0;
+    QSize windowSize_;
+    bool windowSizeFixed_ = false;
+
+    AppTitleWidget *title_ = nullptr;
+    QWidget *summary_ = nullptr;
+    QList<QLabel *> summaryLabels_;
+    QLabel *total_ = nullptr;
+    QLabel *realized_ = nullptr;
+    QWidget *totalCard_ = nullptr;
+    QLabel *heading_ = nullptr;
+    SelectYearWidget *yearPicker_ = nullptr;
+    QToolButton *export_ = nullptr;
+    QToolButton *refresh_ = nullptr;
+    QWidget *exportSpinner_ = nullptr;
+    QLineEdit *search_ = nullptr;
+    QAction *searchIcon_ = nullptr;
+    QToolButton *clear_ = nullptr;
+    QLabel *error_ = nullptr;
+    AppSkeletonizer *skeleton_ = nullptr;
+    QWidget *cardBox_ = nullptr;
+    AspectRatioGridLayout *grid_ = nullptr;
+    QList<HistoryCard *> cards_;
+};

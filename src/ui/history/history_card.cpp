@@ -1,0 +1,133 @@
+#include "ui/history/history_card.h"
+
+#include "state/main_state.h"
+#include "ui/history/history_details.h"
+#include "ui/history/history_rules.h"
+#include "ui/nav/navigator.h"
+#include "ui/portfolio/portfolio_texts.h"
+#include "ui/run_for.h"
+#include "ui/theme/color_notifier.h"
+#include "ui/widgets/circular_coin_image.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString hex(const QColor &c)
+{
+    return c.name(QColor::HexArgb);
+}
+
+QFrame *separator(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedWidth(1);
+    line->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 120);"));
+    return line;
+}
+} // namespace
+
+HistoryCard::HistoryCard(std::shared_ptr<MainState> state, ScreenServices services, HistoryEntity entry, QWidget *parent)
+    : QFrame(parent), state_(std::move(state)), services_(std::move(services)), entry_(std::move(entry))
+{
+    setObjectName(QStringLiteral("historyCard"));
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(72);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *top = new QWidget(this);
+    auto *row = new QHBoxLayout(top);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->setSpacing(8);
+    coin_ = new CircularCoinImage(entry_.assetMetadata.logo, 20, 20, top);
+    row->addWidget(coin_);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(0);
+    title_ = new QLabel(top);
+    title_->setObjectName(QStringLiteral("historyCardTitle"));
+    line_ = new QLabel(top);
+    line_->setObjectName(QStringLiteral("historyCardLine"));
+    lines->addWidget(title_);
+    lines->addWidget(line_);
+    row->addLayout(lines, 1);
+    details_ = new QPushButton(QStringLiteral("Details"), top);
+    details_->setObjectName(QStringLiteral("historyCardDetails"));
+    details_->setFixedHeight(28);
+    connect(details_, &QPushButton::clicked, this, &HistoryCard::open);
+    row->addWidget(details_);
+    column->addWidget(top, 1);
+
+    band_ = new QWidget(this);
+    band_->setObjectName(QStringLiteral("historyCardBand"));
+    band_->setAttribute(Qt::WA_StyledBackground);
+    auto *bandRow = new QHBoxLayout(band_);
+    bandRow->setContentsMargins(8, 3, 8, 3);
+    date_ = new QLabel(band_);
+    pnlEuro_ = new QLabel(band_);
+    pnlEuro_->setObjectName(QStringLiteral("historyCardPnlEuro"));
+    pnl_ = new QLabel(band_);
+    pnl_->setObjectName(QStringLiteral("historyCardPnl"));
+    for (QLabel *label : {date_, pnlEuro_, pnl_})
+        label->setAlignment(Qt::AlignCenter);
+    bandRow->addWidget(date_, 1);
+    bandRow->addWidget(separator(band_));
+    bandRow->addWidget(pnlEuro_, 1);
+    bandRow->addWidget(separator(band_));
+    bandRow->addWidget(pnl_, 1);
+    column->addWidget(band_);
+
+    refresh();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &HistoryCard::refresh);
+}
+
+void HistoryCard::update(const HistoryEntity &entry)
+{
+    entry_ = entry;
+    coin_->setLogoUrl(entry_.assetMetadata.logo);
+    refresh();
+}
+
+void HistoryCard::refresh()
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    const QString symbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
+    const HistoryRules::CardText text = HistoryRules::cardText(entry_, symbol, PortfolioTexts::german());
+    title_->setText(text.title);
+    line_->setText(text.line);
+    date_->setText(text.date);
+    pnlEuro_->setText(text.pnlEuro);
+    pnl_->setText(text.pnl);
+    details_->setStyleSheet(colors.getSellButtonStyle());
+
+    const QString textColour = hex(colors.textColor());
+    setStyleSheet(QStringLiteral("HistoryCard#historyCard { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                                 "QLabel { background: transparent; color: %3; }")
+                      .arg(hex(colors.assetCardColor()), hex(colors.getContainerBorder()), textColour));
+    title_->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(textColour));
+    line_->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(hex(colors.textColorGrey())));
+    const QColor band = text.profit ? colors.colorProfit() : colors.colorLoss();
+    band_->setStyleSheet(QStringLiteral("QWidget#historyCardBand { background: %1; border-bottom-left-radius: 8px; "
+                                        "border-bottom-right-radius: 8px; } QLabel { color: white; font-size: 12px; }")
+                             .arg(hex(band)));
+}
+
+void HistoryCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        open();
+    QFrame::mouseReleaseEvent(event);
+}
+
+void HistoryCard::open()
+{
+    if (!services_.navigator || entry_.id < 0)
+        return; // placeholders of a pending load lead nowhere
+    auto *page = new HistoryDetails(state_, entry_, services_);
+    runFor(this, services_.navigator->push(page), [](const QVariant &) {});
+}

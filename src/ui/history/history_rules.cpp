@@ -1,0 +1,132 @@
+#include "ui/history/history_rules.h"
+
+#include "core/number_format.h"
+#include "core/pnl_format.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace HistoryRules {
+
+namespace {
+const QString kHiddenMark = QStringLiteral("**********");
+
+double finiteOr(double value, double fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+} // namespace
+
+Sums sums(const QList<double> &realized)
+{
+    Sums s;
+    for (double amount : realized) {
+        if (!std::isfinite(amount))
+            continue;
+        if (amount > 0)
+            s.profit += amount;
+        else
+            s.loss += amount;
+    }
+    s.total = s.profit + s.loss;
+    s.tax = s.total >= 0 ? s.total * kTaxRate : 0.0;
+    s.net = s.total - s.tax;
+    return s;
+}
+
+Sums sums(const QList<HistoryEntity> &entries)
+{
+    QList<double> realized;
+    realized.reserve(entries.size());
+    for (const HistoryEntity &entry : entries)
+        realized.append(entry.pnleuro);
+    return sums(realized);
+}
+
+QString normalizedYear(const QString &stored)
+{
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    return fourDigits.match(stored).hasMatch() ? stored : kAllYears;
+}
+
+QString yearSent(const QString &year)
+{
+    return year == kAllYears ? QString() : year;
+}
+
+QString exportFileName(const QString &year)
+{
+    return QStringLiteral("History_") + normalizedYear(year) + QStringLiteral(".pdf");
+}
+
+int columns(double windowWidth)
+{
+    if (windowWidth <= 640)
+        return 0;
+    if (windowWidth > 2400)
+        return 5;
+    if (windowWidth > 1300)
+        return 4;
+    if (windowWidth > 1000)
+        return 3;
+    return 2;
+}
+
+double aspectRatio(double windowHeight)
+{
+    if (windowHeight > 1300)
+        return 4.6;
+    if (windowHeight > 1000)
+        return 3.6;
+    if (windowHeight > 900)
+        return 3.5;
+    if (windowHeight > 800)
+        return 3.4;
+    if (windowHeight > 781)
+        return 3.2;
+    return 3.0;
+}
+
+QString realizedLabel(double total, const QString &year, bool german)
+{
+    const QString realized = german ? QStringLiteral("Realisierter") : QStringLiteral("Realized");
+    const QString kind = total > 0 ? (german ? QStringLiteral("Gewinn") : QStringLiteral("Profit"))
+                                   : (german ? QStringLiteral("Verlust") : QStringLiteral("Loss"));
+    return realized + QLatin1Char(' ') + kind + QStringLiteral(" (") + year + QLatin1Char(')');
+}
+
+QString summaryValue(double value, const QString &symbol, bool hidden)
+{
+    if (hidden)
+        return kHiddenMark;
+    return symbol + PnlFormat::formatCurrency(finiteOr(value, 0.0));
+}
+
+QString largeTotal(double total, const QString &symbol, bool hidden)
+{
+    if (hidden)
+        return kHiddenMark;
+    return NumberFormat::format2().format(finiteOr(total, 0.0)) + symbol;
+}
+
+CardText cardText(const HistoryEntity &entry, const QString &symbol, bool german)
+{
+    CardText text;
+    const QString name = entry.tradingPair.wsname.value_or(QString());
+    text.title = NumberFormat::plainFormat().format(entry.anzahlVerkauft) + QLatin1Char(' ')
+                 + (name.isEmpty() ? entry.asset : name);
+    text.line = symbol + QLatin1Char(' ') + NumberFormat::format2().format(entry.gesamtwertZumVerkauf)
+                + QStringLiteral(" (") + (german ? QStringLiteral("vorher") : QStringLiteral("previous"))
+                + QStringLiteral(": ") + symbol + NumberFormat::format2().format(entry.gesamtwertZumKauf)
+                + QLatin1Char(')');
+    text.date = entry.verkaufsdatum.toString(QStringLiteral("dd.MM.yyyy"));
+    text.pnlEuro = PnlFormat::formatCurrency(finiteOr(entry.pnleuro, 0.0)) + symbol;
+    // A ratio the backend could not compute (a purchase of 0) reads as break-even rather than "inf".
+    const double ratio = finiteOr(entry.pnl, 1.0);
+    text.pnl = PnlFormat::pnlString(ratio) + QLatin1Char('%');
+    text.profit = PnlFormat::isProfitRatio(ratio);
+    return text;
+}
+
+} // namespace HistoryRules

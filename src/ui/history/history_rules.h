@@ -1,0 +1,65 @@
+#pragma once
+// What the History tab decides, without widgets: the sums and the tax estimate of a load, the year and
+// search that a load sends, the export's file name, the grid's shape and the texts of the summary and
+// of one history card.
+#include "model/history_entity.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+namespace HistoryRules {
+
+// The year picker's entry for all years, the same word in both languages.
+inline const QString kAllYears = QStringLiteral("Alle");
+// The share of a positive realized total that is estimated as tax.
+constexpr double kTaxRate = 0.275;
+
+struct Sums
+{
+    double profit = 0.0; // sum of the positive realized amounts
+    double loss = 0.0;   // sum of the others (zero or negative)
+    double total = 0.0;
+    double tax = 0.0;
+    double net = 0.0;
+};
+
+// The sums of the realized amounts ("pnleuro") of one load. A zero amount counts to the loss; an
+// amount that is not a finite number is left out, so one broken record cannot turn every figure into
+// "nan".
+Sums sums(const QList<double> &realized);
+Sums sums(const QList<HistoryEntity> &entries);
+
+// A stored year the tab can use: "Alle" or four digits; anything else falls back to "Alle". The year
+// ends up in a file name, so nothing else may pass.
+QString normalizedYear(const QString &stored);
+// The year a load sends: empty for all years.
+QString yearSent(const QString &year);
+// "History_<year>.pdf".
+QString exportFileName(const QString &year);
+
+// Columns of the list for a window this wide; 0 stacks the cards one under the other.
+int columns(double windowWidth);
+// Width-to-height ratio of one grid cell for a window this high.
+double aspectRatio(double windowHeight);
+
+// "Realized Profit (2024)" / "Realisierter Verlust (Alle)": a total of exactly 0 reads as a loss.
+QString realizedLabel(double total, const QString &year, bool german);
+// A summary value: the symbol before the currency text, or the hidden mark.
+QString summaryValue(double value, const QString &symbol, bool hidden);
+// The large total: "1,234.56€", or the hidden mark.
+QString largeTotal(double total, const QString &symbol, bool hidden);
+
+// What one history card says.
+struct CardText
+{
+    QString title;   // "0.5 BTC"
+    QString line;    // "€ 1,250.00 (previous: €1,000.00)"
+    QString date;    // "15.03.2024"
+    QString pnlEuro; // "250.00€"
+    QString pnl;     // "+25.00%"
+    bool profit = true; // the band's colour: profit from a ratio of 1.0 up
+};
+CardText cardText(const HistoryEntity &entry, const QString &symbol, bool german);
+
+} // namespace HistoryRules
