@@ -60,6 +60,7 @@ TickerInfoPackageCard::TickerInfoPackageCard(TickerInfoPackage package, std::sha
         table_->setItem(row, 2, new QTableWidgetItem(PackageRules::coinName(coin)));
     }
     column->addWidget(table_);
+    column->addStretch(1);
 
     buy_ = new QPushButton(pick(QStringLiteral("Buy"), QStringLiteral("Kaufen")), content);
     buy_->setObjectName(QStringLiteral("packageBuyButton"));
@@ -71,7 +72,6 @@ TickerInfoPackageCard::TickerInfoPackageCard(TickerInfoPackage package, std::sha
     reason_->setWordWrap(true);
     reason_->setVisible(false);
     column->addWidget(reason_);
-    column->addStretch(1);
 
     skeleton_ = new AppSkeletonizer(content, placeholder_, this);
     outer->addWidget(skeleton_);
@@ -97,12 +97,14 @@ void TickerInfoPackageCard::refresh()
     // The value as last stored, whatever its age or staleness.
     const PackageRules::Verdict verdict = PackageRules::buyVerdict(package_, state_->userOverview.availableBalance.value);
     buy_->setEnabled(verdict.enabled);
-    reason_->setText(verdict.reason);
-    reason_->setVisible(!verdict.reason.isEmpty());
-    buy_->setToolTip(verdict.enabled ? QString()
-                                     : (verdict.reason.isEmpty() ? pick(QStringLiteral("The available balance does not cover this package"),
-                                                                        QStringLiteral("Das verfügbare Guthaben deckt dieses Paket nicht"))
-                                                                 : verdict.reason));
+    // A disabled button says why, so the user is not left guessing.
+    QString reason = verdict.reason;
+    if (!verdict.enabled && reason.isEmpty())
+        reason = pick(QStringLiteral("The available balance does not cover this package"),
+                      QStringLiteral("Das verfügbare Guthaben deckt dieses Paket nicht"));
+    reason_->setText(reason);
+    reason_->setVisible(!reason.isEmpty());
+    buy_->setToolTip(reason);
 }
 
 void TickerInfoPackageCard::onBuy()
@@ -125,6 +127,6 @@ void TickerInfoPackageCard::applyColours()
                                  "QPushButton { background: %5; color: white; border: none; border-radius: 10px; font-weight: 600; }"
                                  "QPushButton:disabled { background: %6; color: %7; }")
                       .arg(colors.assetCardColor().name(QColor::HexArgb), colors.getContainerBorder().name(QColor::HexArgb), text,
-                           colors.colorLoss().name(QColor::HexArgb), colors.primaryColor().name(QColor::HexArgb),
+                           grey, colors.primaryColor().name(QColor::HexArgb),
                            colors.getContainerBorder().name(QColor::HexArgb), grey));
 }

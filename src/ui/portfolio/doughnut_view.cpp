@@ -132,7 +132,10 @@ void DoughnutView::paintEvent(QPaintEvent *)
     const double sum = total();
     const double thickness = g.radius - g.inner;
     // The gap is a length across the ring; as an angle it is measured at the ring's middle.
-    const double gapDegrees = qRadiansToDegrees(thickness * kGap / ((g.radius + g.inner) / 2.0));
+    // At 1 % of a thin ring the gap would be a fraction of a pixel: two pixels at least keep neighbouring
+    // slices of one colour apart.
+    const double gapLength = std::max(thickness * kGap, 2.0);
+    const double gapDegrees = g.radius > 0.0 ? qRadiansToDegrees(gapLength / ((g.radius + g.inner) / 2.0)) : 0.0;
 
     if (sum <= 0.0) {
         // An empty portfolio still shows where the ring would be.

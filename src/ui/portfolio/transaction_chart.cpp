@@ -60,6 +60,8 @@ TransactionChart::TransactionChart(std::shared_ptr<MainState> mainState, QString
     table_->setObjectName(QStringLiteral("doughnutTable"));
     table_->setHorizontalHeaderLabels({QString(), pick(QStringLiteral("Amount"), QStringLiteral("Anzahl")), QStringLiteral("Asset"),
                                        pick(QStringLiteral("Total value"), QStringLiteral("Gesamtwert Aktuell"))});
+    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table_->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
