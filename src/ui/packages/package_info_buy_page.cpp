@@ -78,10 +78,13 @@ PackageInfoBuyPage::PackageInfoBuyPage(TickerInfoPackage package, std::shared_pt
     // Never true from the card (it opens only buyable packages); kept for a package too small for a coin.
     params.inputInvalid = !PackageRules::unorderableCoins(package_).isEmpty();
     params.onSubmit = [this] { return submit(); };
-    slider_ = new SubmitSliderButton(params, card_);
+    // Under the card at the page's width: the control sets its own side margins from the window width,
+    // which a 300-wide card could not hold.
+    slider_ = new SubmitSliderButton(params, body);
     slider_->setObjectName(QStringLiteral("packageSlider"));
-    lines->addWidget(slider_);
     bodyColumn->addWidget(card_, 0, Qt::AlignHCenter);
+    bodyColumn->addSpacing(12);
+    bodyColumn->addWidget(slider_);
     bodyColumn->addStretch(1);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
