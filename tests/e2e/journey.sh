@@ -259,6 +259,33 @@ history_tab_exports() {
   echo "history tab exports and opens a closed trade"
 }
 
+# ---- step: the Portfolio tab fills its holdings doughnut from the fake backend; the Trade tab's asset
+# package entry lists the backend's packages, and its back button leads back to the Trade tab.
+# Coordinates: the package button sits right of the trade card's centre (1280 px window, narrow rail).
+portfolio_doughnut_and_packages() {
+  local from; from="$(wc -l < "$work/app.log")"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  click_at 32 55
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: PortfolioPage'" || { click_at 32 55; wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: PortfolioPage'"; } || fail "the Portfolio tab did not open"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qE 'Holdings chart filled: [0-9]+ slices'" || fail "the holdings doughnut was not filled from the backend"
+  backend_got "^REQUEST GET /api/kraken-order/account" || fail "the holdings were not asked for"
+  local requests; requests="$(grep -c '^REQUEST GET /api/ticker-info-package' "$work/server.log")"
+  click_at 32 "${TRADE_RAIL_Y:-113}"
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: Trade'" || fail "the Trade tab did not open"
+  sleep 0.5
+  click_at 771 224
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: AssetPackagePage'" || fail "the asset packages did not open"
+  wait_for 10 bash -c "[ \$(grep -c '^REQUEST GET /api/ticker-info-package' '$work/server.log') -gt $requests ]" || fail "the packages were not asked for"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qE 'Asset packages loaded: [0-9]+'" || fail "the packages were not listed"
+  click_at 20 50
+  # Back on the main window: the rail answers again (the Portfolio tab opens).
+  local back; back="$(wc -l < "$work/app.log")"
+  click_at 32 55
+  wait_for 5 bash -c "tail -n +$back '$work/app.log' | grep -qF 'Page shown: PortfolioPage'" || fail "the package page did not close"
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "portfolio doughnut filled, asset packages listed"
+}
+
 start_backend
 start_app
 sign_in
@@ -272,4 +299,5 @@ assets_tab_lists_positions
 trade_tab_lists_tickers
 wallet_assets_add
 history_tab_exports
+portfolio_doughnut_and_packages
 echo "journey passed"

@@ -3,6 +3,7 @@
 #include "core/velmora_size.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
+#include "ui/packages/asset_package_page.h"
 #include "ui/portfolio/available_balance_widget.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/run_for.h"
@@ -58,9 +59,13 @@ void TradePageCard::open(const QString &className, const QString &title)
 {
     if (!services_.navigator)
         return;
-    // These screens are built by later work; their pages stand in until then.
-    runFor(this, services_.navigator->push(new StubPage(className, title, state_, services_.navigator)),
-           [](const QVariant &) {});
+    QWidget *page = nullptr;
+    if (className == QLatin1String("AssetPackagePage"))
+        page = new AssetPackagePage(state_, services_);
+    else
+        // Screens built by later work: their pages stand in until then.
+        page = new StubPage(className, title, state_, services_.navigator);
+    runFor(this, services_.navigator->push(page), [](const QVariant &) {});
 }
 
 void TradePageCard::applyColours()

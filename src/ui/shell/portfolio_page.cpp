@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "state/main_state.h"
 #include "ui/portfolio/portfolio_value_actions_card.h"
+#include "ui/portfolio/transaction_chart.h"
 #include "ui/shell/app_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
@@ -73,11 +74,8 @@ PortfolioPage::PortfolioPage(std::shared_ptr<MainState> state, std::function<voi
     cardRow->addStretch(0);
     static_cast<QVBoxLayout *>(header_->layout())->addLayout(cardRow);
     bodyColumn->addWidget(header_);
-    chart_ = new QLabel(body);
-    chart_->setObjectName(QStringLiteral("transactionChart"));
-    chart_->setAlignment(Qt::AlignCenter);
-    chart_->setMinimumHeight(240);
-    chart_->setWordWrap(true);
+    chartExchange_ = state_->exchangeAPI() ? state_->exchangeAPI()->getExchangeName() : QString();
+    chart_ = new TransactionChart(state_, chartExchange_, changeTab_, body);
     bodyColumn->addWidget(chart_);
     bodyColumn->addStretch(1);
     scroll->setWidget(body);
@@ -104,7 +102,7 @@ QString PortfolioPage::chartExchange() const
 void PortfolioPage::refresh()
 {
     chartExchange_ = state_->exchangeAPI() ? state_->exchangeAPI()->getExchangeName() : QString();
-    chart_->setText(AppLocalizations::current().assets() + QStringLiteral(" · ") + chartExchange_);
+    chart_->update(chartExchange_);
     setupCard_->refresh();
     title_->refresh();
     header_->update();
@@ -119,5 +117,4 @@ void PortfolioPage::applyColours()
     const QString bg = colors.background().name(QColor::HexArgb);
     findChild<QScrollArea *>(QStringLiteral("portfolioScroll"))
         ->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; border: none; }").arg(bg));
-    chart_->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textColorGrey().name(QColor::HexArgb)));
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The Portfolio tab: the app bar with the title and the exchange selector, the set-up reminder, the
 // header tinted with the selected exchange's colour with the portfolio value card, and the holdings.
-// The holdings chart is built by later work; until then its place holds a stub of the same size.
 #include "ui/shell/screen_services.h"
 
 #include <QWidget>
@@ -11,6 +10,7 @@
 
 class MainState;
 class QLabel;
+class TransactionChart;
 class SetupNotCompletedCard;
 class AppTitleWidget;
 class PortfolioValueActionsCard;
@@ -25,6 +25,7 @@ public:
                   QWidget *parent = nullptr);
 
     PortfolioValueActionsCard *valueCard() const { return valueCard_; }
+    TransactionChart *transactionChart() const { return chart_; }
 
     // The exchange-changed callback of the selector: the cached balance is stale, the page redraws.
     void onExchangeUpdate();
@@ -41,6 +42,6 @@ private:
     SetupNotCompletedCard *setupCard_ = nullptr;
     QWidget *header_ = nullptr;
     PortfolioValueActionsCard *valueCard_ = nullptr;
-    QLabel *chart_ = nullptr;
+    TransactionChart *chart_ = nullptr;
     QString chartExchange_;
 };

@@ -1,0 +1,163 @@
+#include "ui/packages/package_info_buy_page.h"
+
+#include "core/debug_log.h"
+#include "state/main_state.h"
+#include "ui/nav/navigator.h"
+#include "ui/portfolio/portfolio_texts.h"
+#include "ui/shell/pushed_page_bar.h"
+#include "ui/theme/color_notifier.h"
+#include "ui/trading/submit_slider_button.h"
+#include "ui/widgets/circular_coin_image.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using PortfolioTexts::pick;
+
+PackageInfoBuyPage::PackageInfoBuyPage(TickerInfoPackage package, std::shared_ptr<MainState> mainState,
+                                       ScreenServices services, QWidget *parent)
+    : QWidget(parent), package_(std::move(package)), state_(std::move(mainState)), services_(std::move(services))
+{
+    setObjectName(QStringLiteral("PackageInfoBuyPage"));
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new PushedPageBar(nullptr, PackageRules::packageName(package_), true, this);
+    back_ = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), bar);
+    back_->setObjectName(QStringLiteral("backButton"));
+    back_->setFlat(true);
+    connect(back_, &QPushButton::clicked, this, [this] {
+        if (!buying_ && services_.navigator)
+            services_.navigator->pop();
+    });
+    bar->addLeading(back_);
+    column->addWidget(bar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("packageBuyScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget(scroll);
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(16, 16, 16, 16);
+    card_ = new QFrame(body);
+    card_->setObjectName(QStringLiteral("packageBuyCard"));
+    card_->setFixedWidth(kCardWidth);
+    auto *lines = new QVBoxLayout(card_);
+    lines->setContentsMargins(12, 12, 12, 12);
+    lines->setSpacing(8);
+    for (int i = 0; i < package_.tickerInfoList.size(); ++i) {
+        const TickerInfo &coin = package_.tickerInfoList.at(i);
+        auto *row = new QHBoxLayout;
+        std::optional<QString> logo;
+        if (coin.assetMetadata)
+            logo = coin.assetMetadata->logo;
+        row->addWidget(new CircularCoinImage(logo, 20, 20, card_), 0, Qt::AlignTop);
+        auto *text = new QLabel(PackageRules::buyLine(package_, coin), card_);
+        text->setObjectName(QStringLiteral("packageLine_") + QString::number(i));
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        lines->addLayout(row);
+    }
+    status_ = new QLabel(card_);
+    status_->setObjectName(QStringLiteral("packageStatus"));
+    status_->setWordWrap(true);
+    lines->addWidget(status_);
+
+    SubmitSliderButton::Params params;
+    params.mainState = state_;
+    params.label = pick(QStringLiteral("Buy"), QStringLiteral("Kaufen"));
+    // Never true from the card (it opens only buyable packages); kept for a package too small for a coin.
+    params.inputInvalid = !PackageRules::unorderableCoins(package_).isEmpty();
+    params.onSubmit = [this] { return submit(); };
+    // Under the card at the page's width: the control sets its own side margins from the window width,
+    // which a 300-wide card could not hold.
+    slider_ = new SubmitSliderButton(params, body);
+    slider_->setObjectName(QStringLiteral("packageSlider"));
+    bodyColumn->addWidget(card_, 0, Qt::AlignHCenter);
+    bodyColumn->addSpacing(12);
+    bodyColumn->addWidget(slider_);
+    bodyColumn->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    applyColours();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &PackageInfoBuyPage::applyColours);
+    refresh();
+}
+
+QCoro::Task<bool> PackageInfoBuyPage::submit()
+{
+    if (buying_)
+        co_return false;
+    buying_ = true;
+    refresh();
+    QPointer<PackageInfoBuyPage> self(this);
+    std::shared_ptr<MainState> state = state_;
+    QPointer<Navigator> navigator = services_.navigator;
+    const TickerInfoPackage package = package_;
+    PackageRules::RunReport report;
+    try {
+        QCoro::Task<PackageRules::RunReport> run = PackageRules::run(state->exchangeAPI(), package, resumeAt_);
+        report = co_await std::move(run);
+    } catch (const std::exception &e) {
+        report.failed = QStringLiteral("?");
+        report.error = QString::fromUtf8(e.what());
+    }
+    if (!report.bought.isEmpty())
+        state->userOverview.invalidateCache(); // money was spent: the cached balance is out of date
+    if (!self)
+        co_return report.succeeded();
+    self->buying_ = false;
+    self->boughtSoFar_ += report.bought;
+    if (report.succeeded()) {
+        self->resumeAt_ = package.tickerInfoList.size();
+        showTopSnackbarMessage(PackageRules::reportText(report), SnackBarType::success, self->window());
+        if (navigator)
+            navigator->popToFirst();
+        co_return true;
+    }
+    self->resumeAt_ += report.bought.size();
+    PackageRules::RunReport shown = report;
+    shown.bought = self->boughtSoFar_;
+    showTopSnackbarMessage(PackageRules::reportText(shown), SnackBarType::error, self->window());
+    self->refresh();
+    co_return false;
+}
+
+void PackageInfoBuyPage::refresh()
+{
+    back_->setVisible(!buying_);
+    if (!boughtSoFar_.isEmpty() && resumeAt_ < package_.tickerInfoList.size())
+        status_->setText(pick(QStringLiteral("Already bought: "), QStringLiteral("Bereits gekauft: ")) + boughtSoFar_.join(QStringLiteral(", "))
+                         + pick(QStringLiteral(". Sliding again buys the rest."), QStringLiteral(". Erneutes Schieben kauft den Rest.")));
+    else if (const QStringList tooSmall = PackageRules::unorderableCoins(package_); !tooSmall.isEmpty())
+        status_->setText(PackageRules::buyVerdict(package_, 0.0).reason);
+    else
+        status_->clear();
+    status_->setVisible(!status_->text().isEmpty());
+}
+
+void PackageInfoBuyPage::applyColours()
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colors.background());
+    setPalette(palette);
+    findChild<QScrollArea *>(QStringLiteral("packageBuyScroll"))
+        ->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; border: none; }")
+                            .arg(colors.background().name(QColor::HexArgb)));
+    card_->setStyleSheet(QStringLiteral("QFrame#packageBuyCard { background: %1; border: 1px solid %2; border-radius: 16px; }"
+                                        "QLabel { color: %3; background: transparent; }"
+                                        "QLabel#packageStatus { color: %4; }")
+                             .arg(colors.assetCardColor().name(QColor::HexArgb), colors.getContainerBorder().name(QColor::HexArgb),
+                                  colors.textColor().name(QColor::HexArgb), colors.colorLoss().name(QColor::HexArgb)));
+}

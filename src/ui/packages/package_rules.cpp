@@ -1,0 +1,144 @@
+#include "ui/packages/package_rules.h"
+
+#include "api/i_exchange_api.h"
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "ui/portfolio/portfolio_texts.h"
+#include "ui/theme/color_notifier.h"
+
+#include <algorithm>
+#include <cmath>
+
+using PortfolioTexts::pick;
+
+namespace PackageRules {
+
+namespace {
+
+QString symbolOf(const TickerInfoPackage &package)
+{
+    return package.baseCurrency.currencySymbol.value_or(QString());
+}
+
+} // namespace
+
+double coinAmount(double packageValue, qsizetype coinCount, double price)
+{
+    if (coinCount <= 0 || !(price > 0.0) || !std::isfinite(price))
+        return 0.0;
+    const double amount = (packageValue / double(coinCount) - kHeldBack) / price;
+    return std::isfinite(amount) ? amount : 0.0;
+}
+
+double coinAmount(const TickerInfoPackage &package, const TickerInfo &coin)
+{
+    return coinAmount(package.totalPackageValue, package.tickerInfoList.size(), coin.price);
+}
+
+QString coinName(const TickerInfo &coin)
+{
+    if (coin.assetMetadata && !coin.assetMetadata->name.isEmpty())
+        return coin.assetMetadata->name;
+    if (coin.altname && !coin.altname->isEmpty())
+        return *coin.altname;
+    return QStringLiteral("?");
+}
+
+QString packageName(const TickerInfoPackage &package)
+{
+    return package.packageName.value_or(QString());
+}
+
+QString header(const TickerInfoPackage &package)
+{
+    return packageName(package) + QStringLiteral(" | ") + symbolOf(package) + QLatin1Char(' ')
+        + NumberFormat::shortest(package.totalPackageValue);
+}
+
+QString buyLine(const TickerInfoPackage &package, const TickerInfo &coin)
+{
+    const double amount = coinAmount(package, coin);
+    return NumberFormat::plainFormat8().format(amount) + QLatin1Char(' ') + coinName(coin) + QStringLiteral(" = ")
+        + symbolOf(package) + QLatin1Char(' ') + ColorNotifier::shared().formatCurrency(coin.price * amount);
+}
+
+QStringList unorderableCoins(const TickerInfoPackage &package)
+{
+    QStringList names;
+    for (const TickerInfo &coin : package.tickerInfoList) {
+        if (!(coinAmount(package, coin) > 0.0))
+            names.append(coinName(coin));
+    }
+    return names;
+}
+
+Verdict buyVerdict(const TickerInfoPackage &package, double cachedBalance)
+{
+    const QStringList tooSmall = unorderableCoins(package);
+    if (!tooSmall.isEmpty()) {
+        return {false, pick(QStringLiteral("The package value is too small for: "),
+                            QStringLiteral("Der Paketwert reicht nicht für: "))
+                           + tooSmall.join(QStringLiteral(", "))};
+    }
+    return {cachedBalance >= package.totalPackageValue, QString()};
+}
+
+int columns(int windowWidth)
+{
+    if (windowWidth < 500)
+        return 1;
+    if (windowWidth < 1000)
+        return 2;
+    if (windowWidth < 1200)
+        return 3;
+    return 6;
+}
+
+QCoro::Task<RunReport> run(std::shared_ptr<IExchangeAPI> connector, TickerInfoPackage package, qsizetype from)
+{
+    RunReport report;
+    // Ordering a coin at an amount of zero or less would fail at the exchange halfway through the package
+    // (or, worse, be taken for a different order): nothing is ordered.
+    report.unorderable = unorderableCoins(package);
+    if (!report.unorderable.isEmpty())
+        co_return report;
+    for (qsizetype i = std::max<qsizetype>(0, from); i < package.tickerInfoList.size(); ++i) {
+        const TickerInfo &coin = package.tickerInfoList.at(i);
+        const QString name = coinName(coin);
+        const QString amount = NumberFormat::shortest(coinAmount(package, coin));
+        try {
+            QCoro::Task<HttpResponse> order = connector->buy(coin, amount, coin.price);
+            co_await std::move(order);
+        } catch (const std::exception &e) {
+            debugLog(QStringLiteral("Asset package buy of ") + name + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
+            report.failed = name;
+            report.error = QString::fromUtf8(e.what());
+            for (qsizetype j = i + 1; j < package.tickerInfoList.size(); ++j)
+                report.skipped.append(coinName(package.tickerInfoList.at(j)));
+            co_return report;
+        }
+        debugLog(QStringLiteral("Asset package bought ") + amount + QLatin1Char(' ') + name);
+        report.bought.append(name);
+    }
+    co_return report;
+}
+
+QString reportText(const RunReport &report)
+{
+    if (!report.unorderable.isEmpty())
+        return pick(QStringLiteral("Nothing was bought: the package value is too small for "),
+                    QStringLiteral("Nichts gekauft: der Paketwert reicht nicht für "))
+            + report.unorderable.join(QStringLiteral(", "));
+    if (!report.failed)
+        return pick(QStringLiteral("Asset Package"), QStringLiteral("Asset Paket")) + QLatin1Char(' ')
+            + pick(QStringLiteral("bought"), QStringLiteral("gekauft"));
+    const QString none = pick(QStringLiteral("none"), QStringLiteral("keine"));
+    return pick(QStringLiteral("Bought: "), QStringLiteral("Gekauft: "))
+        + (report.bought.isEmpty() ? none : report.bought.join(QStringLiteral(", ")))
+        + pick(QStringLiteral(". Failed: "), QStringLiteral(". Fehlgeschlagen: ")) + *report.failed
+        + (report.skipped.isEmpty() ? QString()
+                                    : pick(QStringLiteral(". Not bought: "), QStringLiteral(". Nicht gekauft: "))
+                 + report.skipped.join(QStringLiteral(", ")));
+}
+
+} // namespace PackageRules
