@@ -49,6 +49,7 @@ void FundsPicker::applyColours()
     const QString text = colors.textColor().name(QColor::HexArgb);
     label_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors.textColorGrey().name(QColor::HexArgb)));
     combo_->setStyleSheet(QStringLiteral("QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 4px 10px; }"
+                                         "QComboBox::drop-down { border: none; width: 24px; }"
                                          "QComboBox QAbstractItemView { color: %1; background: %2; selection-background-color: %3; }")
                               .arg(text, colors.assetCardColor().name(QColor::HexArgb), colors.getContainerBorder().name(QColor::HexArgb)));
 }

@@ -132,6 +132,7 @@ void SelectBankWidget::applyColours()
     const QString text = colors.textColor().name(QColor::HexArgb);
     icon_->setPixmap(RoundAction::tinted(QStringLiteral(":/images/Recieve.png"), colors.textColor()).pixmap(25, 25));
     combo_->setStyleSheet(QStringLiteral("QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 4px 10px; }"
+                                         "QComboBox::drop-down { border: none; width: 24px; }"
                                          "QComboBox QAbstractItemView { color: %1; background: %2; }")
                               .arg(text, colors.assetCardColor().name(QColor::HexArgb), colors.getContainerBorder().name(QColor::HexArgb)));
     address_->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: 11px;").arg(colors.textColorGrey().name(QColor::HexArgb)));

@@ -239,6 +239,8 @@ void Withdraw::refresh()
     info_->update(amount_, fee_);
     feeError_->setVisible(feeFailed_);
     summary_->setEnabled(v.valid);
+    // The sell style keeps its colour when disabled; the user must see that the press would do nothing.
+    summary_->setStyleSheet(v.valid ? ColorNotifier::shared().getSellButtonStyle() : ColorNotifier::shared().getDisabledButtonStyle());
 }
 
 void Withdraw::applyColours()
@@ -262,5 +264,5 @@ void Withdraw::applyColours()
         ->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: 30px; font-weight: bold;").arg(text));
     error_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.colorLoss())));
     feeError_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.colorLoss())));
-    summary_->setStyleSheet(colors.getSellButtonStyle());
+    refresh();
 }
