@@ -240,7 +240,10 @@ void Withdraw::refresh()
     feeError_->setVisible(feeFailed_);
     summary_->setEnabled(v.valid);
     // The sell style keeps its colour when disabled; the user must see that the press would do nothing.
-    summary_->setStyleSheet(v.valid ? ColorNotifier::shared().getSellButtonStyle() : ColorNotifier::shared().getDisabledButtonStyle());
+    // The grey of the disabled style carries its text in the same grey: the caption gets a dark colour.
+    summary_->setStyleSheet(v.valid ? ColorNotifier::shared().getSellButtonStyle()
+                                    : ColorNotifier::shared().getDisabledButtonStyle()
+                                          + QStringLiteral("QPushButton, QPushButton:disabled { color: #0F172A; }"));
 }
 
 void Withdraw::applyColours()
