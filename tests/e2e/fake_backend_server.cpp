@@ -36,6 +36,48 @@ FakeResponse checkedBalance(const Json &relayBody)
     return FakeResponse::json(valid ? FakeKraken::balance() : FakeKraken::refusal(QStringLiteral("EAPI:Invalid signature")));
 }
 
+// Deposit and withdrawal relays: the same signature check and log line, then the fake Kraken's answer.
+// DepositAddresses is signed over a JSON body, whose nonce is a member rather than a form field.
+FakeResponse checkedFunding(const Json &relayBody)
+{
+    const QString path = textOf(relayBody.value("path", Json()));
+    const QString data = textOf(relayBody.value("data", Json()));
+    QString nonce = QUrlQuery(data).queryItemValue(QStringLiteral("nonce"));
+    if (data.startsWith(QLatin1Char('{'))) {
+        try {
+            nonce = textOf(JsonText::parse(data).value("nonce", Json()));
+        } catch (const std::exception &) {
+            nonce.clear();
+        }
+    }
+    const QString digest = QString::fromLatin1(KrakenSigner::sha256(nonce, data).toBase64());
+    const bool valid = textOf(relayBody.value("key", Json())) == QLatin1String(FakeKraken::kApiKey) && !nonce.isEmpty()
+        && KrakenSigner::sign(QString::fromLatin1(FakeKraken::kApiSecret), path, digest)
+            == textOf(relayBody.value("sign", Json()));
+    std::printf("RELAY kraken %s signature %s\n", qPrintable(path), valid ? "valid" : "invalid");
+    std::fflush(stdout);
+    if (!valid)
+        return FakeResponse::json(FakeKraken::refusal(QStringLiteral("EAPI:Invalid signature")));
+    if (path == QLatin1String("/0/private/DepositMethods"))
+        return FakeResponse::json(FakeKraken::depositMethods());
+    if (path == QLatin1String("/0/private/DepositAddresses"))
+        return FakeResponse::json(FakeKraken::depositAddresses());
+    if (path == QLatin1String("/0/private/WithdrawAddresses"))
+        return FakeResponse::json(FakeKraken::withdrawAddresses());
+    if (path == QLatin1String("/0/private/WithdrawInfo"))
+        return FakeResponse::json(FakeKraken::withdrawInfo());
+    return FakeResponse::json(FakeKraken::withdraw());
+}
+
+void attachFundingRelays(FakeBackend &backend)
+{
+    // The deposit screen's asset list is Kraken's public one; the Kraken host of the journey is this server.
+    backend.server().on("GET", QStringLiteral("/0/public/Assets"), FakeResponse::json(FakeKraken::defaultAssets()));
+    for (const char *path : {"/0/private/DepositMethods", "/0/private/DepositAddresses", "/0/private/WithdrawAddresses",
+                             "/0/private/WithdrawInfo", "/0/private/Withdraw"})
+        backend.onRelay(QStringLiteral("kraken"), QString::fromLatin1(path), checkedFunding);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -45,6 +87,7 @@ int main(int argc, char **argv)
     FakeKraken kraken;
     kraken.attachTo(backend);
     backend.onRelay(QStringLiteral("kraken"), QStringLiteral("/0/private/Balance"), checkedBalance);
+    attachFundingRelays(backend);
     QObject::connect(&backend.server(), &FakeHttpServer::requestReceived, &app, [](const RecordedRequest &request) {
         std::printf("REQUEST %s %s\n", request.method.constData(), qPrintable(request.path));
         std::fflush(stdout);

@@ -286,6 +286,58 @@ portfolio_doughnut_and_packages() {
   echo "portfolio doughnut filled, asset packages listed"
 }
 
+# ---- step: Deposit from the Portfolio page: the first asset and method give the address, asked through
+# the signed relay; back, then a small withdrawal to the fake Kraken's bank account, slid on the
+# confirmation, relayed signed and reported, ending on the main window. Kraken's keys are stored for
+# the current profile first when it has none.
+deposit_address_and_withdraw() {
+  local from; from="$(wc -l < "$work/app.log")"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  click_at 32 155 1 # by way of Assets, so the Portfolio page opens anew wherever the journey stood
+  click_at 32 55 2
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: PortfolioPage'" || fail "the Portfolio page did not open"
+  if tail -n +"$from" "$work/app.log" | grep -qF "Key is not set for kraken"; then
+    click_at 32 276 1
+    click_at 665 431 1.5
+    wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: ManageAPIKeys'" || fail "API-key management did not open"
+    xdotool type --delay 10 "fake-kraken-key-7Q2m"
+    xdotool key Return
+    xdotool type --delay 5 "kQH5HW/8p1uGOVjbgWA7FunAmGO8lsSUXNsu3eow76sz84Q18fWxnyRzBHCd3pd5nE9qa99HAZtuZuj6F1huXg=="
+    xdotool key Return
+    wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Key pair stored for Kraken'" || fail "the key pair was not stored"
+    click_at 20 50 1
+    click_at 32 55 1.5
+  fi
+  local requests; requests="$(wc -l < "$work/server.log")"
+  click_at 988 130 1.5 # Deposit
+  wait_for 5 bash -c "tail -n +$requests '$work/server.log' | grep -qF 'REQUEST GET /0/public/Assets'" || fail "the deposit screen asked for no assets"
+  click_at 640 132 0.6; xdotool key Return # the first asset
+  wait_for 10 bash -c "tail -n +$requests '$work/server.log' | grep -qF 'RELAY kraken /0/private/DepositMethods signature valid'" || fail "no signed deposit-methods request"
+  sleep 0.5
+  click_at 640 210 0.6; xdotool key Return # its first method
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Deposit address shown for XBT (Bitcoin)'" || fail "no deposit address shown"
+  tail -n +"$requests" "$work/server.log" | grep -qF "RELAY kraken /0/private/DepositAddresses signature valid" || fail "no signed deposit-addresses request"
+  grep -qF "bc1qxdsh4sdd29h6ldehz0se5c61asq8cgwyjf2y3z" "$work/app.log" && fail "the deposit address reached the log"
+  click_at 20 50 1
+  click_at 902 130 1.5 # Withdraw
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'User selected My Bank'" || fail "no withdrawal destination chosen"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Withdrawable balance loaded'" || fail "the balance did not arrive"
+  xdotool type --delay 20 "20"
+  xdotool key Return
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Withdrawal fee for the confirmed amount: 0.91'" || fail "the fee was not asked for the confirmed amount"
+  sleep 0.5
+  xdotool mousemove 283 732 mousedown 1
+  for x in 400 550 700 850 1000 1015; do xdotool mousemove "$x" 732; sleep 0.05; done
+  xdotool mouseup 1
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Withdrawal accepted'" || fail "the withdrawal was not reported"
+  tail -n +"$requests" "$work/server.log" | grep -qF "RELAY kraken /0/private/Withdraw signature valid" || fail "no signed withdrawal request"
+  tail -n +"$from" "$work/app.log" | grep -qF "Withdrawal failed" && fail "the withdrawal failed"
+  sleep 1
+  click_at 32 55 1
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "deposit address shown and a withdrawal sent"
+}
+
 start_backend
 start_app
 sign_in
@@ -300,4 +352,5 @@ trade_tab_lists_tickers
 wallet_assets_add
 history_tab_exports
 portfolio_doughnut_and_packages
+deposit_address_and_withdraw
 echo "journey passed"

@@ -7,7 +7,7 @@
 #include "ui/nav/navigator.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/run_for.h"
-#include "ui/shell/stub_page.h"
+#include "ui/funds/deposit.h"
 #include "ui/theme/color_notifier.h"
 
 #include <QLabel>
@@ -99,8 +99,7 @@ void DepositButton::press()
     switch (target.action) {
     case Action::depositScreen:
         if (services_.navigator) {
-            // The deposit screen is built by later work; its page stands in until then.
-            auto *page = new StubPage(QStringLiteral("Deposit"), label_->text(), state_, services_.navigator);
+            auto *page = new Deposit(state_, services_);
             runFor(this, services_.navigator->push(page), [](const QVariant &) {});
         }
         break;

@@ -5,7 +5,7 @@
 #include "ui/nav/navigator.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/run_for.h"
-#include "ui/shell/stub_page.h"
+#include "ui/funds/withdraw.h"
 #include "ui/widgets/deposit_button.h"
 #include "ui/theme/color_notifier.h"
 
@@ -40,8 +40,7 @@ void WithdrawButton::press()
 {
     if (!services_.navigator)
         return;
-    // The withdraw screens are built by later work; their page stands in until then.
-    auto *page = new StubPage(QStringLiteral("Withdraw"), label_->text(), state_, services_.navigator);
+    auto *page = new Withdraw(state_, services_);
     runFor(this, services_.navigator->push(page), [](const QVariant &) {});
 }
 

@@ -1,0 +1,271 @@
+#include "ui/funds/withdraw.h"
+
+#include "api/i_exchange_api.h"
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "state/main_state.h"
+#include "ui/funds/select_bank_widget.h"
+#include "ui/funds/withdraw_confirm.h"
+#include "ui/funds/withdrawal_info_card.h"
+#include "ui/nav/navigator.h"
+#include "ui/portfolio/available_balance_widget.h"
+#include "ui/portfolio/portfolio_texts.h"
+#include "ui/run_for.h"
+#include "ui/shell/capped_width.h"
+#include "ui/shell/pushed_page_bar.h"
+#include "ui/theme/color_notifier.h"
+#include "ui/trading/decimal_text_input_formatter.h"
+#include "ui/trading/withdraw_currency_amount_button_group.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using PortfolioTexts::pick;
+
+namespace {
+
+QString hex(const QColor &c)
+{
+    return c.name(QColor::HexArgb);
+}
+
+QWidget *card(const QString &name, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(name);
+    w->setAttribute(Qt::WA_StyledBackground, true);
+    return w;
+}
+
+// Waits, then reads the balances (the connector is taken when the wait is over).
+QCoro::Task<AmountMap> delayedBalance(ScreenServices services, std::shared_ptr<MainState> state)
+{
+    QCoro::Task<void> wait = services.wait(Withdraw::kBalanceDelay);
+    co_await std::move(wait);
+    std::shared_ptr<IExchangeAPI> api = state->exchangeAPI();
+    if (!api)
+        throw std::runtime_error("no exchange connector");
+    QCoro::Task<AmountMap> balances = api->getAccountBalanceMap();
+    AmountMap map = co_await std::move(balances);
+    co_return map;
+}
+
+} // namespace
+
+Withdraw::Withdraw(std::shared_ptr<MainState> state, ScreenServices services, QWidget *parent)
+    : QWidget(parent), state_(std::move(state)), services_(std::move(services))
+{
+    setObjectName(QStringLiteral("Withdraw"));
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new PushedPageBar(services_.navigator, pick(QStringLiteral("Withdraw"), QStringLiteral("Auszahlen")), true, this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("withdrawScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget(scroll);
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(16, 8, 16, 16);
+    auto *content = new QWidget(body);
+    bodyColumn->addLayout(cappedRow(content, 1100));
+    bodyColumn->addStretch(1);
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+
+    // First card: amount, its error, the quick amounts and the balance.
+    auto *first = card(QStringLiteral("withdrawAmountCard"), content);
+    auto *firstCol = new QVBoxLayout(first);
+    firstCol->setContentsMargins(16, 16, 16, 16);
+    firstCol->setSpacing(8);
+    auto *fieldRow = new QHBoxLayout;
+    auto *euro = new QLabel(QStringLiteral("€"), first);
+    euro->setObjectName(QStringLiteral("withdrawEuroSign"));
+    amountField_ = new QLineEdit(first);
+    amountField_->setObjectName(QStringLiteral("withdrawAmountField"));
+    amountField_->setPlaceholderText(QStringLiteral("0.00"));
+    amountField_->setClearButtonEnabled(true);
+    amountField_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    amountField_->setMinimumHeight(48);
+    new DecimalInputFilter(amountField_, DecimalTextInputFormatter(2));
+    fieldRow->addWidget(euro);
+    fieldRow->addWidget(amountField_, 1);
+    firstCol->addLayout(fieldRow);
+    error_ = new QLabel(first);
+    error_->setObjectName(QStringLiteral("withdrawAmountError"));
+    error_->setWordWrap(true);
+    firstCol->addWidget(error_);
+    // Built before the balance is known, so it offers the amounts for a small balance.
+    amountButtons_ = new WithdrawCurrencyAmountButtonGroup(
+        [this](double value) { amountField_->setText(NumberFormat::shortest(value)); }, balance_, first);
+    firstCol->addWidget(amountButtons_);
+    AvailableBalanceWidget::Options balanceOptions;
+    balanceOptions.labelOnTop = true;
+    balanceOptions.alignment = Qt::AlignLeft;
+    balanceOptions.label = pick(QStringLiteral("Withdrawable Balance"), QStringLiteral("Auszahlbarer Betrag"));
+    firstCol->addWidget(new AvailableBalanceWidget(state_, services_, balanceOptions, first));
+    col->addWidget(first);
+
+    // Second card: the destination.
+    auto *second = card(QStringLiteral("withdrawBankCard"), content);
+    auto *secondCol = new QVBoxLayout(second);
+    secondCol->setContentsMargins(16, 16, 16, 16);
+    bank_ = new SelectBankWidget(
+        state_, services_, [this](const WithdrawalAddress &destination) { onDestinationChosen(destination); },
+        [this] { onPickerGaveUp(); }, second);
+    secondCol->addWidget(bank_);
+    col->addWidget(second);
+
+    // Third card: the summary.
+    auto *third = card(QStringLiteral("withdrawInfoCard"), content);
+    auto *thirdCol = new QVBoxLayout(third);
+    thirdCol->setContentsMargins(16, 16, 16, 16);
+    info_ = new WithdrawalInfoCard(state_, amount_, fee_, third);
+    thirdCol->addWidget(info_);
+    feeError_ = new QLabel(pick(QStringLiteral("The exchange fee could not be fetched; it is asked again on the next screen."),
+                                QStringLiteral("Die Gebühr der Exchange konnte nicht abgefragt werden; sie wird im nächsten Schritt erneut abgefragt.")),
+                           third);
+    feeError_->setObjectName(QStringLiteral("withdrawFeeError"));
+    feeError_->setWordWrap(true);
+    feeError_->setAlignment(Qt::AlignRight);
+    thirdCol->addWidget(feeError_);
+    col->addWidget(third);
+    col->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    summary_ = new QPushButton(pick(QStringLiteral("Withdraw Summary"), QStringLiteral("Überprüfen")), this);
+    summary_->setObjectName(QStringLiteral("withdrawSummary"));
+    summary_->setMinimumHeight(48);
+    summary_->setCursor(Qt::PointingHandCursor);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(16, 8, 16, 16);
+    buttonRow->addWidget(summary_);
+    column->addLayout(buttonRow);
+
+    connect(amountField_, &QLineEdit::textChanged, this, &Withdraw::onAmountText);
+    connect(amountField_, &QLineEdit::returnPressed, this, &Withdraw::openSummary);
+    connect(summary_, &QPushButton::clicked, this, &Withdraw::openSummary);
+    applyColours();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &Withdraw::applyColours);
+    refresh();
+    loadBalance();
+}
+
+WithdrawRules::Verdict Withdraw::verdict() const
+{
+    const QString symbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
+    return WithdrawRules::check(amountText_, balance_, symbol);
+}
+
+void Withdraw::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The amount is what the user came to type.
+    amountField_->setFocus();
+}
+
+void Withdraw::onAmountText(const QString &text)
+{
+    amountText_ = text;
+    amount_ = WithdrawRules::readAmount(text);
+    refresh();
+}
+
+void Withdraw::loadBalance()
+{
+    runFor(this, delayedBalance(services_, state_), [this](AmountMap map) {
+        const QString base = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrency() : QString();
+        balance_ = AmountMaps::valueOf(map, base);
+        debugLog(QStringLiteral("Withdrawable balance loaded"));
+        refresh();
+    });
+}
+
+void Withdraw::onDestinationChosen(const WithdrawalAddress &destination)
+{
+    debugLog(QStringLiteral("User selected ") + destination.key);
+    key_ = destination.key;
+    address_ = destination;
+    const auto api = state_->exchangeAPI();
+    if (!api)
+        return;
+    const quint64 generation = ++feeGeneration_;
+    runFor(this, api->getWithdrawalFee(destination.key, amount_),
+           [this, generation](double fee) {
+               if (generation != feeGeneration_)
+                   return; // a later choice asked again
+               fee_ = fee;
+               feeFailed_ = false;
+               refresh();
+           },
+           [this, generation](const std::exception &e) {
+               if (generation != feeGeneration_)
+                   return;
+               debugLog(QStringLiteral("Wasn't able to fetch fee"));
+               debugLog(QString::fromUtf8(e.what()));
+               feeFailed_ = true;
+               refresh();
+           });
+}
+
+void Withdraw::onPickerGaveUp()
+{
+    // Only this screen is closed, and only while it is on top: the user may have moved on.
+    if (services_.navigator && services_.navigator->current() == this)
+        services_.navigator->pop();
+}
+
+void Withdraw::openSummary()
+{
+    if (!verdict().valid || !services_.navigator)
+        return;
+    auto *confirm = new WithdrawConfirm(state_, services_, amountText_, key_, address_);
+    runFor(this, services_.navigator->push(confirm), [](const QVariant &) {});
+}
+
+void Withdraw::refresh()
+{
+    const WithdrawRules::Verdict v = verdict();
+    error_->setText(v.error);
+    error_->setVisible(!v.error.isEmpty());
+    info_->update(amount_, fee_);
+    feeError_->setVisible(feeFailed_);
+    summary_->setEnabled(v.valid);
+    // The sell style keeps its colour when disabled; the user must see that the press would do nothing.
+    // The grey of the disabled style carries its text in the same grey: the caption gets a dark colour.
+    summary_->setStyleSheet(v.valid ? ColorNotifier::shared().getSellButtonStyle()
+                                    : ColorNotifier::shared().getDisabledButtonStyle()
+                                          + QStringLiteral("QPushButton, QPushButton:disabled { color: #0F172A; }"));
+}
+
+void Withdraw::applyColours()
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colors.background());
+    setPalette(palette);
+    const QString text = hex(colors.textColor());
+    findChild<QScrollArea *>(QStringLiteral("withdrawScroll"))
+        ->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; border: none; }")
+                            .arg(hex(colors.background())));
+    for (const char *name : {"withdrawAmountCard", "withdrawBankCard", "withdrawInfoCard"}) {
+        auto *c = findChild<QWidget *>(QString::fromLatin1(name));
+        c->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 14px; }")
+                             .arg(QString::fromLatin1(name), hex(colors.assetCardColor()), hex(colors.getContainerBorder())));
+    }
+    amountField_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: none; font-size: 30px; font-weight: bold; }")
+                                    .arg(text));
+    findChild<QLabel *>(QStringLiteral("withdrawEuroSign"))
+        ->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: 30px; font-weight: bold;").arg(text));
+    error_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.colorLoss())));
+    feeError_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.colorLoss())));
+    refresh();
+}
