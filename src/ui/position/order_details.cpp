@@ -12,7 +12,7 @@
 #include "ui/run_for.h"
 #include "ui/shell/actions/share_action.h"
 #include "ui/shell/actions/show_chart_action.h"
-#include "ui/shell/pushed_page_bar.h"
+#include "ui/shell/app_bar.h"
 #include "ui/shell/stub_page.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/sell_crypto.h"
@@ -89,8 +89,9 @@ OrderDetails::OrderDetails(std::shared_ptr<MainState> mainState, std::shared_ptr
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // The bar's own back button would pop without the result; this one hands it on.
-    auto *bar = new PushedPageBar(nullptr, QString(), false, this);
+    // A bar without a title whose back button hands the page result on (a pushed page's standard
+    // back button pops without one).
+    auto *bar = new AppBar(this);
     auto *backButton = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), bar);
     backButton->setObjectName(QStringLiteral("backButton"));
     backButton->setFlat(true);
@@ -138,7 +139,9 @@ OrderDetails::OrderDetails(std::shared_ptr<MainState> mainState, std::shared_ptr
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(5);
     buttons->addWidget(new BuyAgainButton(order_, state_, services_, block), 1);
-    buttons->addWidget(new SellButton(*order_, state_, services_, block), 1);
+    sell_ = new SellButton(*order_, state_, services_, block);
+    sell_->setCursor(Qt::PointingHandCursor);
+    buttons->addWidget(sell_, 1);
     remove_ = new QPushButton(block);
     remove_->setObjectName(QStringLiteral("removeOrderButton"));
     remove_->setCursor(Qt::PointingHandCursor);
@@ -327,6 +330,7 @@ void OrderDetails::refresh()
     pal.setColor(QPalette::Window, colors.background());
     setPalette(pal);
     body_->setStyleSheet(QStringLiteral("QWidget#orderDetailsBody { background: %1; }").arg(hex(colors.background())));
+    sell_->setStyleSheet(colors.getSellButtonStyle());
     remove_->setText(pick(QStringLiteral("Remove"), QStringLiteral("Entfernen")));
     remove_->setStyleSheet(colors.getSellButtonStyle());
     realizeLoss_->setText(pick(QStringLiteral("Realize Loss"), QStringLiteral("Verlust realisieren")));

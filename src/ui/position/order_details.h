@@ -68,6 +68,7 @@ private:
     QLabel *badge_ = nullptr;
     OrderFavoriteButtonGroup *favorites_ = nullptr;
     OrderDetailsCard *card_ = nullptr;
+    QPushButton *sell_ = nullptr;
     QPushButton *remove_ = nullptr;
     QPushButton *realizeLoss_ = nullptr;
     QWidget *notesPanel_ = nullptr;
