@@ -284,3 +284,17 @@ TEST_F(PositionDetailsTest, SellScreenEntryOpensTheDetailsOnOneObject)
     EXPECT_EQ(second->order(), shared);
     EXPECT_EQ(second->notesField()->toPlainText(), QStringLiteral("kept"));
 }
+
+TEST_F(PositionDetailsTest, TagAnswerAfterClosingStillReachesTheSharedPosition)
+{
+    backend.server().hold("PUT", QStringLiteral("/api/kraken-order"));
+    auto order = position(0);
+    OrderDetails *page = open(order);
+    page->favorites()->press(QStringLiteral("eye"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return puts().size() == 1; }));
+    // Closed before the backend answered: the page cannot report the change any more.
+    EXPECT_FALSE(closeAndResult(page).isValid());
+    EXPECT_TRUE(order->tag.isEmpty());
+    backend.server().release("PUT", QStringLiteral("/api/kraken-order"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return order->tag == QLatin1String("eye"); }));
+}
