@@ -78,6 +78,26 @@ void attachFundingRelays(FakeBackend &backend)
         backend.onRelay(QStringLiteral("kraken"), QString::fromLatin1(path), checkedFunding);
 }
 
+// A position edit (tag or notes) as one "EDIT position <id> <field>=<value>" line, so the journey can
+// tell which change reached the service.
+void printPositionEdit(const RecordedRequest &request)
+{
+    if (request.method != "PUT" || request.path != QLatin1String("/api/kraken-order"))
+        return;
+    Json body;
+    try {
+        body = request.json();
+    } catch (const std::exception &) {
+        return;
+    }
+    const qint64 id = body.value("id", qint64(-1));
+    for (const char *field : {"tag", "notes"}) {
+        if (body.contains(field))
+            std::printf("EDIT position %lld %s=%s\n", static_cast<long long>(id), field, qPrintable(textOf(body.at(field))));
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -91,6 +111,7 @@ int main(int argc, char **argv)
     QObject::connect(&backend.server(), &FakeHttpServer::requestReceived, &app, [](const RecordedRequest &request) {
         std::printf("REQUEST %s %s\n", request.method.constData(), qPrintable(request.path));
         std::fflush(stdout);
+        printPositionEdit(request);
     });
     std::printf("PORT %u\n", static_cast<unsigned>(backend.server().port()));
     std::fflush(stdout);

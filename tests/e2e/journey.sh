@@ -338,6 +338,32 @@ deposit_address_and_withdraw() {
   echo "deposit address shown and a withdrawal sent"
 }
 
+# ---- step: a position's details from the Assets tab: tag it with the star, write a note and go back
+# right away (the note must be saved on leaving, before its typing pause ends). Whichever position
+# comes first is used: other steps may have added some.
+position_details_tag_and_note() {
+  local from; from="$(wc -l < "$work/app.log")"
+  local sfrom; sfrom="$(wc -l < "$work/server.log")"
+  click_at 32 155
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: MeineAssets'" || fail "the Assets tab did not open"
+  sleep 1
+  click_at 300 560 1
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: OrderDetails'" || fail "a tap on the first asset card opened no position details"
+  click_at 634 341 # the star of the tag buttons, centred under the header band
+  wait_for 5 bash -c "tail -n +$sfrom '$work/server.log' | grep -qE '^EDIT position [0-9]+ tag='" || fail "the tag change did not reach the backend"
+  # The notes field: scrolled to the end of the page, it lies above the partial sales.
+  xdotool mousemove 634 400
+  for _ in $(seq 1 30); do xdotool click 5; done
+  sleep 0.5
+  click_at 634 510 0.3
+  xdotool type --delay 20 "e2e note"
+  click_at 20 50
+  wait_for 5 bash -c "tail -n +$sfrom '$work/server.log' | grep -qE '^EDIT position [0-9]+ notes=e2e note$'" || fail "the note typed just before leaving was not saved"
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'NavigationResult: tagged'" || fail "the Assets tab was not told about the tag change"
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "position tagged and annotated"
+}
+
 start_backend
 start_app
 sign_in
@@ -353,4 +379,5 @@ wallet_assets_add
 history_tab_exports
 portfolio_doughnut_and_packages
 deposit_address_and_withdraw
+position_details_tag_and_note
 echo "journey passed"

@@ -6,9 +6,9 @@
 #include "ui/nav/navigator.h"
 #include "ui/portfolio/asset_card_text.h"
 #include "ui/portfolio/portfolio_texts.h"
+#include "ui/position/order_details.h"
 #include "ui/run_for.h"
 #include "ui/trading/sell_crypto.h"
-#include "ui/shell/stub_page.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/circular_coin_image.h"
 
@@ -37,7 +37,7 @@ QFrame *separator(QWidget *parent)
 
 AssetCard::AssetCard(std::shared_ptr<MainState> state, ScreenServices services, Order order, bool selected,
                      bool showSellButton, Callbacks callbacks, QWidget *parent)
-    : QFrame(parent), state_(std::move(state)), services_(std::move(services)), order_(std::move(order)),
+    : QFrame(parent), state_(std::move(state)), services_(std::move(services)), order_(std::make_shared<Order>(std::move(order))),
       lastGivenSelected_(selected), shownSelected_(selected), callbacks_(std::move(callbacks))
 {
     setObjectName(IntegrationKeys::getKey(IntegrationKey::assetCard));
@@ -69,7 +69,7 @@ AssetCard::AssetCard(std::shared_ptr<MainState> state, ScreenServices services, 
             callbacks_.onSelected(false);
     });
     row->addWidget(check_);
-    coin_ = new CircularCoinImage(order_.assetMetadata.logo, 20, 20, top);
+    coin_ = new CircularCoinImage(order_->assetMetadata.logo, 20, 20, top);
     row->addWidget(coin_);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(0);
@@ -113,12 +113,13 @@ AssetCard::AssetCard(std::shared_ptr<MainState> state, ScreenServices services, 
 
 void AssetCard::update(const Order &order, bool selected)
 {
-    order_ = order;
+    // A fresh object: a details screen still open on the old one keeps editing its own.
+    order_ = std::make_shared<Order>(order);
     if (selected != lastGivenSelected_) {
         lastGivenSelected_ = selected;
         shownSelected_ = selected;
     }
-    coin_->setLogoUrl(order_.assetMetadata.logo);
+    coin_->setLogoUrl(order_->assetMetadata.logo);
     refresh();
 }
 
@@ -126,7 +127,7 @@ void AssetCard::refresh()
 {
     const ColorNotifier &colors = ColorNotifier::shared();
     const QString symbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
-    const AssetCardText text = AssetCardText::of(order_, symbol, state_->userOverview.hideBalance);
+    const AssetCardText text = AssetCardText::of(*order_, symbol, state_->userOverview.hideBalance);
     amount_->setText(text.amount);
     value_->setText(text.value);
     date_->setText(text.date);
@@ -189,15 +190,19 @@ void AssetCard::open()
 {
     if (!services_.navigator)
         return;
-    // The position details are built by later work; their page stands in until then and answers nothing.
-    auto *page = new StubPage(QStringLiteral("OrderDetails"), order_.asset, state_, services_.navigator);
+    auto *page = new OrderDetails(state_, order_, services_);
     auto callbacks = callbacks_;
-    runFor(this, services_.navigator->push(page), [callbacks](const QVariant &result) {
+    runFor(this, services_.navigator->push(page), [this, callbacks](const QVariant &result) {
         debugLog(QStringLiteral("NavigationResult: ") + result.toString());
+        // The shared position may carry a new tag: show its colour before the list reloads.
+        refresh();
         if (result.toString() == QLatin1String("deleted") && callbacks.onDeleted)
             callbacks.onDeleted();
         if (result.toString() == QLatin1String("tagged") && callbacks.onTagged)
             callbacks.onTagged();
+        // Sold from the details screen: the sale's result is passed down to the list as well.
+        if (result.toString() == QLatin1String("sold") && callbacks.onSold)
+            callbacks.onSold();
     });
 }
 
@@ -205,7 +210,7 @@ void AssetCard::sell()
 {
     if (!services_.navigator)
         return;
-    auto *page = new SellCrypto(state_, order_, services_);
+    auto *page = new SellCrypto(state_, *order_, services_);
     auto callbacks = callbacks_;
     runFor(this, services_.navigator->push(page), [callbacks](const QVariant &result) {
         debugLog(QStringLiteral("ReturnValue: ") + result.toString());

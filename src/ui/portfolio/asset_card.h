@@ -39,7 +39,9 @@ public:
     void update(const Order &order, bool selected);
 
     bool isSelected() const { return shownSelected_; }
-    const Order &order() const { return order_; }
+    const Order &order() const { return *order_; }
+    // The position object that the details screen edits in place (tag, notes).
+    const std::shared_ptr<Order> &sharedOrder() const { return order_; }
     QPushButton *getSellButton() const { return sell_; }
     QToolButton *getSelectedCheckbox() const { return check_; }
     QTimer *longPressTimer() const { return longPress_; }
@@ -63,7 +65,7 @@ private:
 
     std::shared_ptr<MainState> state_;
     ScreenServices services_;
-    Order order_;
+    std::shared_ptr<Order> order_;
     bool lastGivenSelected_;
     bool shownSelected_;
     Callbacks callbacks_;

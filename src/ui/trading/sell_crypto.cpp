@@ -11,6 +11,7 @@
 #include "ui/nav/navigator.h"
 #include "ui/portfolio/asset_live_pricing_crypto_stats.h"
 #include "ui/portfolio/portfolio_texts.h"
+#include "ui/position/order_details.h"
 #include "ui/run_for.h"
 #include "ui/shell/pushed_page_bar.h"
 #include "ui/shell/stub_page.h"
@@ -78,8 +79,17 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
         bar->addAction(button);
     };
     addBarButton(QStringLiteral("chartButton"), QStringLiteral("Chart"), QStringLiteral("Chart"), QStringLiteral("CryptoDetail"));
-    addBarButton(QStringLiteral("orderDetailsButton"), QStringLiteral("Details"),
-                 pick(QStringLiteral("Orderdetails"), QStringLiteral("Bestelldetails")), QStringLiteral("AssetDetails"));
+    auto *detailsButton = new QToolButton(bar);
+    detailsButton->setObjectName(QStringLiteral("orderDetailsButton"));
+    detailsButton->setText(QStringLiteral("Details"));
+    detailsButton->setToolTip(pick(QStringLiteral("Orderdetails"), QStringLiteral("Bestelldetails")));
+    connect(detailsButton, &QToolButton::clicked, this, [this] {
+        // One object for every opening, so a note or tag set there is still shown when reopened.
+        if (!detailsOrder_)
+            detailsOrder_ = std::make_shared<Order>(order_);
+        openFromBar(new OrderDetails(state_, detailsOrder_, services_));
+    });
+    bar->addAction(detailsButton);
     addBarButton(QStringLiteral("openOrdersButton"), QStringLiteral("Orders"), QStringLiteral("Open Orders"), QStringLiteral("OpenOrders"));
     column->addWidget(bar);
 

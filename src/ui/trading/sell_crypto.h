@@ -70,6 +70,8 @@ private:
     bool busy_ = false;
     int editCounter_ = 0;
     std::optional<BalanceObject> balanceInfo_;
+    // The position as the details screen edits it (tag, notes); made at its first opening.
+    std::shared_ptr<Order> detailsOrder_;
 
     QPushButton *market_ = nullptr;
     QPushButton *limitButton_ = nullptr;

@@ -1,0 +1,342 @@
+#include "ui/position/order_details.h"
+
+#include "core/debug_log.h"
+#include "state/main_state.h"
+#include "ui/nav/navigator.h"
+#include "ui/portfolio/asset_logo_and_amount.h"
+#include "ui/portfolio/portfolio_texts.h"
+#include "ui/position/buy_again_button.h"
+#include "ui/position/order_details_card.h"
+#include "ui/position/order_favorite_button_group.h"
+#include "ui/position/order_partial_sells.h"
+#include "ui/run_for.h"
+#include "ui/shell/actions/share_action.h"
+#include "ui/shell/actions/show_chart_action.h"
+#include "ui/shell/app_bar.h"
+#include "ui/shell/stub_page.h"
+#include "ui/theme/color_notifier.h"
+#include "ui/trading/sell_crypto.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using PortfolioTexts::pick;
+
+namespace {
+
+QString hex(const QColor &c)
+{
+    return c.name(QColor::HexArgb);
+}
+
+// The header band with the money result on a badge that overlaps its lower edge.
+class HeaderWithBadge : public QWidget
+{
+public:
+    HeaderWithBadge(AssetLogoAndAmount *band, QLabel *badge, QWidget *parent)
+        : QWidget(parent), band_(band), badge_(badge)
+    {
+        band_->setParent(this);
+        badge_->setParent(this);
+        setFixedHeight(AssetLogoAndAmount::kHeight + kBadgeHeight / 2 + 4);
+    }
+
+    static constexpr int kBadgeHeight = 56;
+
+    void place()
+    {
+        band_->setGeometry(0, 0, width(), AssetLogoAndAmount::kHeight);
+        const int w = std::min(width() - 32, badge_->sizeHint().width() + 48);
+        badge_->setGeometry((width() - w) / 2, AssetLogoAndAmount::kHeight - kBadgeHeight / 2, w, kBadgeHeight);
+        badge_->raise();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    AssetLogoAndAmount *band_;
+    QLabel *badge_;
+};
+
+// Sends the notes and writes them into the shared position once stored. It runs to its end after the
+// page has gone, so a save made on closing still updates the pusher's copy.
+QCoro::Task<void> storeNotes(std::shared_ptr<BackendAPI> backend, std::shared_ptr<Order> order, QString text)
+{
+    QCoro::Task<HttpResponse> request = backend->updateOrder(order->id, text);
+    co_await std::move(request);
+    order->notes = text;
+}
+
+} // namespace
+
+OrderDetails::OrderDetails(std::shared_ptr<MainState> mainState, std::shared_ptr<Order> order, ScreenServices services,
+                           QWidget *parent)
+    : QWidget(parent), state_(std::move(mainState)), order_(std::move(order)), services_(std::move(services))
+{
+    setObjectName(QStringLiteral("OrderDetails"));
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // A bar without a title whose back button hands the page result on (a pushed page's standard
+    // back button pops without one).
+    auto *bar = new AppBar(this);
+    auto *backButton = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), bar);
+    backButton->setObjectName(QStringLiteral("backButton"));
+    backButton->setFlat(true);
+    backButton->setCursor(Qt::PointingHandCursor);
+    connect(backButton, &QPushButton::clicked, this, &OrderDetails::back);
+    bar->addLeading(backButton);
+    column->addWidget(bar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("orderDetailsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    body_ = new QWidget(scroll);
+    body_->setObjectName(QStringLiteral("orderDetailsBody"));
+    // A click on the page outside the notes field takes the focus away from it.
+    body_->setFocusPolicy(Qt::ClickFocus);
+    auto *bodyColumn = new QVBoxLayout(body_);
+    bodyColumn->setContentsMargins(0, 0, 0, 24);
+    bodyColumn->setSpacing(12);
+
+    bar->addAction(new ShowChartAction(state_, *order_, services_.navigator, PriceType::ask, bar));
+    bar->addAction(new ShareAction(body_, nullptr, QString(), bar));
+
+    badge_ = new QLabel;
+    badge_->setObjectName(QStringLiteral("orderProfitBadge"));
+    badge_->setAlignment(Qt::AlignCenter);
+    badge_->setFont(themeFont(QStringLiteral("Manrope-Bold"), 32));
+    bodyColumn->addWidget(new HeaderWithBadge(new AssetLogoAndAmount(*order_, std::nullopt), badge_, body_));
+
+    auto *blockRow = new QHBoxLayout;
+    blockRow->setContentsMargins(16, 0, 16, 0);
+    auto *block = new QWidget(body_);
+    block->setMaximumWidth(1100);
+    blockRow->addWidget(block, 1);
+    bodyColumn->addLayout(blockRow);
+    auto *blockColumn = new QVBoxLayout(block);
+    blockColumn->setContentsMargins(0, 0, 0, 0);
+    blockColumn->setSpacing(12);
+
+    favorites_ = new OrderFavoriteButtonGroup(state_, order_, [this](const QString &result) { pendingResult_ = result; }, block);
+    blockColumn->addWidget(favorites_);
+    card_ = new OrderDetailsCard(order_, state_, block);
+    blockColumn->addWidget(card_);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(5);
+    buttons->addWidget(new BuyAgainButton(order_, state_, services_, block), 1);
+    sell_ = new SellButton(*order_, state_, services_, block);
+    sell_->setCursor(Qt::PointingHandCursor);
+    buttons->addWidget(sell_, 1);
+    remove_ = new QPushButton(block);
+    remove_->setObjectName(QStringLiteral("removeOrderButton"));
+    remove_->setCursor(Qt::PointingHandCursor);
+    connect(remove_, &QPushButton::clicked, this, &OrderDetails::askRemove);
+    buttons->addWidget(remove_, 1);
+    blockColumn->addLayout(buttons);
+
+    realizeLoss_ = new QPushButton(block);
+    realizeLoss_->setObjectName(QStringLiteral("realizeLossButton"));
+    realizeLoss_->setCursor(Qt::PointingHandCursor);
+    connect(realizeLoss_, &QPushButton::clicked, this, [this] {
+        if (!services_.navigator)
+            return;
+        // The realize-losses tool is its own screen; its page stands in until it is part of this build.
+        auto *page = new StubPage(QStringLiteral("RealizeLossesAndRebuy"), realizeLoss_->text(), state_, services_.navigator);
+        runFor(this, services_.navigator->push(page), [](const QVariant &) {});
+    });
+    blockColumn->addWidget(realizeLoss_, 0, Qt::AlignHCenter);
+
+    notesPanel_ = new QWidget(block);
+    notesPanel_->setObjectName(QStringLiteral("notesPanel"));
+    notesPanel_->setAttribute(Qt::WA_StyledBackground);
+    auto *notesColumn = new QVBoxLayout(notesPanel_);
+    notesColumn->setContentsMargins(12, 12, 12, 12);
+    notes_ = new QPlainTextEdit(notesPanel_);
+    notes_->setObjectName(QStringLiteral("notesField"));
+    notes_->setTabChangesFocus(true);
+    notes_->setPlaceholderText(pick(QStringLiteral("Notes"), QStringLiteral("Notizen")));
+    notes_->setPlainText(order_->notes);
+    const int lineHeight = QFontMetrics(notes_->font()).lineSpacing();
+    notes_->setMinimumHeight(5 * lineHeight + 16);
+    notes_->setMaximumHeight(10 * lineHeight + 16);
+    notesColumn->addWidget(notes_);
+    blockColumn->addWidget(notesPanel_);
+    // Connected after the text is filled in, so the text the position came with is not sent back.
+    connect(notes_, &QPlainTextEdit::textChanged, this, &OrderDetails::notesEdited);
+    connect(notes_, &QPlainTextEdit::cursorPositionChanged, this, &OrderDetails::notesEdited);
+
+    partialSells_ = new OrderPartialSells(order_, state_, services_, block);
+    blockColumn->addWidget(partialSells_);
+    bodyColumn->addStretch(1);
+
+    scroll->setWidget(body_);
+    column->addWidget(scroll, 1);
+
+    refresh();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &OrderDetails::refresh);
+    debugLog(QStringLiteral("Page shown: OrderDetails"));
+}
+
+OrderDetails::~OrderDetails()
+{
+    // Whatever way the page left the stack (a sale, a reset), the last words are not lost.
+    flushNotes();
+}
+
+void OrderDetails::flushNotes()
+{
+    // Leaving within the typing pause must not lose the last words.
+    if (!deleted_ && draft_.takeUnsaved())
+        saveNotes();
+}
+
+void OrderDetails::back()
+{
+    flushNotes();
+    if (services_.navigator)
+        services_.navigator->pop(PositionRules::pageResult(deleted_, pendingResult_));
+}
+
+void OrderDetails::notesEdited()
+{
+    const int pause = draft_.edited();
+    runFor(this, services_.wait(kNotesPause), [this, pause] {
+        if (draft_.pauseEnded(pause))
+            saveNotes();
+    });
+}
+
+void OrderDetails::saveNotes()
+{
+    if (!state_->backendAPI)
+        return;
+    debugLog(QStringLiteral("Updating notes"));
+    // A failed save is only logged: the position keeps its old notes and the next edit sends the whole
+    // text again.
+    runFor(QCoreApplication::instance(), storeNotes(state_->backendAPI, order_, notes_->toPlainText()), [] {});
+}
+
+void OrderDetails::askRemove()
+{
+    if (removeDialog_)
+        return;
+    const ColorNotifier &colors = ColorNotifier::shared();
+    const QColor text = dialogTextColor(colors.isDark());
+    auto *dialog = new AppDialog(this, true);
+    removeDialog_ = dialog;
+    dialog->setObjectName(QStringLiteral("removeOrderDialog"));
+    const QString title = pick(QStringLiteral("Remove this Order from Tavolin"), QStringLiteral("Diesen Datensatz von Tavolin entfernen"));
+    dialog->setWindowTitle(title);
+    dialog->setMinimumWidth(320);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->setSpacing(16);
+    auto *heading = new QLabel(title, dialog);
+    heading->setObjectName(DialogKeys::title);
+    heading->setWordWrap(true);
+    QFont font = heading->font();
+    font.setPixelSize(20);
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(hex(text)));
+    layout->addWidget(heading);
+    auto *error = new QLabel(dialog);
+    error->setObjectName(QStringLiteral("removeError"));
+    error->setWordWrap(true);
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.colorLoss())));
+    error->hide();
+    layout->addWidget(error);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *cancel = new QPushButton(pick(QStringLiteral("Cancel"), QStringLiteral("Zurück")), dialog);
+    cancel->setObjectName(DialogKeys::cancelButton);
+    auto *confirm = new QPushButton(pick(QStringLiteral("Remove"), QStringLiteral("Entfernen")), dialog);
+    confirm->setObjectName(QStringLiteral("removeConfirmButton"));
+    for (QPushButton *button : {cancel, confirm}) {
+        button->setFlat(true);
+        button->setAutoDefault(false);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 6px 14px; }").arg(hex(text)));
+        row->addWidget(button);
+    }
+    layout->addLayout(row);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, this, &OrderDetails::remove);
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    dialog->open();
+}
+
+void OrderDetails::remove()
+{
+    if (!state_->backendAPI || !removeDialog_)
+        return;
+    QPointer<AppDialog> dialog = removeDialog_;
+    if (auto *confirm = dialog->findChild<QPushButton *>(QStringLiteral("removeConfirmButton")))
+        confirm->setEnabled(false);
+    runFor(
+        this, state_->backendAPI->deleteOrder(*order_),
+        [this, dialog](const HttpResponse &) {
+            deleted_ = true;
+            // The position is gone: an unsaved note has nowhere to go.
+            draft_.discard();
+            if (dialog)
+                dialog->accept();
+            QWidget *window = this->window();
+            const QString message = PositionRules::deletedMessage(*order_);
+            back();
+            showTopSnackbarMessage(message, SnackBarType::success, window);
+        },
+        [dialog](const std::exception &e) {
+            debugLog(QStringLiteral("Removing the position failed: ") + QString::fromUtf8(e.what()));
+            // The question stays open so the user can try again or cancel, and says why nothing happened.
+            if (!dialog)
+                return;
+            if (auto *error = dialog->findChild<QLabel *>(QStringLiteral("removeError"))) {
+                error->setText(pick(QStringLiteral("The position could not be removed. Please try again."),
+                                    QStringLiteral("Der Datensatz konnte nicht entfernt werden. Bitte erneut versuchen.")));
+                error->show();
+            }
+            if (auto *confirm = dialog->findChild<QPushButton *>(QStringLiteral("removeConfirmButton")))
+                confirm->setEnabled(true);
+        });
+}
+
+void OrderDetails::refresh()
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    const QString symbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
+    badge_->setText(PositionRules::profitBadge(order_->pnlEuro, symbol));
+    badge_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 12px; padding: 0 16px; }")
+                              .arg(hex(colors.getPNLColor(order_->pnl)), hex(colors.background()),
+                                   hex(colors.getContainerBorder())));
+    if (auto *header = badge_->parentWidget())
+        static_cast<HeaderWithBadge *>(header)->place();
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colors.background());
+    setPalette(pal);
+    body_->setStyleSheet(QStringLiteral("QWidget#orderDetailsBody { background: %1; }").arg(hex(colors.background())));
+    sell_->setStyleSheet(colors.getSellButtonStyle());
+    remove_->setText(pick(QStringLiteral("Remove"), QStringLiteral("Entfernen")));
+    remove_->setStyleSheet(colors.getSellButtonStyle());
+    realizeLoss_->setText(pick(QStringLiteral("Realize Loss"), QStringLiteral("Verlust realisieren")));
+    realizeLoss_->setStyleSheet(colors.getSellButtonStyle());
+    notesPanel_->setStyleSheet(QStringLiteral("QWidget#notesPanel { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                                              "QPlainTextEdit { background: transparent; border: none; color: %3; }")
+                                   .arg(hex(colors.assetCardColor()), hex(colors.getContainerBorder()),
+                                        hex(colors.textColor())));
+}

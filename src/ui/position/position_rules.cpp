@@ -1,0 +1,119 @@
+#include "ui/position/position_rules.h"
+
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "ui/portfolio/portfolio_texts.h"
+#include "ui/theme/color_notifier.h"
+
+#include <QVariant>
+
+using PortfolioTexts::pick;
+
+namespace PositionRules {
+
+QString nextTag(const QString &current, const QString &pressed)
+{
+    return current == pressed ? QString() : pressed;
+}
+
+QList<DetailRow> detailRows(const Order &order, const QString &symbol, const ColorNotifier &colors)
+{
+    const QColor plain = colors.textColor();
+    const QColor euroColour = colors.getPNLEuroColor(order.pnlEuro);
+    const QString date = order.kaufdatum.isValid()
+                             ? order.kaufdatum.toString(ColorNotifier::dateFormat) + QLatin1Char(' ')
+                                   + order.kaufdatum.toString(ColorNotifier::timeFormat)
+                             : QString();
+    const QString colon = QStringLiteral(": ");
+    return {
+        {QStringLiteral("rowId"), QStringLiteral("ID") + colon, QString::number(order.id), plain, false},
+        {QStringLiteral("rowPurchaseDate"), pick(QStringLiteral("Purchase Date"), QStringLiteral("Kaufdatum")) + colon,
+         date, plain, false},
+        {QStringLiteral("rowUnitPriceBuy"),
+         pick(QStringLiteral("Unit Price/Buy Date"), QStringLiteral("Stückpreis Kaufdatum")) + colon,
+         colors.numberFormat4to10().format(order.stueckpreisZumKauf) + symbol, plain, true},
+        // The current unit price follows the ratio, the money rows below follow the money result.
+        {QStringLiteral("rowUnitPriceNow"),
+         pick(QStringLiteral("Current PricePerUnit"), QStringLiteral("Stückpreis Aktuell")) + colon,
+         colors.numberFormat4to10().format(order.stueckpreisAktuell) + symbol, colors.getPNLColor(order.pnl), false},
+        {QStringLiteral("rowTotalBuy"),
+         pick(QStringLiteral("Total Value/Buy Date"), QStringLiteral("Gesamtwert zum Kaufdatum")) + colon,
+         colors.numberFormat2().format(order.gesamtwertZumKaufdatum) + symbol, plain, true},
+        {QStringLiteral("rowTotalNow"), pick(QStringLiteral("Total value (now)"), QStringLiteral("Gesamtwert Aktuell")) + colon,
+         colors.numberFormat2().format(order.gesamtwertAktuell) + symbol, euroColour, false},
+        {QStringLiteral("rowPnl"), QStringLiteral("PNL ") + colon, colors.getPNLEuroString(order.pnlEuro) + symbol,
+         euroColour, true},
+        // The percentage deliberately takes the money result's colour: a loss of a cent reads red even
+        // when the percentage rounds to 0.00.
+        {QStringLiteral("rowPercent"), pick(QStringLiteral("Percent"), QStringLiteral("Prozent")) + QLatin1Char(':'),
+         colors.getPNLString(order.pnl) + QLatin1Char('%'), euroColour, false},
+    };
+}
+
+QString profitBadge(double pnlEuro, const QString &symbol)
+{
+    const QString figure = NumberFormat::format2().format(pnlEuro);
+    return (pnlEuro > 0 ? QStringLiteral("+") + figure : figure) + symbol;
+}
+
+QString deletedMessage(const Order &order)
+{
+    return NumberFormat::shortest(order.anzahl) + QLatin1Char(' ') + order.asset
+           + pick(QStringLiteral(" was successfully deleted"), QStringLiteral(" wurde erfolgreich gelöscht"));
+}
+
+QList<HistoryEntity> partialSells(const Json &answer)
+{
+    QList<HistoryEntity> sells;
+    if (!answer.is_object() || !answer.contains("content") || !answer.at("content").is_array())
+        return sells;
+    for (const Json &entry : answer.at("content")) {
+        try {
+            sells.append(HistoryEntity::fromJson(entry));
+        } catch (const std::exception &e) {
+            debugLog(QStringLiteral("Error with partial sell: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    return sells;
+}
+
+QString partialSellsTitle(qint64 orderId)
+{
+    return pick(QStringLiteral("Partial sells of Order"), QStringLiteral("Teilverkäufe von Order")) + QLatin1Char(' ')
+           + QString::number(orderId) + QLatin1Char(' ');
+}
+
+QVariant pageResult(bool deleted, const std::optional<QString> &pending)
+{
+    if (deleted)
+        return kDeleted;
+    return pending ? QVariant(*pending) : QVariant();
+}
+
+int NotesDraft::edited()
+{
+    unsaved_ = true;
+    return ++pause_;
+}
+
+bool NotesDraft::pauseEnded(int pause)
+{
+    if (pause != pause_ || !unsaved_)
+        return false;
+    unsaved_ = false;
+    return true;
+}
+
+bool NotesDraft::takeUnsaved()
+{
+    const bool was = unsaved_;
+    unsaved_ = false;
+    return was;
+}
+
+void NotesDraft::discard()
+{
+    unsaved_ = false;
+}
+
+} // namespace PositionRules
