@@ -65,6 +65,10 @@ CandleChartView::CandleChartView(QWidget *parent) : QChartView(parent)
     timeAxis_->setTickCount(5);
     chart->addAxis(timeAxis_, Qt::AlignBottom);
     series_->attachAxis(timeAxis_);
+    // A real span before the first candles: an axis that starts on a degenerate range is never laid
+    // out again when the candles set the real one, and its labels stay missing.
+    const QDateTime now = QDateTime::currentDateTime();
+    timeAxis_->setRange(now.addDays(-1), now);
 
     priceAxis_ = new QValueAxis;
     priceAxis_->setLabelFormat(ChartRules::priceAxisFormat());
