@@ -5,7 +5,7 @@
 // Kraken's private endpoints answer through the relay as the fake Kraken does; a key test (the
 // balance request) is also checked here against the fake's key pair and printed as
 // "RELAY kraken <path> signature valid|invalid", so the journey can tell a signed request from one
-// that merely arrived.
+// that merely arrived. Kraken's public candles and ticker are served on the same address.
 #include "api/exchanges/kraken_signer.h"
 #include "fakes/fake_backend.h"
 #include "fakes/fake_kraken.h"
@@ -106,6 +106,7 @@ int main(int argc, char **argv)
     FakeBackend backend;
     FakeKraken kraken;
     kraken.attachTo(backend);
+    kraken.attachPublicMarketTo(backend);
     backend.onRelay(QStringLiteral("kraken"), QStringLiteral("/0/private/Balance"), checkedBalance);
     attachFundingRelays(backend);
     QObject::connect(&backend.server(), &FakeHttpServer::requestReceived, &app, [](const RecordedRequest &request) {

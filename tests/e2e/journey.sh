@@ -364,6 +364,31 @@ position_details_tag_and_note() {
   echo "position tagged and annotated"
 }
 
+# ---- step: a ticker's chart shows the fake Kraken host's candles. From the Trade tab the first ticker
+# card opens the buy screen, whose "Chart" button (top right) opens the asset detail screen; two backs
+# and a rail click return to a rail page.
+chart_shows_candles() {
+  local from
+  # Through the Assets tab, so the Trade tab opens anew whichever rail page was selected before.
+  click_at 32 155
+  from="$(wc -l < "$work/app.log")"
+  click_at 32 "${TRADE_RAIL_Y:-113}"
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: Trade'" || fail "the Trade tab did not open for the chart"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Tickers loaded: '" || fail "no tickers to open a chart from"
+  click_at 271 423 1
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'EntryValue: TickerInfo'" || fail "the buy screen did not open from the ticker card"
+  click_at 1209 49 1
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qE 'Chart shows [1-9][0-9]* candles of [A-Z]+ at 60 min'" || fail "the chart showed no candles"
+  backend_got "^REQUEST GET /0/public/OHLC$" || fail "the candles were not asked of the Kraken host"
+  click_at 20 50
+  click_at 20 50
+  local back; back="$(wc -l < "$work/app.log")"
+  click_at 32 155
+  wait_for 5 bash -c "tail -n +$back '$work/app.log' | grep -qF 'Page shown: MeineAssets'" || fail "no rail page after leaving the chart"
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "chart shows the candles"
+}
+
 start_backend
 start_app
 sign_in
@@ -380,4 +405,5 @@ history_tab_exports
 portfolio_doughnut_and_packages
 deposit_address_and_withdraw
 position_details_tag_and_note
+chart_shows_candles
 echo "journey passed"

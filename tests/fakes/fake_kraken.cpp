@@ -93,6 +93,14 @@ void FakeKraken::attachTo(FakeBackend &backend)
     }
 }
 
+void FakeKraken::attachPublicMarketTo(FakeBackend &backend)
+{
+    backend.server().on("GET", QStringLiteral("/0/public/OHLC"),
+                        [this](const RecordedRequest &request) { return keyedByPair(request, ohlc); });
+    backend.server().on("GET", QStringLiteral("/0/public/Ticker"),
+                        [this](const RecordedRequest &request) { return keyedByPair(request, ticker); });
+}
+
 FakeResponse FakeKraken::answerPrivate(const Json &relayBody)
 {
     const QString path = text(relayBody.value("path", Json()));

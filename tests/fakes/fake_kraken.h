@@ -52,6 +52,9 @@ public:
 
     // Routes every private path of the relay for "kraken" on backend to this fake.
     void attachTo(FakeBackend &backend);
+    // Serves the public candles and ticker on backend's own address too, for a run in which every
+    // exchange host is the backend (the end-to-end journey).
+    void attachPublicMarketTo(FakeBackend &backend);
 
     // Kraken's refusal in its two shapes: {"error": [text]} without "result", and, as AddOrder and other
     // private calls answer it, {"error": [text], "result": {}}.

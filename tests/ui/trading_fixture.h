@@ -24,6 +24,10 @@ struct ScriptedMarket
     QStringList feePairs;
     std::optional<QList<OHLCData>> candles; // none: the request fails
     QList<QPair<QString, int>> ohlcRequests;
+    // Set: each candle request answers what `candles` held when it was sent, but only once the test
+    // releases the gate; it waits there with its interval in minutes as the duration, so a test can
+    // answer one interval's request before another's with releaseOnly.
+    std::shared_ptr<ManualDelay> candleGate;
 };
 
 class ScriptedConnector : public FakeConnector
@@ -53,10 +57,16 @@ public:
     }
     QCoro::Task<QList<OHLCData>> getOHLC(QString pair, int interval) override
     {
-        market_->ohlcRequests.append({pair, interval});
-        if (!market_->candles)
+        std::shared_ptr<ScriptedMarket> market = market_;
+        market->ohlcRequests.append({pair, interval});
+        const std::optional<QList<OHLCData>> answer = market->candles;
+        if (market->candleGate) {
+            QCoro::Task<void> gate = ManualDelay::source(market->candleGate)(std::chrono::milliseconds(interval));
+            co_await std::move(gate);
+        }
+        if (!answer)
             throw std::runtime_error("no candles");
-        co_return QList<OHLCData>(*market_->candles);
+        co_return QList<OHLCData>(*answer);
     }
 
 private:

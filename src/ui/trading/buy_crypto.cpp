@@ -13,9 +13,9 @@
 #include "ui/run_for.h"
 #include "ui/shell/actions/user_feedback_icon.h"
 #include "ui/shell/pushed_page_bar.h"
-#include "ui/shell/stub_page.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/anzahl_text_field.h"
+#include "ui/trading/crypto_detail.h"
 #include "ui/trading/decimal_text_input_formatter.h"
 #include "ui/trading/order_summary_card.h"
 #include "ui/trading/percentage_button_group.h"
@@ -89,11 +89,13 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
     chart->setObjectName(QStringLiteral("chartButton"));
     chart->setText(QStringLiteral("Chart"));
     connect(chart, &QToolButton::clicked, this, [this] {
-        // The asset's detail screen is built by later work; its page stands in until then.
-        if (services_.navigator)
-            runFor(this, services_.navigator->push(new StubPage(QStringLiteral("CryptoDetail"), QStringLiteral("Chart"),
-                                                                state_, services_.navigator)),
-                   [](const QVariant &) {});
+        if (!services_.navigator)
+            return;
+        CryptoDetail::Params params;
+        params.tickerInfo = ticker_;
+        params.mainState = state_;
+        params.priceType = PriceType::ask;
+        runFor(this, services_.navigator->push(new CryptoDetail(params, services_)), [](const QVariant &) {});
     });
     bar->addAction(chart);
     star_ = new QToolButton(bar);

@@ -15,6 +15,7 @@
 #include "ui/run_for.h"
 #include "ui/shell/pushed_page_bar.h"
 #include "ui/shell/stub_page.h"
+#include "ui/trading/crypto_detail.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/amount_entry.h"
 #include "ui/trading/anzahl_text_field.h"
@@ -73,7 +74,15 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
         button->setText(text);
         button->setToolTip(tip);
         connect(button, &QToolButton::clicked, this, [this, className, tip] {
-            // The chart, the position details and the open orders are built by later work.
+            if (className == QLatin1String("CryptoDetail")) {
+                CryptoDetail::Params params;
+                params.order = order_;
+                params.mainState = state_;
+                params.priceType = PriceType::bid;
+                openFromBar(new CryptoDetail(params, services_));
+                return;
+            }
+            // The position details and the open orders are built by later work.
             openFromBar(new StubPage(className, tip, state_, services_.navigator));
         });
         bar->addAction(button);

@@ -5,7 +5,8 @@
 #include "ui/nav/navigator.h"
 #include "ui/run_for.h"
 #include "ui/shell/actions/shell_icons.h"
-#include "ui/shell/stub_page.h"
+#include "ui/shell/screen_services.h"
+#include "ui/trading/crypto_detail.h"
 #include "ui/theme/color_notifier.h"
 
 ShowChartAction::ShowChartAction(std::shared_ptr<MainState> state, Order order, Navigator *navigator,
@@ -28,7 +29,14 @@ void ShowChartAction::openChart()
         return;
     debugLog(QStringLiteral("Show chart of ") + order_.asset + QStringLiteral(" marked at ")
              + order_.kaufdatum.toString(Qt::ISODate));
-    auto *page = new StubPage(QStringLiteral("CryptoDetail"), order_.asset, state_, navigator_);
+    CryptoDetail::Params params;
+    params.order = order_;
+    params.mainState = state_;
+    params.kaufdatum = order_.kaufdatum;
+    params.priceType = priceType_;
+    ScreenServices services;
+    services.navigator = navigator_;
+    auto *page = new CryptoDetail(params, services);
     runFor(this, navigator_->push(page), [](const QVariant &) {});
 }
 

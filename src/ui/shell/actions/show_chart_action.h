@@ -1,6 +1,5 @@
 #pragma once
-// Opens the chart and details of an open position's asset. The asset detail screen is built later;
-// until then a stub page of that name is pushed.
+// Opens the chart and details of an open position's asset, marked at the position's purchase.
 #include "model/order.h"
 #include "model/price_type.h"
 
