@@ -11,7 +11,7 @@
 #include "ui/run_for.h"
 #include "ui/shell/actions/share_action.h"
 #include "ui/shell/pushed_page_bar.h"
-#include "ui/shell/stub_page.h"
+#include "ui/position/order_details.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/buy_crypto.h"
 #include "ui/widgets/circular_progress_pulse.h"
@@ -251,8 +251,7 @@ void HistoryDetails::openPosition()
 {
     if (!services_.navigator)
         return;
-    // The position details are built by later work; their page stands in until then.
-    auto *page = new StubPage(QStringLiteral("OrderDetails"), initialOrder_.asset, state_, services_.navigator);
+    auto *page = new OrderDetails(state_, std::make_shared<Order>(initialOrder_), services_);
     runFor(this, services_.navigator->push(page), [](const QVariant &) {});
 }
 

@@ -1,18 +1,15 @@
 #include "ui/position/order_partial_sells.h"
 
-#include "core/number_format.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
 #include "ui/portfolio/portfolio_texts.h"
+#include "ui/history/history_card.h"
 #include "ui/position/position_rules.h"
 #include "ui/run_for.h"
-#include "ui/shell/stub_page.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/widgets/circular_coin_image.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -57,101 +54,7 @@ private:
     int angle_ = 0;
 };
 
-QString symbolOf(const std::shared_ptr<MainState> &state)
-{
-    return state->exchangeAPI() ? state->exchangeAPI()->getBaseCurrencySymbol() : QString();
-}
-
 } // namespace
-
-PartialSellCard::PartialSellCard(HistoryEntity entry, std::shared_ptr<MainState> mainState, ScreenServices services,
-                                 QWidget *parent)
-    : QFrame(parent), entry_(std::move(entry)), state_(std::move(mainState)), services_(std::move(services))
-{
-    setObjectName(QStringLiteral("partialSellCard"));
-    setCursor(Qt::PointingHandCursor);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto *top = new QWidget(this);
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(10, 8, 10, 8);
-    row->setSpacing(8);
-    row->addWidget(new CircularCoinImage(entry_.assetMetadata.logo, 20, 20, top));
-    auto *lines = new QVBoxLayout;
-    lines->setSpacing(0);
-    title_ = new QLabel(top);
-    title_->setObjectName(QStringLiteral("partialSellTitle"));
-    values_ = new QLabel(top);
-    values_->setObjectName(QStringLiteral("partialSellValues"));
-    values_->setWordWrap(true);
-    lines->addWidget(title_);
-    lines->addWidget(values_);
-    row->addLayout(lines, 1);
-    details_ = new QPushButton(QStringLiteral("Details"), top);
-    details_->setObjectName(QStringLiteral("partialSellDetails"));
-    connect(details_, &QPushButton::clicked, this, &PartialSellCard::open);
-    row->addWidget(details_);
-    column->addWidget(top);
-
-    band_ = new QWidget(this);
-    band_->setObjectName(QStringLiteral("partialSellBand"));
-    band_->setAttribute(Qt::WA_StyledBackground);
-    auto *bandRow = new QHBoxLayout(band_);
-    bandRow->setContentsMargins(8, 3, 8, 3);
-    date_ = new QLabel(band_);
-    money_ = new QLabel(band_);
-    money_->setObjectName(QStringLiteral("partialSellMoney"));
-    percent_ = new QLabel(band_);
-    percent_->setObjectName(QStringLiteral("partialSellPercent"));
-    for (QLabel *label : {date_, money_, percent_}) {
-        label->setAlignment(Qt::AlignCenter);
-        bandRow->addWidget(label, 1);
-    }
-    column->addWidget(band_);
-    refresh();
-    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &PartialSellCard::refresh);
-}
-
-void PartialSellCard::refresh()
-{
-    const ColorNotifier &colors = ColorNotifier::shared();
-    const QString symbol = symbolOf(state_);
-    const QString name = entry_.tradingPair.wsname.value_or(entry_.asset);
-    title_->setText(NumberFormat::plainFormat().format(entry_.anzahlVerkauft) + QLatin1Char(' ') + name);
-    values_->setText(symbol + QLatin1Char(' ') + colors.numberFormat2().format(entry_.gesamtwertZumVerkauf) + QStringLiteral(" (")
-                     + pick(QStringLiteral("previous"), QStringLiteral("vorher")) + QStringLiteral(": ") + symbol
-                     + colors.numberFormat2().format(entry_.gesamtwertZumKauf) + QLatin1Char(')'));
-    date_->setText(colors.formatDate(entry_.verkaufsdatum));
-    money_->setText(colors.formatCurrency(entry_.pnleuro) + symbol);
-    percent_->setText(colors.getPNLString(entry_.pnl) + QLatin1Char('%'));
-    details_->setStyleSheet(colors.getSellButtonStyle());
-    setStyleSheet(QStringLiteral("PartialSellCard { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                                 "QLabel { background: transparent; color: %3; }")
-                      .arg(hex(colors.assetCardColor()), hex(colors.getContainerBorder()), hex(colors.textColor())));
-    title_->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    band_->setStyleSheet(QStringLiteral("QWidget#partialSellBand { background: %1; border-bottom-left-radius: 8px; "
-                                        "border-bottom-right-radius: 8px; } QLabel { color: white; font-size: 12px; }")
-                             .arg(hex(colors.getPNLColor(entry_.pnl))));
-}
-
-void PartialSellCard::open()
-{
-    if (!services_.navigator)
-        return;
-    // The closed-trade details are their own screen; until it is part of this build its page stands in.
-    auto *page = new StubPage(QStringLiteral("HistoryDetails"), pick(QStringLiteral("Trade details"), QStringLiteral("Tradedetails")),
-                              state_, services_.navigator);
-    runFor(this, services_.navigator->push(page), [](const QVariant &) {});
-}
-
-void PartialSellCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        open();
-    QFrame::mouseReleaseEvent(event);
-}
 
 OrderPartialSells::OrderPartialSells(std::shared_ptr<Order> order, std::shared_ptr<MainState> mainState,
                                      ScreenServices services, QWidget *parent)
@@ -191,9 +94,9 @@ OrderPartialSells::OrderPartialSells(std::shared_ptr<Order> order, std::shared_p
         });
 }
 
-QList<PartialSellCard *> OrderPartialSells::cards() const
+QList<HistoryCard *> OrderPartialSells::cards() const
 {
-    return findChildren<PartialSellCard *>();
+    return findChildren<HistoryCard *>();
 }
 
 void OrderPartialSells::show(const QList<HistoryEntity> &sells)
@@ -208,7 +111,7 @@ void OrderPartialSells::show(const QList<HistoryEntity> &sells)
     }
     message_->show();
     for (const HistoryEntity &sale : sells)
-        list_->addWidget(new PartialSellCard(sale, state_, services_, this));
+        list_->addWidget(new HistoryCard(state_, services_, sale, this));
 }
 
 void OrderPartialSells::applyColours()
