@@ -74,6 +74,7 @@ AddAsset::AddAsset(std::shared_ptr<MainState> mainState, ScreenServices services
     : QWidget(parent), state_(std::move(mainState)), services_(std::move(services))
 {
     setObjectName(QStringLiteral("AddAsset"));
+    debugLog(QStringLiteral("Page shown: AddAsset"));
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

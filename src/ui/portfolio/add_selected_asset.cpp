@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -48,6 +50,19 @@ QString hex(const QColor &c)
     return c.name(QColor::HexArgb);
 }
 
+// The field's clear mark, drawn rather than shipped as an image.
+QIcon clearIcon(const QColor &colour)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(9, 9), QPointF(23, 23));
+    painter.drawLine(QPointF(23, 9), QPointF(9, 23));
+    return QIcon(pixmap);
+}
+
 QString notAddableText()
 {
     return pick(QStringLiteral("This asset cannot be added."), QStringLiteral("Dieses Asset kann nicht hinzugefügt werden"));
@@ -61,6 +76,7 @@ AddSelectedAsset::AddSelectedAsset(std::shared_ptr<MainState> mainState, QString
       services_(std::move(services)), purchaseDate_(QDateTime::currentDateTime())
 {
     setObjectName(QStringLiteral("AddSelectedAsset"));
+    debugLog(QStringLiteral("Page shown: AddSelectedAsset"));
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -112,9 +128,9 @@ AddSelectedAsset::AddSelectedAsset(std::shared_ptr<MainState> mainState, QString
     price_->setMinimumHeight(40);
     price_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     new DecimalInputFilter(price_, DecimalTextInputFormatter(kPriceDecimals));
-    QAction *clear = price_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    QAction *clear = price_->addAction(clearIcon(ColorNotifier::shared().textColorGrey()), QLineEdit::LeadingPosition);
     clear->setObjectName(QStringLiteral("clearUnitPrice"));
-    clear->setText(QStringLiteral("✕"));
+    clear->setToolTip(QStringLiteral("Clear"));
     clear->setVisible(false);
     connect(clear, &QAction::triggered, price_, &QLineEdit::clear);
     // Enter in the price field adds, as the button does.
