@@ -12,6 +12,7 @@
 #include "ui/portfolio/exchange_order_history.h"
 #include "ui/portfolio/trade_picker.h"
 #include "ui/portfolio/verify_balance_warning_widget.h"
+#include "ui/trading/sell_crypto.h"
 #include "ui/widgets/app_skeletonizer.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -415,4 +416,16 @@ TEST_F(AddAssetScreenTest, UnfundedWarningShowsWhatTheExchangeLacks)
     state->userOverview.accountBalanceMap = {{"XXBT", 0.5}};
     warning->update();
     EXPECT_FALSE(warning->isVisibleTo(&host));
+}
+
+TEST_F(AddAssetScreenTest, TheSellScreenWarnsAtItsFootWhenTheExchangeHoldsLess)
+{
+    Json ticker = FakeBackend::tickerRecord(1, QStringLiteral("XXBT"), QStringLiteral("Bitcoin"), 100.0);
+    const Order order = Order::fromJson(FakeBackend::positionRecord(7, ticker, 0.5, 80.0));
+    state->userOverview.accountBalanceMap = {{"XXBT", 0.2}};
+    SellCrypto page(state, order, services());
+    auto *warning = page.findChild<VerifyBalanceWarningWidget *>();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isVisibleTo(&page));
+    EXPECT_EQ(warning->textLabel()->text(), QStringLiteral("Unfunded by 0.3 XXBT"));
 }
