@@ -35,6 +35,13 @@ QString isoLocal(const QDateTime &dateTime)
     return dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
+// A purchase time taken from an exchange trade is UTC and has to say so, or the service would read it
+// as local wall-clock time; a day picked by the user stays local time without a zone.
+QString isoPurchaseTime(const QDateTime &dateTime)
+{
+    return dateTime.timeSpec() == Qt::UTC ? isoLocal(dateTime) + QLatin1Char('Z') : isoLocal(dateTime);
+}
+
 // The "content" list of a page answer; a missing or non-list one fails.
 const Json &contentOf(const Json &page)
 {
@@ -538,7 +545,7 @@ QCoro::Task<HttpResponse> BackendAPI::addAsset(QString asset, QString tradingPai
 {
     const auto self = shared_from_this();
     const Json body{
-        {"kaufdatum", isoLocal(buyDate).toStdString()},
+        {"kaufdatum", isoPurchaseTime(buyDate).toStdString()},
         {"asset", asset.toStdString()},
         {"tradingPairName", tradingPairName.toStdString()},
         {"anzahl", amount},

@@ -98,6 +98,23 @@ void printPositionEdit(const RecordedRequest &request)
     std::fflush(stdout);
 }
 
+// The body of a position creation, on one line, so the journey can check what was sent.
+void printCreation(const RecordedRequest &request)
+{
+    if (request.method != "POST" || request.path != QLatin1String("/api/kraken-order"))
+        return;
+    QByteArray body = request.body;
+    body.replace('\n', ' ');
+    std::printf("BODY POST /api/kraken-order %s\n", body.constData());
+}
+
+// A Kraken ticker the search finds under the exchange's own asset name, for adding a held XXBT.
+void addKrakenNamedTicker(FakeBackend &backend)
+{
+    backend.searchOnlyTickers[QStringLiteral("Kraken")] =
+        Json::array({FakeBackend::tickerRecord(90, QStringLiteral("XXBT"), QStringLiteral("Bitcoin"), 42000.5)});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,8 +126,11 @@ int main(int argc, char **argv)
     kraken.attachPublicMarketTo(backend);
     backend.onRelay(QStringLiteral("kraken"), QStringLiteral("/0/private/Balance"), checkedBalance);
     attachFundingRelays(backend);
+    addKrakenNamedTicker(backend);
+    kraken.tradesHistoryPageSize = 50; // as Kraken pages its trade history
     QObject::connect(&backend.server(), &FakeHttpServer::requestReceived, &app, [](const RecordedRequest &request) {
         std::printf("REQUEST %s %s\n", request.method.constData(), qPrintable(request.path));
+        printCreation(request);
         std::fflush(stdout);
         printPositionEdit(request);
     });

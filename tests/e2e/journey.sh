@@ -389,6 +389,49 @@ chart_shows_candles() {
   echo "chart shows the candles"
 }
 
+# ---- step: add a held asset. The fake Kraken holds 0.01234 XXBT that no position tracks: the Assets
+# tab's add entry lists it, its row opens the form (the price field has the focus once the pair is
+# found), Enter adds it, and both pages close with "added".
+add_held_asset() {
+  local from; from="$(wc -l < "$work/app.log")"
+  local creations; creations="$(grep -c '^BODY POST /api/kraken-order' "$work/server.log")"
+  # The balances come from Kraken: the profile signed in now needs the key pair (Profile, "Manage API keys";
+  # the key field has the focus, Enter moves to the secret and Enter saves).
+  click_at 32 276
+  click_at 665 431
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: ManageAPIKeys'" || fail "API-key management did not open from the Profile tab"
+  sleep 0.5
+  xdotool type --delay 10 "fake-kraken-key-7Q2m"
+  xdotool key Return
+  xdotool type --delay 5 "kQH5HW/8p1uGOVjbgWA7FunAmGO8lsSUXNsu3eow76sz84Q18fWxnyRzBHCd3pd5nE9qa99HAZtuZuj6F1huXg=="
+  xdotool key Return
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Key pair stored for Kraken'" || fail "the key pair was not stored"
+  click_at 20 50
+  click_at 32 155
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: MeineAssets'" || fail "the Assets tab did not open"
+  click_at 672 339
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: AddAsset'" || fail "the add entry did not open the held assets"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'SnapshotSeries: ['" || fail "the tracked amounts were not loaded"
+  backend_got "^REQUEST GET /api/kraken-order/account$" || fail "the tracked amounts were not asked for"
+  click_at 640 186
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: AddSelectedAsset'" || fail "the XXBT row did not open the form"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'FoundTickerInfo: '" || fail "the trading pair of XXBT was not found"
+  sleep 0.3
+  local lists; lists="$(grep -c '^REQUEST GET /api/kraken-order$' "$work/server.log")"
+  xdotool type --delay 10 "30010"
+  xdotool key Return
+  wait_for 10 bash -c "[ \$(grep -c '^BODY POST /api/kraken-order' '$work/server.log') -gt $creations ]" || fail "no creation request reached the backend"
+  local body; body="$(grep '^BODY POST /api/kraken-order' "$work/server.log" | tail -n 1)"
+  for part in '"asset":"XXBT"' '"tradingPairName":"XXBTEUR"' '"anzahl":0.01234' '"stueckpreisZumKauf":30010.0' '"stueckpreisAktuell":30010.0'; do
+    grep -qF -- "$part" <<< "$body" || fail "the creation request lacks $part: $body"
+  done
+  grep -qE '"kaufdatum":"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]{12}"' <<< "$body" || fail "the purchase date is not local ISO time: $body"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'ResponseValue: added'" || fail "the form did not close with added"
+  wait_for 10 bash -c "[ \$(grep -c '^REQUEST GET /api/kraken-order$' '$work/server.log') -gt $lists ]" || fail "the Assets tab did not reload after the asset was added"
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "held asset added"
+}
+
 start_backend
 start_app
 sign_in
@@ -406,4 +449,5 @@ portfolio_doughnut_and_packages
 deposit_address_and_withdraw
 position_details_tag_and_note
 chart_shows_candles
+add_held_asset
 echo "journey passed"

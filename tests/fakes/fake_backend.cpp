@@ -618,6 +618,10 @@ FakeResponse FakeBackend::handle(const RecordedRequest &request)
             if (containsText(t, "altname", query) || containsText(t.at("cmcAssetMetadata"), "name", query))
                 list.push_back(t);
         }
+        for (const auto &t : searchOnlyTickers.value(item(request, QStringLiteral("exchangeName")), Json::array())) {
+            if (containsText(t, "altname", query))
+                list.push_back(t);
+        }
         return FakeResponse::json(firstN(list, sizeOf(request, 20)));
     }
     if (path == QLatin1String("/api/ticker/favorite")) {

@@ -72,6 +72,9 @@ public:
     QMap<QString, Json> accountInfo;     // exchange name -> array of portfolio totals
     Json openOrders = Json::array();     // [{"orderId": ...}]
     QMap<QString, Json> tickers;         // exchange name -> array of ticker records
+    // exchange name -> tickers only the search finds (not listed, not favourites), e.g. one named as
+    // the exchange names its asset ("XXBT").
+    QMap<QString, Json> searchOnlyTickers;
     QSet<qint64> favoriteIds;
     Json packages = Json::array();
     Json marketData = Json::object();

@@ -125,7 +125,33 @@ FakeResponse FakeKraken::answerPrivate(const Json &relayBody)
     const auto answer = privateAnswers.constFind(path);
     if (answer == privateAnswers.constEnd())
         return FakeResponse::json(refusal(QStringLiteral("EGeneral:Unknown method")));
+    if (path == QLatin1String("/0/private/TradesHistory") && tradesHistoryPageSize > 0)
+        return FakeResponse::json(tradesHistoryPage(*answer, data));
     return FakeResponse::json(*answer);
+}
+
+Json FakeKraken::tradesHistoryPage(const Json &answer, const QString &data) const
+{
+    const Json *trades = nullptr;
+    if (answer.contains("result") && answer["result"].contains("trades"))
+        trades = &answer["result"]["trades"];
+    if (!trades || !trades->is_object())
+        return answer;
+    int offset = 0;
+    for (const QString &field : data.split(QLatin1Char('&'))) {
+        if (field.startsWith(QLatin1String("ofs=")))
+            offset = field.mid(4).toInt();
+    }
+    Json page = Json::object();
+    int index = 0;
+    for (const auto &entry : trades->items()) {
+        if (index >= offset && index < offset + tradesHistoryPageSize)
+            page[entry.key()] = entry.value();
+        ++index;
+    }
+    Json paged = answer;
+    paged["result"]["trades"] = page;
+    return paged;
 }
 
 Json FakeKraken::refusal(const QString &error)

@@ -49,6 +49,9 @@ public:
     QHash<QString, QString> secrets;
     // When false, signatures and nonces are not checked.
     bool checkSignatures = true;
+    // Above 0: TradesHistory pages as Kraken does, answering this many trades from the relayed "ofs"
+    // on (Kraken's page is 50); 0 answers the whole stored list whatever the offset.
+    int tradesHistoryPageSize = 0;
 
     // Routes every private path of the relay for "kraken" on backend to this fake.
     void attachTo(FakeBackend &backend);
@@ -83,6 +86,7 @@ public:
 
 private:
     FakeResponse answerPrivate(const Json &relayBody);
+    Json tradesHistoryPage(const Json &answer, const QString &data) const;
     FakeResponse keyedByPair(const RecordedRequest &request, const Json &answer) const;
 
     std::unique_ptr<FakeHttpServer> server_;

@@ -1,5 +1,7 @@
 #include "ui/portfolio/meine_assets.h"
 
+#include "ui/portfolio/add_asset.h"
+
 #include "core/debug_log.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
@@ -472,9 +474,7 @@ void MeineAssets::openAddAsset()
 {
     if (!services_.navigator)
         return;
-    // Adding a held asset is built by later work; its page stands in until then.
-    auto *page = new StubPage(QStringLiteral("AddAsset"), pick(QStringLiteral("Add asset"), QStringLiteral("Asset hinzufügen")),
-                              state_, services_.navigator);
+    auto *page = new AddAsset(state_, services_);
     runFor(this, services_.navigator->push(page), [this](const QVariant &result) {
         if (result.toString() == QLatin1String("added"))
             loadDataForWidget();

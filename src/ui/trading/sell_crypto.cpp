@@ -10,6 +10,7 @@
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
 #include "ui/portfolio/asset_live_pricing_crypto_stats.h"
+#include "ui/portfolio/verify_balance_warning_widget.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/position/order_details.h"
 #include "ui/run_for.h"
@@ -170,6 +171,8 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
     values.orderMode = OrderMode::sell;
     summary_ = new OrderSummaryCard(state_, values, content);
     col->addWidget(summary_);
+    balanceWarning_ = new VerifyBalanceWarningWidget(order_, state_, content);
+    col->addWidget(balanceWarning_);
     col->addStretch(1);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
@@ -364,6 +367,7 @@ void SellCrypto::redraw()
     values.price = price_;
     values.orderMode = OrderMode::sell;
     summary_->update(values);
+    balanceWarning_->update();
     slider_->update(pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")) + QStringLiteral(" @ ") + orderType_,
                     submitDisabled_, infoText());
 }

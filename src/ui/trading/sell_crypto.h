@@ -23,6 +23,7 @@ class PriceChangeEvent;
 class QLabel;
 class QLineEdit;
 class SubmitSliderButton;
+class VerifyBalanceWarningWidget;
 
 class SellCrypto : public QWidget
 {
@@ -81,6 +82,7 @@ private:
     PercentageButtonGroup *percentages_ = nullptr;
     OrderSummaryCard *summary_ = nullptr;
     SubmitSliderButton *slider_ = nullptr;
+    VerifyBalanceWarningWidget *balanceWarning_ = nullptr;
 };
 
 // "Sell" on the position details screen: opens the sell screen and passes "sold" on to the screen

@@ -1,0 +1,157 @@
+#include "ui/portfolio/add_asset_rules.h"
+
+#include "core/number_format.h"
+#include "core/pnl_format.h"
+#include "ui/portfolio/portfolio_texts.h"
+
+#include <cmath>
+
+using PortfolioTexts::pick;
+
+namespace AddAssetRules {
+
+RowStatus status(double difference)
+{
+    if (difference < 0)
+        return RowStatus::unbacked;
+    // Held minus tracked carries the binary error of both amounts (1.00001 - 1.0 is a hair above 1e-5);
+    // exchanges give amounts to at most 10 decimals, so the difference is compared at that precision.
+    // NaN compares false everywhere: it counts as untracked, so the row is never silently hidden.
+    const double atExchangePrecision = std::round(difference * 1e10) / 1e10;
+    if (!(atExchangePrecision <= kTolerance))
+        return RowStatus::untracked;
+    return RowStatus::inSync;
+}
+
+QString getStatus(double difference)
+{
+    switch (status(difference)) {
+    case RowStatus::unbacked:
+        return QStringLiteral("(Unbacked)");
+    case RowStatus::untracked:
+        return QStringLiteral("(Diff: ") + PnlFormat::formatCurrency(difference) + QLatin1Char(')');
+    case RowStatus::inSync:
+        break;
+    }
+    return QStringLiteral("(In Sync)");
+}
+
+QRgb colourOf(RowStatus status)
+{
+    switch (status) {
+    case RowStatus::unbacked:
+        return 0xFFFF3B30;
+    case RowStatus::untracked:
+        return 0xFF999999;
+    case RowStatus::inSync:
+        break;
+    }
+    return 0xFF34C759;
+}
+
+AmountMap getEmptyBalanceMap()
+{
+    AmountMap map;
+    for (int i = 0; i < kPlaceholderEntries; ++i)
+        map.append({QString::number(i), 10.0});
+    return map;
+}
+
+AssetBalanceMap getEmptyDonutSeries()
+{
+    AssetBalanceMap map;
+    for (int i = 0; i < kPlaceholderEntries; ++i) {
+        AssetBalance balance;
+        balance.anzahl = 10.0;
+        balance.eurValue = 10;
+        balance.logo = QString();
+        balance.colorHex = QString();
+        balance.averageBuyPrice = 0.0;
+        balance.stueckpreisAktuell = 0.0;
+        map.append({QString::number(i), balance});
+    }
+    return map;
+}
+
+double trackedAmount(const AssetBalanceMap &tracked, const QString &asset)
+{
+    for (const auto &[name, balance] : tracked) {
+        if (name == asset)
+            return balance.anzahl.value_or(0.0);
+    }
+    return 0.0;
+}
+
+QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const QString &baseCurrency, bool trackedLoaded)
+{
+    QList<Row> result;
+    for (const auto &[asset, held] : balances) {
+        if (asset == baseCurrency)
+            continue;
+        Row row;
+        row.asset = asset;
+        row.held = held;
+        row.tracked = trackedAmount(tracked, asset);
+        row.difference = held - row.tracked;
+        row.status = status(row.difference);
+        if (trackedLoaded && (held == 0.0 || row.status == RowStatus::inSync))
+            continue;
+        row.text = PnlFormat::formatCurrency(held) + QLatin1Char(' ') + asset + QLatin1Char(' ') + getStatus(row.difference);
+        row.colour = colourOf(row.status);
+        result.append(row);
+    }
+    return result;
+}
+
+std::optional<double> unitPrice(const QString &priceText)
+{
+    bool ok = false;
+    const double value = priceText.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+bool canAdd(const QString &priceText, bool busy, bool pairFound)
+{
+    return !busy && pairFound && unitPrice(priceText).has_value();
+}
+
+std::optional<OHLCData> candleFor(const QList<OHLCData> &candles, const QDateTime &purchaseDate)
+{
+    const QDateTime from = purchaseDate.addDays(-1);
+    const QDateTime to = purchaseDate.addDays(1);
+    for (const OHLCData &candle : candles) {
+        if (candle.x > from && candle.x < to)
+            return candle;
+    }
+    return std::nullopt;
+}
+
+QDateTime startOfPickedDay(const QDate &date)
+{
+    return date.startOfDay(Qt::LocalTime);
+}
+
+QDateTime purchaseDateOf(const ClosedTrade &trade, const QDateTime &fallback)
+{
+    if (!trade.dateTime)
+        return fallback;
+    return trade.dateTime->toUTC();
+}
+
+QString title(double amount, const QString &asset)
+{
+    return pick(QStringLiteral("Add"), QStringLiteral("Hinzufügen")) + QLatin1Char(' ') + NumberFormat::shortest(amount)
+           + QLatin1Char(' ') + asset;
+}
+
+std::optional<QString> unfundedText(double held, double needed, const QString &base)
+{
+    if (!(held < needed))
+        return std::nullopt;
+    return pick(QStringLiteral("Unfunded by"), QStringLiteral("Fehlende Assets")) + QLatin1Char(' ')
+           + NumberFormat::shortest(needed - held) + QLatin1Char(' ') + base;
+}
+
+} // namespace AddAssetRules

@@ -1,0 +1,70 @@
+#include "ui/portfolio/exchange_order_history.h"
+
+#include "state/main_state.h"
+#include "ui/portfolio/closed_trade_card.h"
+#include "ui/portfolio/trade_picker.h"
+#include "ui/widgets/app_skeletonizer.h"
+#include "ui/widgets/not_implemented_widget.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+ExchangeOrderHistory::ExchangeOrderHistory(std::shared_ptr<MainState> mainState, QString pairPrefix,
+                                           std::function<void(const ClosedTrade &)> onTap, Delay delay, QWidget *parent)
+    : QWidget(parent), state_(std::move(mainState)), onTap_(std::move(onTap))
+{
+    setObjectName(QStringLiteral("exchangeOrderHistory"));
+    std::shared_ptr<MainState> state = state_;
+    picker_ = new TradePicker([state] { return state->exchangeAPI(); }, std::move(pairPrefix), std::move(delay), this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    heading_ = new QLabel(QStringLiteral("Trade History:"), this);
+    heading_->setObjectName(QStringLiteral("tradeHistoryHeading"));
+    // The same slate grey in both themes.
+    heading_->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 20px;"));
+    column->addWidget(heading_);
+
+    auto *placeholders = new QWidget;
+    auto *placeholderColumn = new QVBoxLayout(placeholders);
+    placeholderColumn->setContentsMargins(0, 0, 0, 0);
+    placeholderColumn->setSpacing(8);
+    for (int i = 0; i < kPlaceholderCards; ++i)
+        placeholderColumn->addWidget(new ClosedTradeCard(ClosedTrade{}, {}, placeholders));
+    placeholder_ = new AppSkeletonizer(placeholders, true, this);
+    placeholder_->setObjectName(QStringLiteral("tradeHistoryPlaceholder"));
+    column->addWidget(placeholder_);
+
+    list_ = new QWidget(this);
+    list_->setObjectName(QStringLiteral("tradeHistoryList"));
+    listLayout_ = new QVBoxLayout(list_);
+    listLayout_->setContentsMargins(0, 0, 0, 0);
+    listLayout_->setSpacing(8);
+    column->addWidget(list_);
+
+    picker_->onChanged = [this] { rebuild(); };
+    rebuild();
+    picker_->start();
+}
+
+void ExchangeOrderHistory::rebuild()
+{
+    if (picker_->notImplemented()) {
+        if (!notImplemented_) {
+            heading_->hide();
+            placeholder_->hide();
+            list_->hide();
+            notImplemented_ = new NotImplementedWidget(state_, nullptr, this);
+            layout()->addWidget(notImplemented_);
+        }
+        return;
+    }
+    const QList<ClosedTrade> &trades = picker_->trades();
+    placeholder_->setVisible(trades.isEmpty());
+    list_->setVisible(!trades.isEmpty());
+    // Trades are only ever appended: add cards for the new ones.
+    for (; shownTrades_ < trades.size(); ++shownTrades_)
+        listLayout_->addWidget(new ClosedTradeCard(trades.at(shownTrades_), onTap_, list_));
+}
+

@@ -1,0 +1,42 @@
+#include "ui/portfolio/verify_balance_warning_widget.h"
+
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "state/main_state.h"
+#include "ui/portfolio/add_asset_rules.h"
+#include "ui/widgets/warning_widget.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+VerifyBalanceWarningWidget::VerifyBalanceWarningWidget(Order order, std::shared_ptr<MainState> mainState, QWidget *parent)
+    : QWidget(parent), order_(std::move(order)), state_(std::move(mainState)), text_(new QLabel)
+{
+    setObjectName(QStringLiteral("verifyBalanceWarning"));
+    text_->setObjectName(QStringLiteral("verifyBalanceWarningText"));
+    text_->setWordWrap(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new WarningWidget(text_, this));
+    update();
+}
+
+void VerifyBalanceWarningWidget::update()
+{
+    const QString base = order_.tickerInfo.tradingPair.base.value_or(QString());
+    const double held = AmountMaps::valueOf(state_->userOverview.accountBalanceMap, base);
+    const double needed = order_.anzahl;
+    debugLog(QStringLiteral("AvailableOnExchange: ") + NumberFormat::shortest(held) + QStringLiteral(" | AmountInOrder: ")
+             + NumberFormat::shortest(needed));
+    const std::optional<QString> text = AddAssetRules::unfundedText(held, needed, base);
+    if (text) {
+        debugLog(QStringLiteral("Order is unfunded - There are less on the exchange than in the order - Missing: ")
+                 + NumberFormat::shortest(needed - held) + QLatin1Char(' ') + base);
+        text_->setText(*text);
+    }
+    // A widget without a parent would open as a window of its own when shown.
+    if (!text)
+        hide();
+    else if (parentWidget())
+        show();
+}
