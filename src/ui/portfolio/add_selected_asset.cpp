@@ -13,7 +13,7 @@
 #include "ui/run_for.h"
 #include "ui/shell/capped_width.h"
 #include "ui/shell/pushed_page_bar.h"
-#include "ui/shell/stub_page.h"
+#include "ui/trading/crypto_detail.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/decimal_text_input_formatter.h"
 #include "ui/widgets/no_connection_widget.h"
@@ -89,10 +89,11 @@ AddSelectedAsset::AddSelectedAsset(std::shared_ptr<MainState> mainState, QString
     connect(chart, &QToolButton::clicked, this, [this] {
         if (!services_.navigator)
             return;
-        // The asset detail screen is built by later work; its page stands in until then.
-        runFor(this, services_.navigator->push(new StubPage(QStringLiteral("CryptoDetail"), QStringLiteral("Chart"), state_,
-                                                            services_.navigator)),
-               [](const QVariant &) {});
+        CryptoDetail::Params params;
+        params.tickerInfo = foundTicker_;
+        params.mainState = state_;
+        params.priceType = PriceType::ask;
+        runFor(this, services_.navigator->push(new CryptoDetail(params, services_)), [](const QVariant &) {});
     });
     bar->addAction(chart);
     column->addWidget(bar);
