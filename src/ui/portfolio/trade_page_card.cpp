@@ -3,6 +3,8 @@
 #include "core/velmora_size.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
+#include "ui/orders/open_orders.h"
+#include "ui/orders/trade_history.h"
 #include "ui/portfolio/available_balance_widget.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/run_for.h"
@@ -58,9 +60,14 @@ void TradePageCard::open(const QString &className, const QString &title)
 {
     if (!services_.navigator)
         return;
-    // These screens are built by later work; their pages stand in until then.
-    runFor(this, services_.navigator->push(new StubPage(className, title, state_, services_.navigator)),
-           [](const QVariant &) {});
+    QWidget *page = nullptr;
+    if (className == QLatin1String("OpenOrders"))
+        page = new OpenOrders(OpenOrders::Params{QString(), std::nullopt, std::nullopt, state_}, services_);
+    else if (className == QLatin1String("TradeHistory"))
+        page = new TradeHistory(state_, services_);
+    else // built by later work; its page stands in until then
+        page = new StubPage(className, title, state_, services_.navigator);
+    runFor(this, services_.navigator->push(page), [](const QVariant &) {});
 }
 
 void TradePageCard::applyColours()
