@@ -124,6 +124,7 @@ void OpenKrakenOrderCard::cancelOrder()
 
 void OpenKrakenOrderCard::cancelled(const Json &reply)
 {
+    debugLog(QStringLiteral("Order cancelled successfully: ") + params_.order.orderId.value_or(QString()));
     runFor(qApp, OpenOrdersRules::withPrefs(params_.prefs, [](AppPrefs &prefs) { prefs.decreaseTrades(); }), [] {});
     // This card goes with its page when the page closes: take what is still needed first.
     const std::function<void()> reload = params_.reload;
