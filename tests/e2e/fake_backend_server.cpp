@@ -5,7 +5,8 @@
 // Kraken's private endpoints answer through the relay as the fake Kraken does; a key test (the
 // balance request) is also checked here against the fake's key pair and printed as
 // "RELAY kraken <path> signature valid|invalid", so the journey can tell a signed request from one
-// that merely arrived.
+// that merely arrived. Orders placed, listed and cancelled through the relay are checked and printed
+// the same way ("ORDER kraken ordertype=..." and "CANCELLED kraken <txid>" besides).
 #include "api/exchanges/kraken_signer.h"
 #include "fakes/fake_backend.h"
 #include "fakes/fake_kraken.h"
