@@ -432,6 +432,63 @@ add_held_asset() {
   echo "held asset added"
 }
 
+# ---- step: a limit buy placed from the buy screen is listed among the open orders and cancelled there.
+# The window is 1280x760 at 0,0 and an exchange is selected (no setup card above the Trade card): the
+# first ticker card, the Limit button, the amount and limit fields, the slide control and the Trade
+# card's Open Orders button sit where the coordinates say. The filter
+# narrows the list to the order placed here (its unusual price), whatever orders other steps left.
+limit_order_then_cancel() {
+  local from; from="$(wc -l < "$work/app.log")"
+  local server_from; server_from="$(wc -l < "$work/server.log")"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  click_at 32 55 0.5
+  click_at 32 "${TRADE_RAIL_Y:-113}"
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: Trade'" || fail "the Trade tab did not open"
+  wait_for 10 bash -c "grep -qE 'Tickers loaded: [1-9]' '$work/app.log'" || fail "the Trade tab listed no tickers"
+  sleep 1
+  # The profile signed in now may have no Kraken key pair: save one through the Profile tab's API-key
+  # management (the key field has the focus; Enter moves on and Enter saves).
+  if tail -n +"$from" "$work/app.log" | grep -qF "Key is not set for kraken"; then
+    click_at 32 276 1
+    click_at 665 431 1
+    wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: ManageAPIKeys'" || fail "API-key management did not open"
+    xdotool type --delay 10 "fake-kraken-key-7Q2m"
+    xdotool key Return
+    xdotool type --delay 5 "kQH5HW/8p1uGOVjbgWA7FunAmGO8lsSUXNsu3eow76sz84Q18fWxnyRzBHCd3pd5nE9qa99HAZtuZuj6F1huXg=="
+    xdotool key Return
+    wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Key pair stored for Kraken'" || fail "the key pair for the order was not stored"
+    sleep 1
+    click_at 32 "${TRADE_RAIL_Y:-113}" 1.5
+  fi
+  click_at 273 420 1
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'EntryValue: TickerInfo'" || fail "the buy screen did not open"
+  click_at 267 113 0.5
+  click_at 600 240 0.2
+  xdotool type --delay 20 "50"
+  click_at 672 318 0.2
+  xdotool type --delay 20 "41234.5"
+  sleep 0.5
+  xdotool mousemove 284 732 mousedown 1
+  for x in 400 550 700 850 1000 1040; do xdotool mousemove "$x" 732; sleep 0.05; done
+  xdotool mouseup 1
+  wait_for 10 bash -c "tail -n +$server_from '$work/server.log' | grep -qF 'ORDER kraken ordertype=limit type=buy'" || fail "no limit buy reached the fake Kraken"
+  tail -n +"$server_from" "$work/server.log" | grep -qF "RELAY kraken /0/private/AddOrder signature valid" || fail "the limit buy was not signed right"
+  sleep 1
+  click_at 564 224 1
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: OpenOrders'" || fail "the open orders did not open"
+  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qE 'OpenTrades: [1-9]'" || fail "the open orders were not listed"
+  click_at 200 164 0.2
+  xdotool type --delay 20 "41234.5"
+  sleep 0.5
+  click_at 1113 352 1
+  wait_for 10 bash -c "tail -n +$server_from '$work/server.log' | grep -qF 'CANCELLED kraken OJRNY'" || fail "the placed order was not cancelled at the fake Kraken"
+  tail -n +"$server_from" "$work/server.log" | grep -qF "RELAY kraken /0/private/CancelOrder signature valid" || fail "the cancel was not signed right"
+  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Order cancelled successfully: OJRNY'" || fail "the cancel was not reported as done"
+  sleep 0.5
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "limit order placed and cancelled"
+}
+
 start_backend
 start_app
 sign_in
@@ -450,4 +507,5 @@ deposit_address_and_withdraw
 position_details_tag_and_note
 chart_shows_candles
 add_held_asset
+limit_order_then_cancel
 echo "journey passed"

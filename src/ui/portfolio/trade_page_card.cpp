@@ -4,6 +4,8 @@
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
 #include "ui/packages/asset_package_page.h"
+#include "ui/orders/open_orders.h"
+#include "ui/orders/trade_history.h"
 #include "ui/portfolio/available_balance_widget.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/run_for.h"
@@ -62,8 +64,11 @@ void TradePageCard::open(const QString &className, const QString &title)
     QWidget *page = nullptr;
     if (className == QLatin1String("AssetPackagePage"))
         page = new AssetPackagePage(state_, services_);
+    else if (className == QLatin1String("OpenOrders"))
+        page = new OpenOrders(OpenOrders::Params{QString(), std::nullopt, std::nullopt, state_}, services_);
+    else if (className == QLatin1String("TradeHistory"))
+        page = new TradeHistory(state_, services_);
     else
-        // Screens built by later work: their pages stand in until then.
         page = new StubPage(className, title, state_, services_.navigator);
     runFor(this, services_.navigator->push(page), [](const QVariant &) {});
 }

@@ -9,6 +9,8 @@
 #include "model/price_change_event.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
+#include "ui/orders/open_orders.h"
+#include "ui/orders/open_orders_rules.h"
 #include "ui/portfolio/asset_live_pricing_crypto_stats.h"
 #include "ui/portfolio/verify_balance_warning_widget.h"
 #include "ui/portfolio/portfolio_texts.h"
@@ -83,7 +85,12 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
                 openFromBar(new CryptoDetail(params, services_));
                 return;
             }
-            // The position details and the open orders are built by later work.
+            if (className == QLatin1String("OpenOrders")) {
+                openFromBar(new OpenOrders(OpenOrders::Params{OpenOrdersRules::filterFor(order_.tickerInfo), order_.tickerInfo,
+                                                              balanceInfo_, state_},
+                                           services_));
+                return;
+            }
             openFromBar(new StubPage(className, tip, state_, services_.navigator));
         });
         bar->addAction(button);
