@@ -5,9 +5,9 @@
 // Kraken's private endpoints answer through the relay as the fake Kraken does; a key test (the
 // balance request) is also checked here against the fake's key pair and printed as
 // "RELAY kraken <path> signature valid|invalid", so the journey can tell a signed request from one
-// that merely arrived. Kraken's public candles and ticker are served on the same address.
-// that merely arrived. Orders placed, listed and cancelled through the relay are checked and printed
-// the same way ("ORDER kraken ordertype=..." and "CANCELLED kraken <txid>" besides).
+// that merely arrived. Kraken's public candles and ticker are served on the same address. Orders
+// placed, listed and cancelled through the relay are checked and printed the same way
+// ("ORDER kraken ordertype=..." and "CANCELLED kraken <txid>" besides).
 #include "api/exchanges/kraken_signer.h"
 #include "fakes/fake_backend.h"
 #include "fakes/fake_kraken.h"
