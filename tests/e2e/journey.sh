@@ -286,6 +286,33 @@ buy_and_sell_at_market() {
   echo "bought 0.01 SOL at market and sold it"
 }
 
+# ---- step: select the first two positions of the Assets tab (a long press on each card), open the
+# batch sale from the selection bar and slide; both sales reach the fake through the relay, signed
+long_press_at() { xdotool mousemove "$1" "$2" mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.3; }
+batch_sell_two_positions() {
+  save_kraken_key_from_profile
+  local from; from="$(wc -l < "$work/app.log")"
+  local sells; sells="$(relayed_orders sell)"
+  # Through another rail page (History: below where a snackbar may still cover the rail) so that the
+  # Assets tab is shown anew, whichever page was on.
+  click_at 32 221 0.5
+  click_at 32 167
+  wait_for 5 log_since "$from" "Page shown: MeineAssets" || fail "the Assets tab did not open"
+  sleep 0.5
+  long_press_at 200 610
+  long_press_at 590 610
+  click_at 1211 690 1 # "Batch Verkauf" at the right end of the selection bar
+  drag_slider 505 389 905 # two cards of four to one, then the slide-to-confirm control
+  wait_for 15 bash -c "[ \$(grep -c '^RELAY kraken /0/private/AddOrder signature valid type=sell ' '$work/server.log') -ge $((sells + 2)) ]" \
+    || fail "the batch sale did not relay two signed sales"
+  [ "$(relayed_orders sell)" -eq $((sells + 2)) ] || fail "the batch sale sent other than two sales"
+  wait_for 5 log_since "$from" "Selling Order\\{" || fail "the batch sale logged no sale"
+  backend_got "^RELAY kraken /0/private/AddOrder signature invalid" && fail "an order was relayed with a bad signature"
+  sleep 0.5 # the batch sale closes itself on the Assets tab
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "batch-sold two positions"
+}
+
 start_backend
 start_app
 sign_in
@@ -298,4 +325,5 @@ sign_out
 assets_tab_lists_positions
 trade_tab_lists_tickers
 buy_and_sell_at_market
+batch_sell_two_positions
 echo "journey passed"

@@ -10,6 +10,8 @@
 #include "ui/trading/submit_slider_button.h"
 #include "ui/widgets/snack_bar.h"
 
+#include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -41,10 +43,17 @@ BatchSell::BatchSell(std::shared_ptr<MainState> mainState, QList<Order> orders, 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget(scroll);
-    auto *col = new QVBoxLayout(body);
+    auto *bodyRow = new QHBoxLayout(body);
+    bodyRow->setContentsMargins(0, 0, 0, 0);
+    // Centred and at most as wide as the order screens, so that the cards keep a card's shape on wide
+    // windows.
+    auto *content = new QWidget(body);
+    content->setMaximumWidth(1100);
+    bodyRow->addWidget(content, 1);
+    auto *col = new QVBoxLayout(content);
     col->setContentsMargins(16, 8, 16, 0);
     col->setSpacing(12);
-    auto *cards = new QWidget(body);
+    auto *cards = new QWidget(content);
     cards->setObjectName(QStringLiteral("batchSellCards"));
     auto *grid = new AspectRatioGridLayout(cards);
     grid->setColumns(1);
@@ -52,14 +61,15 @@ BatchSell::BatchSell(std::shared_ptr<MainState> mainState, QList<Order> orders, 
     grid->setSpacings(0, 0);
     for (const Order &order : orders_)
         grid->addWidget(new AssetCard(state_, services_, order, false, false, {}, cards));
-    col->addWidget(cards);
+    cards_ = cards;
+    col->addWidget(cards, 0, Qt::AlignHCenter);
 
     SubmitSliderButton::Params slide;
     slide.mainState = state_;
     slide.label = label();
     slide.inputInvalid = false;
     slide.onSubmit = [this] { return sell(); };
-    slider_ = new SubmitSliderButton(slide, body);
+    slider_ = new SubmitSliderButton(slide, content);
     col->addWidget(slider_);
     col->addSpacing(100);
     col->addStretch(1);
@@ -68,6 +78,15 @@ BatchSell::BatchSell(std::shared_ptr<MainState> mainState, QList<Order> orders, 
 
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &BatchSell::applyColours);
+}
+
+void BatchSell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // One card per row, four times as wide as high; wider than this a card is mostly empty space.
+    constexpr int kMaxCardWidth = 760;
+    const int w = std::max(200, std::min(kMaxCardWidth, std::min(width(), 1100) - 48));
+    cards_->setFixedSize(w, int(orders_.size()) * w / 4);
 }
 
 QCoro::Task<bool> BatchSell::sell()

@@ -30,6 +30,9 @@ public:
     // The slide's action: yields true when every position was sold (the screen then closes).
     QCoro::Task<bool> sell();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void applyColours();
 
@@ -38,4 +41,5 @@ private:
     ScreenServices services_;
     bool ran_ = false;
     SubmitSliderButton *slider_ = nullptr;
+    QWidget *cards_ = nullptr;
 };
