@@ -302,7 +302,7 @@ batch_sell_two_positions() {
   long_press_at 200 610
   long_press_at 590 610
   click_at 1211 690 1 # "Batch Verkauf" at the right end of the selection bar
-  drag_slider 505 389 905 # two cards of four to one, then the slide-to-confirm control
+  drag_slider 505 299 1000 # two cards of four to one, then the slide-to-confirm control
   wait_for 15 bash -c "[ \$(grep -c '^RELAY kraken /0/private/AddOrder signature valid type=sell ' '$work/server.log') -ge $((sells + 2)) ]" \
     || fail "the batch sale did not relay two signed sales"
   [ "$(relayed_orders sell)" -eq $((sells + 2)) ] || fail "the batch sale sent other than two sales"

@@ -43,17 +43,12 @@ BatchSell::BatchSell(std::shared_ptr<MainState> mainState, QList<Order> orders, 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget(scroll);
-    auto *bodyRow = new QHBoxLayout(body);
-    bodyRow->setContentsMargins(0, 0, 0, 0);
-    // Centred and at most as wide as the order screens, so that the cards keep a card's shape on wide
-    // windows.
-    auto *content = new QWidget(body);
-    content->setMaximumWidth(1100);
-    bodyRow->addWidget(content, 1);
-    auto *col = new QVBoxLayout(content);
+    // The cards have a size of their own (see resizeEvent); the slide-to-confirm control spans the
+    // page, as on the order screens, and takes its side margins from the window's width.
+    auto *col = new QVBoxLayout(body);
     col->setContentsMargins(16, 8, 16, 0);
     col->setSpacing(12);
-    auto *cards = new QWidget(content);
+    auto *cards = new QWidget(body);
     cards->setObjectName(QStringLiteral("batchSellCards"));
     auto *grid = new AspectRatioGridLayout(cards);
     grid->setColumns(1);
@@ -69,7 +64,7 @@ BatchSell::BatchSell(std::shared_ptr<MainState> mainState, QList<Order> orders, 
     slide.label = label();
     slide.inputInvalid = false;
     slide.onSubmit = [this] { return sell(); };
-    slider_ = new SubmitSliderButton(slide, content);
+    slider_ = new SubmitSliderButton(slide, body);
     col->addWidget(slider_);
     col->addSpacing(100);
     col->addStretch(1);
