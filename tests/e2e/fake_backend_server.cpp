@@ -13,6 +13,7 @@
 #include "fakes/fake_kraken.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QUrlQuery>
 
 #include <cstdio>
@@ -128,12 +129,52 @@ bool signedByTheFakeKey(const Json &relayBody)
         == textOf(relayBody.value("sign", Json()));
 }
 
+// A placed market order as the service records it: a buy becomes a tracked position of the backend
+// and a sale of such a position removes (or shrinks) it. The seeded positions stay whatever is sold,
+// so that every step of the journey finds them.
+void trackMarketOrder(FakeBackend &backend, const Json &relayBody)
+{
+    const QUrlQuery form(textOf(relayBody.value("data", Json())));
+    const QString type = form.queryItemValue(QStringLiteral("type"));
+    const QString pair = form.queryItemValue(QStringLiteral("pair"), QUrl::FullyDecoded);
+    static constexpr qint64 kFirstBoughtId = 9000;
+    static qint64 nextId = kFirstBoughtId;
+    Json &positions = backend.positions[QStringLiteral("Kraken")];
+    const double amount = form.queryItemValue(QStringLiteral("volume")).toDouble();
+    if (type == QLatin1String("buy")) {
+        for (const auto &ticker : backend.tickers.value(QStringLiteral("Kraken"), Json::array())) {
+            if (textOf(ticker.value("altname", Json())) == pair) {
+                // Bought now: the newest position by purchase date.
+                positions.push_back(FakeBackend::positionRecord(++nextId, ticker, amount, ticker.value("price", 0.0),
+                                                                QDateTime::currentDateTime().toString(Qt::ISODate)));
+                break;
+            }
+        }
+    } else if (type == QLatin1String("sell")) {
+        const qint64 entity = relayBody.value("entityId", qint64(-1));
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            if (entity <= kFirstBoughtId || positions.at(i).value("id", qint64(-2)) != entity)
+                continue;
+            const double left = positions.at(i).value("anzahl", 0.0) - amount;
+            if (left > 1e-12)
+                positions.at(i)["anzahl"] = left;
+            else
+                positions.erase(i);
+            break;
+        }
+    }
+}
+
+
 // The account's open orders as the journey changes them: a limit order placed through the relay is
 // listed until it is cancelled, so the journey cancels the order it placed. Each relayed request is
 // printed with its signature verdict (and an order with its type), for the journey to assert on.
 class OrderBook
 {
 public:
+    // Called for every validly signed order that is not a limit order.
+    std::function<void(const Json &relayBody)> onMarketOrder;
+
     void attachTo(FakeBackend &backend)
     {
         open_ = FakeKraken::openOrders().at("result").at("open");
@@ -158,9 +199,16 @@ private:
 
     FakeResponse addOrder(const Json &body)
     {
-        if (!checked(body))
-            return invalid();
+        // Printed with type, volume and pair, so the journey can tell a buy from a sale.
         const QUrlQuery form(textOf(body.value("data", Json())));
+        const bool valid = signedByTheFakeKey(body);
+        std::printf("RELAY kraken %s signature %s type=%s volume=%s pair=%s\n", qPrintable(textOf(body.value("path", Json()))),
+                    valid ? "valid" : "invalid", qPrintable(form.queryItemValue(QStringLiteral("type"))),
+                    qPrintable(form.queryItemValue(QStringLiteral("volume"))),
+                    qPrintable(form.queryItemValue(QStringLiteral("pair"), QUrl::FullyDecoded)));
+        std::fflush(stdout);
+        if (!valid)
+            return invalid();
         const QString orderType = form.queryItemValue(QStringLiteral("ordertype"));
         std::printf("ORDER kraken ordertype=%s type=%s pair=%s\n", qPrintable(orderType),
                     qPrintable(form.queryItemValue(QStringLiteral("type"))), qPrintable(form.queryItemValue(QStringLiteral("pair"))));
@@ -179,6 +227,8 @@ private:
                 {"vol", form.queryItemValue(QStringLiteral("volume")).toStdString()}, {"vol_exec", "0.00000000"},
                 {"cost", "0.000000"}, {"fee", "0.000000"}, {"price", "0.000000"}, {"stopprice", "0.000000"},
                 {"limitprice", "0.000000"}, {"misc", ""}, {"oflags", "fciq"}};
+        } else if (onMarketOrder) {
+            onMarketOrder(body);
         }
         return FakeResponse::json(FakeKraken::addOrder(txid));
     }
@@ -221,6 +271,7 @@ int main(int argc, char **argv)
     addKrakenNamedTicker(backend);
     kraken.tradesHistoryPageSize = 50; // as Kraken pages its trade history
     OrderBook book;
+    book.onMarketOrder = [&backend](const Json &relayBody) { trackMarketOrder(backend, relayBody); };
     book.attachTo(backend);
     QObject::connect(&backend.server(), &FakeHttpServer::requestReceived, &app, [](const RecordedRequest &request) {
         std::printf("REQUEST %s %s\n", request.method.constData(), qPrintable(request.path));

@@ -489,6 +489,115 @@ limit_order_then_cancel() {
   echo "limit order placed and cancelled"
 }
 
+# ---- buy and sell steps. Coordinates are those of the 1280x760 window at 0,0: the slide-to-confirm
+# track sits at the bottom of the buy and sell screens; the amount field's unit switch at its right end.
+drag_slider() { # $1 y, $2 x of the knob, $3 x of the track's end: pressed, moved in steps, released
+  xdotool mousemove "$2" "$1" mousedown 1
+  for x in $(seq "$2" 50 "$3"); do xdotool mousemove "$x" "$1"; sleep 0.01; done
+  xdotool mousemove "$3" "$1"; sleep 0.1; xdotool mouseup 1
+}
+relayed_orders() { grep -c "^RELAY kraken /0/private/AddOrder signature valid type=$1 " "$work/server.log"; }
+log_since() { tail -n +"$1" "$work/app.log" | grep -qE -- "$2"; }
+
+# ---- step: from the Trade tab buy 0.01 SOL at market on the fake Kraken host, see it bought, then
+# sell it from its new card on the Assets tab; both orders reach the fake through the relay, signed
+# The Kraken key pair of the profile now signed in, saved through Profile > Manage API keys (the key
+# field has the focus; Enter moves to the secret and Enter saves), whatever the profile had before.
+save_kraken_key_from_profile() {
+  local from; from="$(wc -l < "$work/app.log")"
+  click_at 32 276
+  wait_for 5 log_since "$from" "Page shown: Profile" || fail "the Profile tab did not open"
+  click_at 665 431 1
+  wait_for 5 log_since "$from" "Page shown: ManageAPIKeys|Reloaded ExchangeDropdownList" || fail "API-key management did not open"
+  xdotool key ctrl+a; xdotool type --delay 10 "fake-kraken-key-7Q2m"
+  xdotool key Return
+  xdotool key ctrl+a
+  xdotool type --delay 5 "kQH5HW/8p1uGOVjbgWA7FunAmGO8lsSUXNsu3eow76sz84Q18fWxnyRzBHCd3pd5nE9qa99HAZtuZuj6F1huXg=="
+  xdotool key Return
+  wait_for 15 log_since "$from" "Key pair stored for Kraken" || fail "the Kraken key pair was not stored"
+  click_at 20 50
+}
+
+buy_and_sell_at_market() {
+  save_kraken_key_from_profile
+  local from; from="$(wc -l < "$work/app.log")"
+  local buys; buys="$(relayed_orders buy)"
+  local sells; sells="$(relayed_orders sell)"
+  local balances; balances="$(grep -c '^RELAY kraken /0/private/Balance signature valid' "$work/server.log")"
+  click_at 32 "${TRADE_RAIL_Y:-113}"
+  wait_for 5 log_since "$from" "Page shown: Trade" || fail "the Trade tab did not open"
+  click_at 1070 420 0.3 # the SOL/EUR card, third of the fake backend's tickers
+  wait_for 5 log_since "$from" "EntryValue: TickerInfo\\{id: 3, altname: SOLEUR" || fail "the buy screen did not open for SOL"
+  wait_for 10 bash -c "[ \$(grep -c '^RELAY kraken /0/private/Balance signature valid' '$work/server.log') -gt $balances ]" \
+    || fail "the buy screen asked for no balance"
+  click_at 1135 240 0.3 # enter the amount in SOL
+  click_at 596 240 0.2
+  xdotool type --delay 30 "0.01"
+  sleep 0.5
+  drag_slider 732 275 1020
+  wait_for 15 bash -c "[ \$(grep -cE '^RELAY kraken /0/private/AddOrder signature valid type=buy volume=0?\\.01 pair=SOLEUR' '$work/server.log') -gt 0 ]" \
+    || fail "no signed market buy of 0.01 SOLEUR was relayed"
+  wait_for 15 log_since "$from" "NavigatorValue: .*boughtSuccessfully" || fail "the buy screen did not close as bought"
+  [ "$(relayed_orders buy)" -eq $((buys + 1)) ] || fail "the buy was sent more than once"
+
+  # The search narrows the Assets tab to SOL; sorted by purchase date, the bought position (bought
+  # now) is the last card of the first row.
+  local shown; shown="$(wc -l < "$work/app.log")"
+  click_at 32 155
+  wait_for 5 log_since "$shown" "Page shown: MeineAssets" || fail "the Assets tab did not open"
+  click_at 650 405 0.2
+  xdotool type --delay 30 "SOL"
+  wait_for 10 log_since "$shown" "Assets shown: [0-9]+ \\((SOL, )*SOL\\)" || fail "the bought SOL position is not listed"
+  local count; count="$(tail -n +"$shown" "$work/app.log" | grep -oE 'Assets shown: [0-9]+ \((SOL, )*SOL\)' | tail -n 1 | sed -E 's/Assets shown: ([0-9]+).*/\1/')"
+  [ "$count" -gt 3 ] && count=3
+  sleep 0.5
+  click_at $((424 + (count - 1) * 391)) 568 0.5 # the Sell button of that card
+  wait_for 5 log_since "$shown" "Check if open limit orders" || fail "the sell screen did not open"
+  click_at 1135 274 0.3
+  click_at 596 274 0.2
+  xdotool type --delay 30 "0.01"
+  sleep 0.5
+  drag_slider 732 275 1020
+  wait_for 15 bash -c "[ \$(grep -cE '^RELAY kraken /0/private/AddOrder signature valid type=sell volume=0?\\.01 pair=SOLEUR' '$work/server.log') -gt 0 ]" \
+    || fail "no signed market sale of 0.01 SOLEUR was relayed"
+  [ "$(relayed_orders sell)" -eq $((sells + 1)) ] || fail "the sale was sent more than once"
+  wait_for 10 log_since "$shown" "ReturnValue: sold" || fail "the sell screen did not close as sold"
+  backend_got "^RELAY kraken /0/private/AddOrder signature invalid" && fail "an order was relayed with a bad signature"
+  # Back to the whole list: the search field still has the focus.
+  click_at 650 405 0.2
+  xdotool key ctrl+a BackSpace
+  sleep 0.6
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "bought 0.01 SOL at market and sold it"
+}
+
+# ---- step: select the first two positions of the Assets tab (a long press on each card), open the
+# batch sale from the selection bar and slide; both sales reach the fake through the relay, signed
+long_press_at() { xdotool mousemove "$1" "$2" mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.3; }
+batch_sell_two_positions() {
+  save_kraken_key_from_profile
+  local from; from="$(wc -l < "$work/app.log")"
+  local sells; sells="$(relayed_orders sell)"
+  # Through another rail page (History: below where a snackbar may still cover the rail) so that the
+  # Assets tab is shown anew, whichever page was on.
+  click_at 32 221 0.5
+  click_at 32 167
+  wait_for 5 log_since "$from" "Page shown: MeineAssets" || fail "the Assets tab did not open"
+  sleep 0.5
+  long_press_at 200 610
+  long_press_at 590 610
+  click_at 1211 690 1 # "Batch Verkauf" at the right end of the selection bar
+  drag_slider 505 299 1000 # two cards of four to one, then the slide-to-confirm control
+  wait_for 15 bash -c "[ \$(grep -c '^RELAY kraken /0/private/AddOrder signature valid type=sell ' '$work/server.log') -ge $((sells + 2)) ]" \
+    || fail "the batch sale did not relay two signed sales"
+  [ "$(relayed_orders sell)" -eq $((sells + 2)) ] || fail "the batch sale sent other than two sales"
+  wait_for 5 log_since "$from" "Selling Order\\{" || fail "the batch sale logged no sale"
+  backend_got "^RELAY kraken /0/private/AddOrder signature invalid" && fail "an order was relayed with a bad signature"
+  sleep 0.5 # the batch sale closes itself on the Assets tab
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "batch-sold two positions"
+}
+
 start_backend
 start_app
 sign_in
@@ -508,4 +617,6 @@ position_details_tag_and_note
 chart_shows_candles
 add_held_asset
 limit_order_then_cancel
+buy_and_sell_at_market
+batch_sell_two_positions
 echo "journey passed"

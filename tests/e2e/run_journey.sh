@@ -6,5 +6,5 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 unset QT_QPA_PLATFORM
-exec timeout 150 "$here/../with_keyring.sh" \
+exec timeout 560 "$here/../with_keyring.sh" \
   xvfb-run -a -s "-screen 0 1280x800x24" "$here/journey.sh" "$1" "$2"

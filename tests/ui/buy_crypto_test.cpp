@@ -289,3 +289,17 @@ TEST_F(BuyScreenTest, HundredPercentFillsNinetyNineOfTheBalanceAndStarTwiceRetur
     page->leave();
     EXPECT_EQ(TestAsync::await(std::move(*result)).toString(), QStringLiteral("addedFavorite"));
 }
+
+TEST_F(BuyScreenTest, SwitchingToLimitWithoutAPriceRefusesAtOnce)
+{
+    // The market amount passed; the limit order has no price yet and must not go out at 0.
+    BuyCrypto *page = open(QStringLiteral("50"));
+    ASSERT_FALSE(page->submitDisabled()) << page->errorText().toStdString();
+    page->setOrderType(QStringLiteral("limit"));
+    EXPECT_TRUE(page->submitDisabled());
+    EXPECT_EQ(page->errorText(), QStringLiteral("Enter a limit price"));
+    EXPECT_FALSE(TestAsync::await(page->submit()));
+    EXPECT_TRUE(script->limits.isEmpty());
+    page->setOrderType(QStringLiteral("market"));
+    EXPECT_FALSE(page->submitDisabled()) << page->errorText().toStdString();
+}

@@ -1,6 +1,7 @@
 // The Assets tab and the portfolio header views over the fake backend, with a connector whose balance
 // and order queries the test scripts, and a delay source the test releases by hand.
 #include "account_fixture.h"
+#include "ui/batch/batch_sell.h"
 #include "ui/portfolio/asset_card.h"
 #include "ui/portfolio/asset_card_grid.h"
 #include "ui/portfolio/asset_total_value_widget.h"
@@ -436,4 +437,22 @@ TEST_F(PortfolioScreensTest, AFailedLoadShowsPlaceholderCardsUnderTheShimmer)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !page.isLoading(); }));
     EXPECT_EQ(page.grid()->cards().size(), Order::emptyList().size());
     EXPECT_TRUE(page.grid()->isShimmering());
+}
+
+TEST_F(PortfolioScreensTest, BatchSellGetsThePositionsInTheOrderTheyWereSelected)
+{
+    stack.addWidget(new QLabel(QStringLiteral("root")));
+    auto *page = new MeineAssets(state, services());
+    navigator->replace(page);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->isLoading() && page->grid()->cards().size() == 2; }));
+    const Order second = page->grid()->cards().at(1)->order();
+    const Order first = page->grid()->cards().at(0)->order();
+    longPress(page->grid()->cards().at(1));
+    longPress(page->grid()->cards().at(0));
+    page->findChild<QPushButton *>(QStringLiteral("batchSellButton"))->click();
+    auto *batch = qobject_cast<BatchSell *>(navigator->current());
+    ASSERT_NE(batch, nullptr);
+    ASSERT_EQ(batch->orders().size(), 2);
+    EXPECT_EQ(batch->orders().at(0).id, second.id);
+    EXPECT_EQ(batch->orders().at(1).id, first.id);
 }

@@ -51,6 +51,14 @@ TEST(SellCheckTest, EdgesOfTheValidator)
     belowOrdermin.ordermin = 0.01;
     SellCheck::Input busy = sale(1.0);
     busy.busy = true;
+    SellCheck::Input limitEmpty = sale(1.0);
+    limitEmpty.orderType = QStringLiteral("limit");
+    SellCheck::Input limitNegative = limitEmpty;
+    limitNegative.limitPrice = -1.0;
+    SellCheck::Input limitSet = limitEmpty;
+    limitSet.limitPrice = 12.0;
+    SellCheck::Input limitOver = sale(3.0);
+    limitOver.orderType = QStringLiteral("limit");
     const Case cases[] = {
         {"exactly the held amount", sale(2.5), false, QString()},
         {"one step above the held amount", sale(2.50000001), true, QStringLiteral("Nicht genügend Guthaben (2.50<2.50000001)")},
@@ -61,6 +69,11 @@ TEST(SellCheckTest, EdgesOfTheValidator)
         {"asset below costmin / price", baseBelow, true, QStringLiteral("Minimum count: 0.5 SOL")},
         {"below ordermin in fiat", belowOrdermin, true, QStringLiteral("Minimum price: 0.1000 EUR")},
         {"a running submission refuses", busy, true, QString()},
+        {"limit without a price", limitEmpty, true, QStringLiteral("Enter a limit price")},
+        {"limit with a negative price", limitNegative, true, QStringLiteral("Enter a limit price")},
+        {"limit with a price passes", limitSet, false, QString()},
+        {"the balance message wins over the missing limit price", limitOver, true,
+         QStringLiteral("Nicht genügend Guthaben (2.50<3.0)")},
     };
     const AppLocalizations *before = &AppLocalizations::current();
     AppLocalizations::setCurrent(AppLocalizations::english());
@@ -209,4 +222,42 @@ TEST_F(SellScreenTest, MoreThanHeldIsRefusedWithTheBalanceMessage)
     EXPECT_FALSE(TestAsync::await(page->submit()));
     EXPECT_EQ(snackText(), QStringLiteral("You do not have sufficient balance of this asset"));
     EXPECT_TRUE(script->sales.isEmpty());
+}
+
+TEST_F(SellScreenTest, AnEmptyOrZeroLimitPriceKeepsTheSliderRefused)
+{
+    SellCrypto *page = open(QStringLiteral("0.5"));
+    ASSERT_FALSE(page->submitDisabled()) << page->errorText().toStdString();
+    // Switching to a limit order checks again: the price is still empty.
+    page->setOrderType(QStringLiteral("limit"));
+    EXPECT_TRUE(page->submitDisabled());
+    EXPECT_EQ(page->errorText(), QStringLiteral("Enter a limit price"));
+    for (const QString &text : {QStringLiteral("0"), QStringLiteral("0.0"), QString()}) {
+        SCOPED_TRACE(text.toStdString());
+        page->limitField()->setText(QStringLiteral("5"));
+        ASSERT_FALSE(page->submitDisabled());
+        page->limitField()->setText(text);
+        EXPECT_TRUE(page->submitDisabled());
+        EXPECT_EQ(page->errorText(), QStringLiteral("Enter a limit price"));
+    }
+    EXPECT_FALSE(TestAsync::await(page->submit()));
+    EXPECT_TRUE(script->limits.isEmpty());
+    EXPECT_EQ(navigator->current(), page);
+}
+
+TEST_F(SellScreenTest, HundredPercentInFiatOnKrakenNeverSellsMoreThanHeld)
+{
+    // 0.123456789 held: its value floored to the quantity decimals, divided back and rounded to
+    // Kraken's eight decimals, comes out as 0.12345679, above what is held.
+    Json ticker = FakeBackend::tickerRecord(3, QStringLiteral("SOL"), QStringLiteral("Solana"), 10.0);
+    ticker["tradingPair"]["lot_decimals"] = 8;
+    auto *page = new SellCrypto(state, Order::fromJson(FakeBackend::positionRecord(7, ticker, 0.123456789, 8.0)), services());
+    result = navigator->push(page);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->amountField()->inBase(); }));
+    page->onPercentage(100.0);
+    ASSERT_FALSE(page->submitDisabled()) << page->errorText().toStdString();
+    EXPECT_TRUE(TestAsync::await(page->submit()));
+    ASSERT_EQ(script->sales.size(), 1);
+    EXPECT_LE(script->sales.first().toDouble(), 0.123456789);
+    EXPECT_EQ(script->sales.first(), QStringLiteral("0.12345678"));
 }

@@ -1,5 +1,6 @@
 #include "ui/portfolio/meine_assets.h"
 
+#include "ui/batch/batch_sell.h"
 #include "ui/portfolio/add_asset.h"
 
 #include "core/debug_log.h"
@@ -461,9 +462,8 @@ void MeineAssets::openBatchSell()
 {
     if (!services_.navigator)
         return;
-    // The batch sale is built by later work; its page stands in until then. Whatever it answers, the
-    // selection is done with.
-    auto *page = new StubPage(QStringLiteral("BatchSell"), QStringLiteral("Batch Verkauf"), state_, services_.navigator);
+    // Whatever the batch sale answers (sold, stopped, left), the selection is done with.
+    auto *page = new BatchSell(state_, selection_, services_);
     runFor(this, services_.navigator->push(page), [this](const QVariant &) {
         selection_.clear();
         redraw();

@@ -271,9 +271,10 @@ void BuyCrypto::onPercentage(double percentage)
 
 void BuyCrypto::setOrderType(const QString &type)
 {
-    // A change of type does not check again: the next amount or limit edit does.
+    // Checked again at once: an amount that passed as a market order must not leave the control open
+    // for a limit order whose price is still empty.
     orderType_ = type;
-    redraw();
+    checkSubmitIsDisabled();
 }
 
 void BuyCrypto::onToggleFavorite()
@@ -295,6 +296,8 @@ QCoro::Task<bool> BuyCrypto::submit()
 {
     debugLog(QStringLiteral("Buying is triggered: ") + (submitDisabled_ ? QStringLiteral("true") : QStringLiteral("false")));
     if (submitDisabled_)
+        co_return false;
+    if (orderType_ == QLatin1String("limit") && !(limitPrice() > 0.0))
         co_return false;
     if (!ticker_)
         throw std::runtime_error("no asset to buy");

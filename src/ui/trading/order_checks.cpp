@@ -85,6 +85,9 @@ OrderVerdict check(const Input &in)
     const QString message = over ? QStringLiteral("Nicht genügend Guthaben (") + PnlFormat::formatCurrency(in.held)
                                        + QLatin1Char('<') + NumberFormat::shortest(in.amount) + QLatin1Char(')')
                                  : QString();
+    // A limit order without a price would be sent at 0: it needs one.
+    if (message.isEmpty() && in.orderType == QLatin1String("limit") && !(in.limitPrice > 0.0))
+        return {true, pick(QStringLiteral("Enter a limit price"), QStringLiteral("Limit Preis eingeben"))};
     return {in.busy || over || !message.isEmpty(), message};
 }
 

@@ -59,13 +59,15 @@ struct Input
     double held = 0.0; // the position's quantity
     bool kraken = false; // Kraken refuses an amount of 0 whatever the pair says
     bool busy = false;
+    QString orderType = QStringLiteral("market");
+    double limitPrice = 0.0;
     QString base;
     QString quote;
     QString currencySymbol;
 };
 
-// The first failing minimum ends the check; then an amount above the held quantity is refused. A
-// running submission keeps the control refused.
+// The first failing minimum ends the check; then an amount above the held quantity is refused, and a
+// limit order without a limit price above 0. A running submission keeps the control refused.
 OrderVerdict check(const Input &input);
 
 // The fill of a percentage button: p of the held quantity (or its value at price when entering in

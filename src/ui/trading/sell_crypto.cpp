@@ -248,6 +248,8 @@ SellCheck::Input SellCrypto::checkInput() const
     in.held = order_.anzahl;
     in.kraken = kraken();
     in.busy = busy_;
+    in.orderType = orderType_;
+    in.limitPrice = limitPrice();
     in.base = order_.tradingPair.base.value_or(QString());
     in.quote = order_.tradingPair.quote.value_or(QString());
     in.currencySymbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
@@ -283,8 +285,10 @@ void SellCrypto::onPercentage(double percentage)
 
 void SellCrypto::setOrderType(const QString &type)
 {
+    // Checked again at once: a market amount that passed must not leave the control open for a limit
+    // order whose price is still empty.
     orderType_ = type;
-    redraw();
+    validateInput();
 }
 
 QCoro::Task<bool> SellCrypto::submit()
@@ -296,6 +300,8 @@ QCoro::Task<bool> SellCrypto::submit()
         co_return false;
     }
     if (submitDisabled_)
+        co_return false;
+    if (orderType_ != QLatin1String("market") && !(limitPrice() > 0.0))
         co_return false;
     busy_ = true;
     redraw();

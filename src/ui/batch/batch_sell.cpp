@@ -1,0 +1,121 @@
+#include "ui/batch/batch_sell.h"
+
+#include "state/main_state.h"
+#include "ui/nav/navigator.h"
+#include "ui/portfolio/asset_card.h"
+#include "ui/portfolio/aspect_ratio_grid_layout.h"
+#include "ui/portfolio/portfolio_texts.h"
+#include "ui/shell/pushed_page_bar.h"
+#include "ui/theme/color_notifier.h"
+#include "ui/trading/submit_slider_button.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using PortfolioTexts::pick;
+
+namespace {
+
+QString label()
+{
+    return pick(QStringLiteral("Batch Sell"), QStringLiteral("Batch Verkauf"));
+}
+
+} // namespace
+
+BatchSell::BatchSell(std::shared_ptr<MainState> mainState, QList<Order> orders, ScreenServices services, QWidget *parent)
+    : QWidget(parent), state_(std::move(mainState)), orders_(std::move(orders)), services_(std::move(services))
+{
+    setObjectName(QStringLiteral("BatchSell"));
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new PushedPageBar(services_.navigator, label(), false, this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("batchSellScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(scroll);
+    // The cards have a size of their own (see resizeEvent); the slide-to-confirm control spans the
+    // page, as on the order screens, and takes its side margins from the window's width.
+    auto *col = new QVBoxLayout(body);
+    col->setContentsMargins(16, 8, 16, 0);
+    col->setSpacing(12);
+    auto *cards = new QWidget(body);
+    cards->setObjectName(QStringLiteral("batchSellCards"));
+    auto *grid = new AspectRatioGridLayout(cards);
+    grid->setColumns(1);
+    grid->setAspectRatio(4.0);
+    grid->setSpacings(0, 0);
+    for (const Order &order : orders_)
+        grid->addWidget(new AssetCard(state_, services_, order, false, false, {}, cards));
+    cards_ = cards;
+    col->addWidget(cards, 0, Qt::AlignHCenter);
+
+    SubmitSliderButton::Params slide;
+    slide.mainState = state_;
+    slide.label = label();
+    slide.inputInvalid = false;
+    slide.onSubmit = [this] { return sell(); };
+    slider_ = new SubmitSliderButton(slide, body);
+    col->addWidget(slider_);
+    col->addSpacing(100);
+    col->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    applyColours();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &BatchSell::applyColours);
+}
+
+void BatchSell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // One card per row, four times as wide as high; wider than this a card is mostly empty space.
+    constexpr int kMaxCardWidth = 760;
+    const int w = std::max(200, std::min(kMaxCardWidth, std::min(width(), 1100) - 48));
+    cards_->setFixedSize(w, int(orders_.size()) * w / 4);
+}
+
+QCoro::Task<bool> BatchSell::sell()
+{
+    // One run per opening: after a stop the positions sold before it are gone, and a second slide
+    // would sell them again.
+    if (ran_)
+        co_return false;
+    ran_ = true;
+    QPointer<BatchSell> self(this);
+    QPointer<Navigator> navigator = services_.navigator;
+    QCoro::Task<BatchSellRunner::Outcome> run = BatchSellRunner::run(state_->exchangeAPI(), orders_);
+    const BatchSellRunner::Outcome outcome = co_await std::move(run);
+    if (!self)
+        co_return outcome.complete();
+    if (TopSnackBar *shown = TopSnackBar::current())
+        shown->dismiss();
+    if (!outcome.complete()) {
+        showTopSnackbarMessage(BatchSellRunner::partialFailureText(outcome), SnackBarType::error, self->window());
+        co_return false;
+    }
+    showTopSnackbarMessage(BatchSellRunner::successText(int(self->orders_.size())), SnackBarType::success, self->window());
+    if (navigator)
+        navigator->pop();
+    co_return true;
+}
+
+void BatchSell::applyColours()
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colors.background());
+    setPalette(palette);
+    findChild<QScrollArea *>(QStringLiteral("batchSellScroll"))
+        ->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; border: none; }")
+                            .arg(colors.background().name(QColor::HexArgb)));
+}

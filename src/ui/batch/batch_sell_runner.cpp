@@ -1,0 +1,70 @@
+#include "ui/batch/batch_sell_runner.h"
+
+#include "api/i_exchange_api.h"
+#include "core/debug_log.h"
+#include "core/number_format.h"
+#include "ui/portfolio/portfolio_texts.h"
+
+#include <QStringList>
+
+using PortfolioTexts::pick;
+
+namespace BatchSellRunner {
+
+QString amountText(const Order &order)
+{
+    return NumberFormat::shortest(order.anzahl);
+}
+
+QCoro::Task<Outcome> run(std::shared_ptr<IExchangeAPI> connector, QList<Order> orders)
+{
+    Outcome outcome;
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const Order &order = orders.at(i);
+        debugLog(QStringLiteral("Selling ") + order.toString());
+        try {
+            QCoro::Task<HttpResponse> sale = connector->sell(order, amountText(order));
+            co_await std::move(sale);
+        } catch (const std::exception &e) {
+            outcome.failed = order;
+            outcome.error = QString::fromUtf8(e.what());
+            debugLog(QStringLiteral("Batch sale stopped at ") + order.asset + QStringLiteral(": ") + outcome.error);
+            outcome.notTried = orders.mid(i + 1);
+            co_return Outcome(outcome);
+        }
+        outcome.sold.append(order);
+    }
+    co_return Outcome(outcome);
+}
+
+QString successText(int count)
+{
+    return QString::number(count)
+           + pick(QStringLiteral(" orders were successfully sold"), QStringLiteral(" Orders wurden erfolgreich verkauft"));
+}
+
+namespace {
+
+QString names(const QList<Order> &orders)
+{
+    QStringList parts;
+    for (const Order &order : orders)
+        parts << amountText(order) + QLatin1Char(' ') + order.asset;
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString partialFailureText(const Outcome &outcome)
+{
+    QStringList parts;
+    if (!outcome.sold.isEmpty())
+        parts << pick(QStringLiteral("Sold: "), QStringLiteral("Verkauft: ")) + names(outcome.sold);
+    if (outcome.failed)
+        parts << pick(QStringLiteral("Failed: "), QStringLiteral("Fehlgeschlagen: ")) + names({*outcome.failed});
+    if (!outcome.notTried.isEmpty())
+        parts << pick(QStringLiteral("Not sold: "), QStringLiteral("Nicht verkauft: ")) + names(outcome.notTried);
+    return parts.join(QStringLiteral(". "));
+}
+
+} // namespace BatchSellRunner

@@ -1,0 +1,269 @@
+#include "ui/batch/realize_losses_and_rebuy.h"
+
+#include "api/i_exchange_api.h"
+#include "core/debug_log.h"
+#include "core/velmora_size.h"
+#include "state/main_state.h"
+#include "ui/batch/realize_losses_run.h"
+#include "ui/nav/navigator.h"
+#include "ui/portfolio/aspect_ratio_grid_layout.h"
+#include "ui/portfolio/asset_card.h"
+#include "ui/portfolio/asset_card_grid.h"
+#include "ui/portfolio/portfolio_texts.h"
+#include "ui/shell/pushed_page_bar.h"
+#include "ui/theme/color_notifier.h"
+#include "ui/trading/submit_slider_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using PortfolioTexts::pick;
+
+namespace {
+
+constexpr int kMaxContentWidth = 1100;
+
+QString hex(const QColor &c)
+{
+    return c.name(QColor::HexArgb);
+}
+
+} // namespace
+
+RealizeLossesAndRebuy::RealizeLossesAndRebuy(std::shared_ptr<MainState> mainState, QList<Order> orders,
+                                             ScreenServices services, QWidget *parent)
+    : QWidget(parent), state_(std::move(mainState)), orders_(std::move(orders)), services_(std::move(services))
+{
+    setObjectName(QStringLiteral("RealizeLossesAndRebuy"));
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    bar_ = new PushedPageBar(services_.navigator, pick(QStringLiteral("Realize Losses"), QStringLiteral("Verluste realisieren")),
+                             false, this);
+    back_ = bar_->findChild<QWidget *>(QStringLiteral("backButton"));
+    column->addWidget(bar_);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("realizeScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(scroll);
+    auto *bodyRow = new QHBoxLayout(body);
+    bodyRow->setContentsMargins(0, 0, 0, 0);
+    content_ = new QWidget(body);
+    content_->setMaximumWidth(kMaxContentWidth);
+    bodyRow->addWidget(content_, 1);
+    auto *col = new QVBoxLayout(content_);
+    col->setContentsMargins(16, 12, 16, 16);
+    col->setSpacing(12);
+
+    auto *info = new QLabel(pick(QStringLiteral("You can realize your losses and rebuy the assets with this tool."),
+                                 QStringLiteral("Du kannst die Verluste realisieren und die Positionen mit dem Tool wieder kaufen.")),
+                            content_);
+    info->setObjectName(QStringLiteral("realizeInfoCard"));
+    info->setWordWrap(true);
+    info->setMargin(14);
+    col->addWidget(info);
+
+    showSummaryCard_ = new QWidget(content_);
+    showSummaryCard_->setObjectName(QStringLiteral("showSummaryCard"));
+    showSummaryCard_->setAttribute(Qt::WA_StyledBackground);
+    auto *cardRow = new QHBoxLayout(showSummaryCard_);
+    auto *toggle = new QPushButton(QStringLiteral("Show summary"), showSummaryCard_);
+    toggle->setObjectName(QStringLiteral("showSummaryButton"));
+    toggle->setCursor(Qt::PointingHandCursor);
+    connect(toggle, &QPushButton::clicked, this, [this] { setSummaryShown(!summaryShown_); });
+    cardRow->addWidget(toggle);
+    cardRow->addStretch(1);
+    col->addWidget(showSummaryCard_);
+
+    auto *cards = new QWidget(content_);
+    cards->setObjectName(QStringLiteral("realizeCards"));
+    grid_ = new AspectRatioGridLayout(cards);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    for (const Order &order : orders_)
+        grid_->addWidget(new AssetCard(state_, services_, order, false, false, {}, cards));
+    col->addWidget(cards);
+    col->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    summary_ = new QWidget(this);
+    summary_->setObjectName(QStringLiteral("realizeSummary"));
+    summary_->setAttribute(Qt::WA_StyledBackground);
+    summary_->setFixedHeight(200);
+    auto *summaryCol = new QVBoxLayout(summary_);
+    summaryCol->setContentsMargins(16, 10, 16, 10);
+    const QString symbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
+    loss_ = new QLabel(RealizeLossesRun::lossText(orders_, symbol), summary_);
+    loss_->setObjectName(QStringLiteral("lossText"));
+    count_ = new QLabel(RealizeLossesRun::countText(orders_), summary_);
+    count_->setObjectName(QStringLiteral("countText"));
+    count_->setWordWrap(true);
+    summaryCol->addWidget(loss_);
+    summaryCol->addWidget(count_);
+    SubmitSliderButton::Params slide;
+    slide.mainState = state_;
+    slide.label = pick(QStringLiteral("Realize Losses"), QStringLiteral("Verluste realisieren"));
+    slide.inputInvalid = false;
+    slide.onSubmit = [this] { return realize(); };
+    slider_ = new SubmitSliderButton(slide, summary_);
+    summaryCol->addWidget(slider_);
+    auto *hide = new QPushButton(QStringLiteral("Hide Summary"), summary_);
+    hide->setObjectName(QStringLiteral("hideSummaryButton"));
+    connect(hide, &QPushButton::clicked, this, [this] { setSummaryShown(false); });
+    summaryCol->addWidget(hide, 0, Qt::AlignHCenter);
+    column->addWidget(summary_);
+
+    statusScroll_ = new QScrollArea(this);
+    statusScroll_->setObjectName(QStringLiteral("statusPanel"));
+    statusScroll_->setWidgetResizable(true);
+    statusScroll_->setFixedHeight(400);
+    auto *statusBody = new QWidget(statusScroll_);
+    auto *statusCol = new QVBoxLayout(statusBody);
+    statusCol->setContentsMargins(16, 10, 16, 10);
+    auto *heading = new QLabel(QStringLiteral("Starting sell process"), statusBody);
+    heading->setObjectName(QStringLiteral("statusHeading"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    statusCol->addWidget(heading);
+    statusText_ = new QLabel(statusBody);
+    statusText_->setObjectName(QStringLiteral("statusLines"));
+    statusText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    statusCol->addWidget(statusText_);
+    done_ = new QPushButton(QStringLiteral("Zurück zu Meine Assets"), statusBody);
+    done_->setObjectName(QStringLiteral("backToAssetsButton"));
+    connect(done_, &QPushButton::clicked, this, [this] {
+        if (services_.navigator)
+            services_.navigator->popToFirst();
+    });
+    statusCol->addWidget(done_, 0, Qt::AlignLeft);
+    statusCol->addStretch(1);
+    statusScroll_->setWidget(statusBody);
+    column->addWidget(statusScroll_);
+
+    applyColours();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &RealizeLossesAndRebuy::applyColours);
+    relayoutGrid();
+    redraw();
+}
+
+int RealizeLossesAndRebuy::columnsFor(int contentWidth)
+{
+    if (contentWidth > 920)
+        return 3;
+    if (contentWidth > 640)
+        return 2;
+    return 1;
+}
+
+void RealizeLossesAndRebuy::setSummaryShown(bool shown)
+{
+    // Once a run started the summary and its control are gone for good: only one run per screen.
+    summaryShown_ = shown && !running_ && !finished_;
+    redraw();
+}
+
+QCoro::Task<bool> RealizeLossesAndRebuy::realize()
+{
+    if (running_ || finished_)
+        co_return false;
+    debugLog(QStringLiteral("Realize losses of ") + QString::number(orders_.size()) + QStringLiteral(" orders"));
+    statusShown_ = true;
+    running_ = true;
+    summaryShown_ = false;
+    redraw();
+
+    QPointer<RealizeLossesAndRebuy> self(this);
+    std::shared_ptr<MainState> state = state_;
+    RealizeLossesRun::Hooks hooks;
+    hooks.delay = services_.delay;
+    if (services_.clock)
+        hooks.clock = [clock = services_.clock] { return clock(); };
+    hooks.onLine = [self](QString line) {
+        // The run goes on when the screen is closed; its lines then go to the debug log only.
+        if (self)
+            self->addLine(line);
+    };
+    QCoro::Task<void> run = RealizeLossesRun::run(state->exchangeAPI(), orders_, std::move(hooks));
+    co_await std::move(run);
+    state->userOverview.invalidateCache();
+    if (self) {
+        self->running_ = false;
+        self->finished_ = true;
+        self->redraw();
+    }
+    co_return true;
+}
+
+void RealizeLossesAndRebuy::addLine(const QString &line)
+{
+    lines_.append(line);
+    redraw();
+    statusScroll_->verticalScrollBar()->setValue(statusScroll_->verticalScrollBar()->maximum());
+}
+
+void RealizeLossesAndRebuy::redraw()
+{
+    if (back_)
+        back_->setVisible(!running_);
+    showSummaryCard_->setVisible(!running_ && !finished_);
+    summary_->setVisible(summaryShown_);
+    statusScroll_->setVisible(statusShown_);
+    statusText_->setText(lines_.join(QLatin1Char('\n')));
+    done_->setVisible(finished_);
+}
+
+void RealizeLossesAndRebuy::relayoutGrid()
+{
+    const int contentWidth = std::min(width(), kMaxContentWidth);
+    grid_->setColumns(columnsFor(contentWidth));
+    const QWidget *top = window();
+    const QSizeF windowSize = top ? QSizeF(top->size()) : QSizeF(size());
+    const bool desktop = VelmoraSize::getFormFactor(windowSize) == ScreenType::Desktop;
+    grid_->setSpacings(5, desktop ? 0 : 5);
+    grid_->setAspectRatio(getAssetChildAspectRatio(windowSize.height(), contentWidth));
+}
+
+void RealizeLossesAndRebuy::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayoutGrid();
+}
+
+void RealizeLossesAndRebuy::applyColours()
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colors.background());
+    setPalette(palette);
+    const QString text = hex(colors.textColor());
+    const QString card = hex(colors.assetCardColor());
+    const QString border = hex(colors.getContainerBorder());
+    findChild<QScrollArea *>(QStringLiteral("realizeScroll"))
+        ->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; border: none; }")
+                            .arg(hex(colors.background())));
+    const QString panel = QStringLiteral("background: %1; color: %2; border-top: 1px solid %3;").arg(card, text, border);
+    findChild<QLabel *>(QStringLiteral("realizeInfoCard"))
+        ->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; }")
+                            .arg(card, text, border));
+    showSummaryCard_->setStyleSheet(
+        QStringLiteral("#showSummaryCard { background: %1; border: 1px solid %2; border-radius: 12px; }").arg(card, border)
+        + colors.getButtonStyle());
+    summary_->setStyleSheet(QStringLiteral("#realizeSummary { %1 } QLabel { color: %2; background: transparent; }").arg(panel, text)
+                            + colors.getButtonStyle());
+    statusScroll_->setStyleSheet(
+        QStringLiteral("QScrollArea { %1 } QScrollArea > QWidget > QWidget { background: %2; } QLabel { color: %3; background: transparent; }")
+            .arg(panel, card, text)
+        + colors.getButtonStyle());
+}

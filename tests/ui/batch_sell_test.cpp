@@ -1,0 +1,170 @@
+// The batch sale: the runner sells in the order of selection, one request at a time, and stops at the
+// first refusal; the screen reports a complete sale, names what went and what did not after a stop,
+// and never sells a position twice.
+#include "account_fixture.h"
+#include "scripted_order_connector.h"
+#include "ui/batch/batch_sell.h"
+#include "ui/batch/batch_sell_runner.h"
+#include "ui/portfolio/asset_card.h"
+#include "ui/trading/submit_slider_button.h"
+
+#include "l10n/app_localizations.h"
+#include "ui/widgets/snack_bar.h"
+
+namespace {
+
+Order position(qint64 id, const QString &asset, double amount)
+{
+    const Json ticker = FakeBackend::tickerRecord(id, asset, asset + QStringLiteral(" coin"), 10.0);
+    return Order::fromJson(FakeBackend::positionRecord(id, ticker, amount, 8.0));
+}
+
+class BatchSellTest : public AccountFixture
+{
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        backend.requireAuth = false;
+        previousTexts = &AppLocalizations::current();
+        AppLocalizations::setCurrent(AppLocalizations::english());
+        TopSnackBar::setDurations({0, 60'000, 0});
+        connector = std::make_shared<ScriptedOrderConnector>(user(), world, script);
+        state = std::make_shared<MainState>(connector, client(), user(), options());
+        navigator->replace(new QWidget);
+    }
+    void TearDown() override
+    {
+        TopSnackBar::resetDurations();
+        AppLocalizations::setCurrent(*previousTexts);
+        AccountFixture::TearDown();
+    }
+    BatchSell *open(QList<Order> orders)
+    {
+        auto *page = new BatchSell(state, std::move(orders), services());
+        result = navigator->push(page);
+        return page;
+    }
+    QString snackText() const { return TopSnackBar::current() ? TopSnackBar::current()->message() : QString(); }
+
+    std::shared_ptr<OrderScript> script = std::make_shared<OrderScript>();
+    std::shared_ptr<ScriptedOrderConnector> connector;
+    std::shared_ptr<MainState> state;
+    std::optional<QCoro::Task<QVariant>> result;
+    const AppLocalizations *previousTexts = nullptr;
+};
+
+const QList<Order> threePositions()
+{
+    return {position(1, QStringLiteral("SOL"), 0.25), position(2, QStringLiteral("ETH"), 3.0),
+            position(3, QStringLiteral("ADA"), 1e-7)};
+}
+
+} // namespace
+
+TEST_F(BatchSellTest, RunnerSellsInSelectionOrderAndStopsAtTheFirstRefusal)
+{
+    struct Case
+    {
+        const char *name;
+        QSet<QString> refuse;
+        QStringList journal;
+        QStringList sold;
+        QString failed;
+        QStringList notTried;
+    };
+    const Case cases[] = {
+        {"all accepted", {}, {"sell SOL 0.25", "sell ETH 3.0", "sell ADA 1e-7"}, {"SOL", "ETH", "ADA"}, {}, {}},
+        {"second refused", {"ETH"}, {"sell SOL 0.25", "sell ETH 3.0"}, {"SOL"}, "ETH", {"ADA"}},
+        {"first refused", {"SOL"}, {"sell SOL 0.25"}, {}, "SOL", {"ETH", "ADA"}},
+        {"last refused", {"ADA"}, {"sell SOL 0.25", "sell ETH 3.0", "sell ADA 1e-7"}, {"SOL", "ETH"}, "ADA", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script->journal.clear();
+        script->refuseSell = c.refuse;
+        const BatchSellRunner::Outcome outcome = TestAsync::await(BatchSellRunner::run(connector, threePositions()));
+        EXPECT_EQ(script->journal, c.journal);
+        QStringList sold, notTried;
+        for (const Order &o : outcome.sold)
+            sold << o.asset;
+        for (const Order &o : outcome.notTried)
+            notTried << o.asset;
+        EXPECT_EQ(sold, c.sold);
+        EXPECT_EQ(notTried, c.notTried);
+        EXPECT_EQ(outcome.failed ? outcome.failed->asset : QString(), c.failed);
+        EXPECT_EQ(outcome.complete(), c.failed.isEmpty());
+    }
+}
+
+TEST_F(BatchSellTest, RunnerNeverHasTwoSalesInFlight)
+{
+    script->gate = std::make_shared<ManualDelay>();
+    QCoro::Task<BatchSellRunner::Outcome> run = BatchSellRunner::run(connector, threePositions());
+    bool done = false;
+    auto watch = [](QCoro::Task<BatchSellRunner::Outcome> task, bool *flag) -> QCoro::Task<void> {
+        co_await std::move(task);
+        *flag = true;
+    };
+    QCoro::Task<void> watching = watch(std::move(run), &done);
+    for (int step = 1; step <= 3; ++step) {
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return script->gate->pending() == 1; }));
+        EXPECT_EQ(script->journal.size(), step);
+        script->gate->release();
+    }
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }));
+    EXPECT_EQ(script->maxInFlight, 1);
+}
+
+TEST_F(BatchSellTest, ACompleteSaleReportsTheCountAndCloses)
+{
+    struct Case
+    {
+        QList<Order> orders;
+        QString text;
+    };
+    const Case cases[] = {
+        {threePositions(), QStringLiteral("3 orders were successfully sold")},
+        {{position(4, QStringLiteral("DOT"), 2.0)}, QStringLiteral("1 orders were successfully sold")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        BatchSell *page = open(c.orders);
+        EXPECT_EQ(page->findChildren<AssetCard *>().size(), c.orders.size());
+        EXPECT_TRUE(TestAsync::await(page->sell()));
+        EXPECT_EQ(snackText(), c.text);
+        EXPECT_EQ(TopSnackBar::current()->type(), SnackBarType::success);
+        EXPECT_FALSE(TestAsync::await(std::move(*result)).isValid());
+    }
+}
+
+TEST_F(BatchSellTest, AStopNamesWhatWasSoldAndASecondSlideSellsNothing)
+{
+    script->refuseSell = {QStringLiteral("ETH")};
+    BatchSell *page = open(threePositions());
+    EXPECT_FALSE(TestAsync::await(page->sell()));
+    EXPECT_EQ(script->journal, QStringList({"sell SOL 0.25", "sell ETH 3.0"}));
+    EXPECT_EQ(snackText(), QStringLiteral("Sold: 0.25 SOL. Failed: 3.0 ETH. Not sold: 1e-7 ADA"));
+    EXPECT_EQ(TopSnackBar::current()->type(), SnackBarType::error);
+    EXPECT_EQ(navigator->current(), page);
+
+    // Even with the exchange now accepting, the slide does not run again: SOL is gone already.
+    script->refuseSell.clear();
+    EXPECT_FALSE(TestAsync::await(page->sell()));
+    EXPECT_EQ(script->journal.size(), 2);
+}
+
+TEST_F(BatchSellTest, ClosingWhileASaleRunsTouchesNothingAndStillReportsNoSuccess)
+{
+    script->gate = std::make_shared<ManualDelay>();
+    BatchSell *page = open({position(1, QStringLiteral("SOL"), 0.25)});
+    page->slider()->submit();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return script->gate->pending() == 1; }));
+    navigator->pop();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return navigator->depth() == 1; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    script->gate->release();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(script->journal, QStringList{"sell SOL 0.25"});
+    EXPECT_EQ(snackText(), QString());
+}
