@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "state/main_state.h"
+#include "ui/batch/realize_loss_button.h"
 #include "ui/nav/navigator.h"
 #include "ui/portfolio/asset_logo_and_amount.h"
 #include "ui/portfolio/portfolio_texts.h"
@@ -13,7 +14,6 @@
 #include "ui/shell/actions/share_action.h"
 #include "ui/shell/actions/show_chart_action.h"
 #include "ui/shell/app_bar.h"
-#include "ui/shell/stub_page.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/sell_crypto.h"
 #include "ui/widgets/dialogs.h"
@@ -149,16 +149,7 @@ OrderDetails::OrderDetails(std::shared_ptr<MainState> mainState, std::shared_ptr
     buttons->addWidget(remove_, 1);
     blockColumn->addLayout(buttons);
 
-    realizeLoss_ = new QPushButton(block);
-    realizeLoss_->setObjectName(QStringLiteral("realizeLossButton"));
-    realizeLoss_->setCursor(Qt::PointingHandCursor);
-    connect(realizeLoss_, &QPushButton::clicked, this, [this] {
-        if (!services_.navigator)
-            return;
-        // The realize-losses tool is its own screen; its page stands in until it is part of this build.
-        auto *page = new StubPage(QStringLiteral("RealizeLossesAndRebuy"), realizeLoss_->text(), state_, services_.navigator);
-        runFor(this, services_.navigator->push(page), [](const QVariant &) {});
-    });
+    realizeLoss_ = new RealizeLossButton(*order_, state_, services_, block);
     blockColumn->addWidget(realizeLoss_, 0, Qt::AlignHCenter);
 
     notesPanel_ = new QWidget(block);
@@ -333,8 +324,6 @@ void OrderDetails::refresh()
     sell_->setStyleSheet(colors.getSellButtonStyle());
     remove_->setText(pick(QStringLiteral("Remove"), QStringLiteral("Entfernen")));
     remove_->setStyleSheet(colors.getSellButtonStyle());
-    realizeLoss_->setText(pick(QStringLiteral("Realize Loss"), QStringLiteral("Verlust realisieren")));
-    realizeLoss_->setStyleSheet(colors.getSellButtonStyle());
     notesPanel_->setStyleSheet(QStringLiteral("QWidget#notesPanel { background: %1; border: 1px solid %2; border-radius: 12px; }"
                                               "QPlainTextEdit { background: transparent; border: none; color: %3; }")
                                    .arg(hex(colors.assetCardColor()), hex(colors.getContainerBorder()),
