@@ -4,6 +4,7 @@
 #include "account_fixture.h"
 
 #include "l10n/app_localizations.h"
+#include "ui/history/history_card.h"
 #include "ui/portfolio/asset_card.h"
 #include "ui/position/order_details.h"
 #include "ui/position/order_details_card.h"
