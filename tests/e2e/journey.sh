@@ -36,6 +36,7 @@ wait_for() {
 
 log_has() { grep -qF -- "$1" "$work/app.log"; }
 backend_got() { grep -qE -- "$1" "$work/server.log"; }
+log_since() { tail -n +"$1" "$work/app.log" | grep -qE -- "$2"; }
 
 # ---- step: the fake backend service on loopback
 start_backend() {
@@ -297,15 +298,7 @@ deposit_address_and_withdraw() {
   click_at 32 55 2
   wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: PortfolioPage'" || fail "the Portfolio page did not open"
   if tail -n +"$from" "$work/app.log" | grep -qF "Key is not set for kraken"; then
-    click_at 32 276 1
-    click_at 665 431 1.5
-    wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: ManageAPIKeys'" || fail "API-key management did not open"
-    xdotool type --delay 10 "fake-kraken-key-7Q2m"
-    xdotool key Return
-    xdotool type --delay 5 "kQH5HW/8p1uGOVjbgWA7FunAmGO8lsSUXNsu3eow76sz84Q18fWxnyRzBHCd3pd5nE9qa99HAZtuZuj6F1huXg=="
-    xdotool key Return
-    wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Key pair stored for Kraken'" || fail "the key pair was not stored"
-    click_at 20 50 1
+    save_kraken_key_from_profile
     click_at 32 55 1.5
   fi
   local requests; requests="$(wc -l < "$work/server.log")"
@@ -377,7 +370,7 @@ chart_shows_candles() {
   wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Tickers loaded: '" || fail "no tickers to open a chart from"
   click_at 271 423 1
   wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'EntryValue: TickerInfo'" || fail "the buy screen did not open from the ticker card"
-  click_at 1209 49 1
+  click_at 1170 49 1 # "Chart" in the buy screen's bar
   wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qE 'Chart shows [1-9][0-9]* candles of [A-Z]+ at 60 min'" || fail "the chart showed no candles"
   backend_got "^REQUEST GET /0/public/OHLC$" || fail "the candles were not asked of the Kraken host"
   click_at 20 50
@@ -395,18 +388,8 @@ chart_shows_candles() {
 add_held_asset() {
   local from; from="$(wc -l < "$work/app.log")"
   local creations; creations="$(grep -c '^BODY POST /api/kraken-order' "$work/server.log")"
-  # The balances come from Kraken: the profile signed in now needs the key pair (Profile, "Manage API keys";
-  # the key field has the focus, Enter moves to the secret and Enter saves).
-  click_at 32 276
-  click_at 665 431
-  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: ManageAPIKeys'" || fail "API-key management did not open from the Profile tab"
-  sleep 0.5
-  xdotool type --delay 10 "fake-kraken-key-7Q2m"
-  xdotool key Return
-  xdotool type --delay 5 "kQH5HW/8p1uGOVjbgWA7FunAmGO8lsSUXNsu3eow76sz84Q18fWxnyRzBHCd3pd5nE9qa99HAZtuZuj6F1huXg=="
-  xdotool key Return
-  wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Key pair stored for Kraken'" || fail "the key pair was not stored"
-  click_at 20 50
+  # The balances come from Kraken: the profile signed in now needs the key pair.
+  save_kraken_key_from_profile
   click_at 32 155
   wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: MeineAssets'" || fail "the Assets tab did not open"
   click_at 672 339
@@ -449,15 +432,7 @@ limit_order_then_cancel() {
   # The profile signed in now may have no Kraken key pair: save one through the Profile tab's API-key
   # management (the key field has the focus; Enter moves on and Enter saves).
   if tail -n +"$from" "$work/app.log" | grep -qF "Key is not set for kraken"; then
-    click_at 32 276 1
-    click_at 665 431 1
-    wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: ManageAPIKeys'" || fail "API-key management did not open"
-    xdotool type --delay 10 "fake-kraken-key-7Q2m"
-    xdotool key Return
-    xdotool type --delay 5 "kQH5HW/8p1uGOVjbgWA7FunAmGO8lsSUXNsu3eow76sz84Q18fWxnyRzBHCd3pd5nE9qa99HAZtuZuj6F1huXg=="
-    xdotool key Return
-    wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Key pair stored for Kraken'" || fail "the key pair for the order was not stored"
-    sleep 1
+    save_kraken_key_from_profile
     click_at 32 "${TRADE_RAIL_Y:-113}" 1.5
   fi
   click_at 273 420 1
@@ -465,7 +440,7 @@ limit_order_then_cancel() {
   click_at 267 113 0.5
   click_at 600 240 0.2
   xdotool type --delay 20 "50"
-  click_at 672 318 0.2
+  click_at 672 340 0.2 # the limit price field, under the "Enter a limit price" line
   xdotool type --delay 20 "41234.5"
   sleep 0.5
   xdotool mousemove 284 732 mousedown 1
@@ -497,25 +472,38 @@ drag_slider() { # $1 y, $2 x of the knob, $3 x of the track's end: pressed, move
   xdotool mousemove "$3" "$1"; sleep 0.1; xdotool mouseup 1
 }
 relayed_orders() { grep -c "^RELAY kraken /0/private/AddOrder signature valid type=$1 " "$work/server.log"; }
-log_since() { tail -n +"$1" "$work/app.log" | grep -qE -- "$2"; }
 
 # ---- step: from the Trade tab buy 0.01 SOL at market on the fake Kraken host, see it bought, then
 # sell it from its new card on the Assets tab; both orders reach the fake through the relay, signed
 # The Kraken key pair of the profile now signed in, saved through Profile > Manage API keys (the key
-# field has the focus; Enter moves to the secret and Enter saves), whatever the profile had before.
+# field has the focus; Enter moves to the secret and Enter saves), whatever the profile had before. The
+# form fills itself in once the stored keys are read: typing waits for that, and when the key test
+# fails on an entry that lost keystrokes, the page is opened afresh and the pair typed once more.
 save_kraken_key_from_profile() {
   local from; from="$(wc -l < "$work/app.log")"
+  local attempt typed
   click_at 32 276
   wait_for 5 log_since "$from" "Page shown: Profile" || fail "the Profile tab did not open"
-  click_at 665 431 1
-  wait_for 5 log_since "$from" "Page shown: ManageAPIKeys|Reloaded ExchangeDropdownList" || fail "API-key management did not open"
-  xdotool key ctrl+a; xdotool type --delay 10 "fake-kraken-key-7Q2m"
-  xdotool key Return
-  xdotool key ctrl+a
-  xdotool type --delay 5 "kQH5HW/8p1uGOVjbgWA7FunAmGO8lsSUXNsu3eow76sz84Q18fWxnyRzBHCd3pd5nE9qa99HAZtuZuj6F1huXg=="
-  xdotool key Return
-  wait_for 15 log_since "$from" "Key pair stored for Kraken" || fail "the Kraken key pair was not stored"
-  click_at 20 50
+  for attempt in 1 2; do
+    typed="$(wc -l < "$work/app.log")"
+    click_at 665 431 1
+    wait_for 5 log_since "$typed" "Page shown: ManageAPIKeys|Reloaded ExchangeDropdownList" || fail "API-key management did not open"
+    wait_for 5 log_since "$typed" "Loading keys for exchange Kraken" || true
+    sleep 0.5
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+    xdotool key ctrl+a; xdotool type --delay 15 "fake-kraken-key-7Q2m"
+    xdotool key Return
+    xdotool key ctrl+a
+    xdotool type --delay 10 "kQH5HW/8p1uGOVjbgWA7FunAmGO8lsSUXNsu3eow76sz84Q18fWxnyRzBHCd3pd5nE9qa99HAZtuZuj6F1huXg=="
+    xdotool key Return
+    wait_for 15 log_since "$typed" "Key pair stored for Kraken|ApiKeyValid: false" || true
+    if log_since "$typed" "Key pair stored for Kraken"; then
+      click_at 20 50
+      return 0
+    fi
+    click_at 20 50 1
+  done
+  fail "the Kraken key pair was not stored"
 }
 
 buy_and_sell_at_market() {
