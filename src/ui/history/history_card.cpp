@@ -7,6 +7,7 @@
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/run_for.h"
 #include "ui/theme/color_notifier.h"
+#include "ui/widgets/pnl_band.h"
 #include "ui/widgets/circular_coin_image.h"
 
 #include <QHBoxLayout>
@@ -21,13 +22,6 @@ QString hex(const QColor &c)
     return c.name(QColor::HexArgb);
 }
 
-QFrame *separator(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedWidth(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 120);"));
-    return line;
-}
 } // namespace
 
 HistoryCard::HistoryCard(std::shared_ptr<MainState> state, ScreenServices services, HistoryEntity entry, QWidget *parent)
@@ -63,24 +57,12 @@ HistoryCard::HistoryCard(std::shared_ptr<MainState> state, ScreenServices servic
     row->addWidget(details_);
     column->addWidget(top, 1);
 
-    band_ = new QWidget(this);
-    band_->setObjectName(QStringLiteral("historyCardBand"));
-    band_->setAttribute(Qt::WA_StyledBackground);
-    auto *bandRow = new QHBoxLayout(band_);
-    bandRow->setContentsMargins(8, 3, 8, 3);
-    date_ = new QLabel(band_);
-    pnlEuro_ = new QLabel(band_);
-    pnlEuro_->setObjectName(QStringLiteral("historyCardPnlEuro"));
-    pnl_ = new QLabel(band_);
-    pnl_->setObjectName(QStringLiteral("historyCardPnl"));
-    for (QLabel *label : {date_, pnlEuro_, pnl_})
-        label->setAlignment(Qt::AlignCenter);
-    bandRow->addWidget(date_, 1);
-    bandRow->addWidget(separator(band_));
-    bandRow->addWidget(pnlEuro_, 1);
-    bandRow->addWidget(separator(band_));
-    bandRow->addWidget(pnl_, 1);
-    column->addWidget(band_);
+    const PnlBand band = PnlBand::create(this, column, QStringLiteral("historyCardBand"), QStringLiteral("historyCardPnlEuro"),
+                                         QStringLiteral("historyCardPnl"));
+    band_ = band.band;
+    date_ = band.date;
+    pnlEuro_ = band.pnlEuro;
+    pnl_ = band.pnl;
 
     refresh();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &HistoryCard::refresh);

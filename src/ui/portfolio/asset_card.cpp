@@ -10,6 +10,7 @@
 #include "ui/run_for.h"
 #include "ui/trading/sell_crypto.h"
 #include "ui/theme/color_notifier.h"
+#include "ui/widgets/pnl_band.h"
 #include "ui/widgets/circular_coin_image.h"
 
 #include <QHBoxLayout>
@@ -26,13 +27,6 @@ QString hex(const QColor &c)
     return c.name(QColor::HexArgb);
 }
 
-QFrame *separator(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedWidth(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 120);"));
-    return line;
-}
 } // namespace
 
 AssetCard::AssetCard(std::shared_ptr<MainState> state, ScreenServices services, Order order, bool selected,
@@ -88,24 +82,12 @@ AssetCard::AssetCard(std::shared_ptr<MainState> state, ScreenServices services, 
     row->addWidget(sell_);
     column->addWidget(top, 1);
 
-    bar_ = new QWidget(this);
-    bar_->setObjectName(QStringLiteral("assetCardPnlBar"));
-    bar_->setAttribute(Qt::WA_StyledBackground);
-    auto *barRow = new QHBoxLayout(bar_);
-    barRow->setContentsMargins(8, 3, 8, 3);
-    date_ = new QLabel(bar_);
-    pnlEuro_ = new QLabel(bar_);
-    pnlEuro_->setObjectName(QStringLiteral("assetCardPnlEuro"));
-    pnl_ = new QLabel(bar_);
-    pnl_->setObjectName(QStringLiteral("assetCardPnl"));
-    for (QLabel *label : {date_, pnlEuro_, pnl_})
-        label->setAlignment(Qt::AlignCenter);
-    barRow->addWidget(date_, 1);
-    barRow->addWidget(separator(bar_));
-    barRow->addWidget(pnlEuro_, 1);
-    barRow->addWidget(separator(bar_));
-    barRow->addWidget(pnl_, 1);
-    column->addWidget(bar_);
+    const PnlBand band = PnlBand::create(this, column, QStringLiteral("assetCardPnlBar"), QStringLiteral("assetCardPnlEuro"),
+                                         QStringLiteral("assetCardPnl"));
+    bar_ = band.band;
+    date_ = band.date;
+    pnlEuro_ = band.pnlEuro;
+    pnl_ = band.pnl;
 
     refresh();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AssetCard::refresh);

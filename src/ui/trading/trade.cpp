@@ -7,6 +7,7 @@
 #include "ui/portfolio/ticker_info_card_grid.h"
 #include "ui/portfolio/trade_page_card.h"
 #include "ui/run_for.h"
+#include "ui/shell/tab_app_bar.h"
 #include "ui/shell/actions/manage_visibility_widget.h"
 #include "ui/shell/actions/user_feedback_icon.h"
 #include "ui/shell/app_bar.h"
@@ -88,13 +89,9 @@ Trade::Trade(std::shared_ptr<MainState> state, ScreenServices services, SearchTe
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new AppBar(this);
-    title_ = new AppTitleWidget(state_, bar);
-    bar->addLeading(title_);
-    bar->addAction(new UserFeedbackIcon(state_, nullptr, bar));
-    bar->addAction(new ManageVisibilityWidget(state_, [this] { redraw(); }, bar));
-    bar->addAction(new SelectExchangeWidget(state_, [this] { onExchangeChanged(); }, bar));
-    column->addWidget(bar);
+    const TabAppBar bar = TabAppBar::create(state_, [this] { redraw(); }, [this] { onExchangeChanged(); }, this);
+    title_ = bar.title;
+    column->addWidget(bar.bar);
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("tradeScroll"));
