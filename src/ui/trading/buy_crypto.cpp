@@ -391,16 +391,7 @@ void BuyCrypto::applyColours()
     palette.setColor(QPalette::Window, colors.background());
     setPalette(palette);
     const QString text = hex(colors.textColor());
-    findChild<QScrollArea *>(QStringLiteral("buyScroll"))
-        ->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; border: none; }")
-                            .arg(hex(colors.background())));
-    const QString buttons = QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 12px; }"
-                                           "QPushButton:checked { color: %4; background: %1; }")
-                                .arg(text, hex(colors.assetCardColor()), hex(colors.getContainerBorder()), hex(colors.background()));
-    market_->setStyleSheet(buttons);
-    limitButton_->setStyleSheet(buttons);
-    limit_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 4px 8px; }")
-                              .arg(text, hex(colors.assetCardColor()), hex(colors.getContainerBorder())));
+    OrderTypeRow::applyColours(findChild<QScrollArea *>(QStringLiteral("buyScroll")), market_, limitButton_, limit_);
     availableLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.textColorGrey())));
     star_->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: none; font-size: 20px; }").arg(text));
     for (QLabel *label : limitRow_->findChildren<QLabel *>())

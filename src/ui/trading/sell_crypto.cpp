@@ -391,17 +391,7 @@ void SellCrypto::applyColours()
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, colors.background());
     setPalette(palette);
-    const QString text = hex(colors.textColor());
-    findChild<QScrollArea *>(QStringLiteral("sellScroll"))
-        ->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; border: none; }")
-                            .arg(hex(colors.background())));
-    const QString buttons = QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; padding: 6px 12px; }"
-                                           "QPushButton:checked { color: %4; background: %1; }")
-                                .arg(text, hex(colors.assetCardColor()), hex(colors.getContainerBorder()), hex(colors.background()));
-    market_->setStyleSheet(buttons);
-    limitButton_->setStyleSheet(buttons);
-    limit_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 4px 8px; }")
-                              .arg(text, hex(colors.assetCardColor()), hex(colors.getContainerBorder())));
+    OrderTypeRow::applyColours(findChild<QScrollArea *>(QStringLiteral("sellScroll")), market_, limitButton_, limit_);
     availableToTrade_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.textColorGrey())));
 }
 
