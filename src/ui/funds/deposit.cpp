@@ -8,6 +8,7 @@
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/shell/capped_width.h"
 #include "ui/shell/pushed_page_bar.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 
 #include "ui/nav/navigator.h"
@@ -94,11 +95,9 @@ Deposit::Deposit(std::shared_ptr<MainState> state, ScreenServices services, QWid
                                             + pick(QStringLiteral("to exchange"), QStringLiteral("auf Exchange")),
                                         true, this));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("depositScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("depositScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 8, 16, 16);
     auto *content = new QWidget(body);

@@ -13,6 +13,7 @@
 #include "ui/run_for.h"
 #include "ui/shell/capped_width.h"
 #include "ui/shell/pushed_page_bar.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/decimal_text_input_formatter.h"
 #include "ui/trading/withdraw_currency_amount_button_group.h"
@@ -66,11 +67,9 @@ Withdraw::Withdraw(std::shared_ptr<MainState> state, ScreenServices services, QW
     column->setSpacing(0);
     column->addWidget(new PushedPageBar(services_.navigator, pick(QStringLiteral("Withdraw"), QStringLiteral("Auszahlen")), true, this));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("withdrawScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("withdrawScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 8, 16, 16);
     auto *content = new QWidget(body);

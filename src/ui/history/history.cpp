@@ -7,6 +7,7 @@
 #include "ui/portfolio/aspect_ratio_grid_layout.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/run_for.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/shell/tab_app_bar.h"
 #include "ui/shell/actions/manage_visibility_widget.h"
 #include "ui/shell/actions/user_feedback_icon.h"
@@ -176,11 +177,9 @@ History::History(std::shared_ptr<MainState> state, ScreenServices services, QWid
     title_ = bar.title;
     column->addWidget(bar.bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("historyScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("historyScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 16);
     bodyColumn->setSpacing(10);

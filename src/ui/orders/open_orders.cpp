@@ -12,6 +12,7 @@
 #include "ui/run_for.h"
 #include "ui/shell/capped_width.h"
 #include "ui/shell/pushed_page_bar.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/styled_text_field.h"
 #include "ui/widgets/no_connection_widget.h"
@@ -38,11 +39,9 @@ OpenOrders::OpenOrders(Params params, ScreenServices services, QWidget *parent)
     column->setSpacing(0);
     column->addWidget(new PushedPageBar(services_.navigator, QStringLiteral("Open Orders"), true, this));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("openOrdersScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("openOrdersScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     body->setObjectName(QStringLiteral("openOrdersBody"));
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 8, 16, 16);

@@ -9,6 +9,7 @@
 #include "ui/run_for.h"
 #include "ui/shell/capped_width.h"
 #include "ui/shell/pushed_page_bar.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/kit_icons.h"
 #include "ui/widgets/no_connection_widget.h"
@@ -41,11 +42,9 @@ TradeHistory::TradeHistory(std::shared_ptr<MainState> mainState, ScreenServices 
     column->setSpacing(0);
     column->addWidget(new PushedPageBar(services_.navigator, QStringLiteral("Trade History"), true, this));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("tradeHistoryScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("tradeHistoryScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 8, 16, 16);
     auto *content = new QWidget(body);

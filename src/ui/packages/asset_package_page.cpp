@@ -10,6 +10,7 @@
 #include "ui/run_for.h"
 #include "ui/shell/info/helpful_links.h"
 #include "ui/shell/pushed_page_bar.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/no_connection_widget.h"
 
@@ -35,11 +36,9 @@ AssetPackagePage::AssetPackagePage(std::shared_ptr<MainState> mainState, ScreenS
     column->addWidget(new PushedPageBar(services_.navigator, pick(QStringLiteral("Asset Package"), QStringLiteral("Asset Paket")),
                                         false, this));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("packageScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("packageScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 8, 16, 16);
     bodyColumn->setSpacing(12);

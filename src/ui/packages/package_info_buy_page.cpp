@@ -5,6 +5,7 @@
 #include "ui/nav/navigator.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/shell/pushed_page_bar.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/submit_slider_button.h"
 #include "ui/widgets/circular_coin_image.h"
@@ -41,11 +42,9 @@ PackageInfoBuyPage::PackageInfoBuyPage(TickerInfoPackage package, std::shared_pt
     bar->addLeading(back_);
     column->addWidget(bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("packageBuyScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("packageBuyScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 16, 16, 16);
     card_ = new QFrame(body);

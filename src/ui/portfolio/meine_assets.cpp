@@ -12,6 +12,7 @@
 #include "ui/portfolio/not_realized_profit_and_loss.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/run_for.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/shell/tab_app_bar.h"
 #include "ui/shell/actions/manage_visibility_widget.h"
 #include "ui/shell/actions/user_feedback_icon.h"
@@ -125,11 +126,9 @@ MeineAssets::MeineAssets(std::shared_ptr<MainState> state, ScreenServices servic
     title_ = bar.title;
     column->addWidget(bar.bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("meineAssetsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("meineAssetsScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 16);
     bodyColumn->setSpacing(10);

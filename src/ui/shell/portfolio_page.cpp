@@ -5,6 +5,7 @@
 #include "ui/portfolio/portfolio_value_actions_card.h"
 #include "ui/portfolio/transaction_chart.h"
 #include "ui/shell/app_bar.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
 #include "ui/widgets/select_exchange_widget.h"
@@ -55,11 +56,9 @@ PortfolioPage::PortfolioPage(std::shared_ptr<MainState> state, std::function<voi
     bar->addAction(new SelectExchangeWidget(state_, [this] { onExchangeUpdate(); }, bar));
     column->addWidget(bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("portfolioScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("portfolioScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 16);
     bodyColumn->setSpacing(12);

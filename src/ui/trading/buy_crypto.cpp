@@ -1,5 +1,6 @@
 #include "ui/trading/buy_crypto.h"
 
+#include "ui/shell/scroll_body.h"
 #include "ui/trading/order_type_row.h"
 
 #include "core/debug_log.h"
@@ -105,11 +106,9 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
     bar->addAction(new RecurringBuyButton(state_, ticker_, services_, bar));
     column->addWidget(bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("buyScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("buyScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     auto *bodyRow = new QHBoxLayout(body);
     auto *content = new QWidget(body);
     content->setMaximumWidth(1100);
@@ -118,11 +117,9 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
     col->setContentsMargins(16, 8, 16, 16);
     col->setSpacing(12);
 
-    const OrderTypeRow typeRow = OrderTypeRow::create(content);
+    const OrderTypeRow typeRow = OrderTypeRow::create(content, [this](const QString &type) { setOrderType(type); });
     market_ = typeRow.market;
     limitButton_ = typeRow.limit;
-    connect(market_, &QPushButton::clicked, this, [this] { setOrderType(QStringLiteral("market")); });
-    connect(limitButton_, &QPushButton::clicked, this, [this] { setOrderType(QStringLiteral("limit")); });
     col->addLayout(typeRow.row);
 
     AssetLivePricingCryptoStats::Params live;

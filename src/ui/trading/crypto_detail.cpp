@@ -7,6 +7,7 @@
 #include "ui/portfolio/asset_card_grid.h"
 #include "ui/run_for.h"
 #include "ui/shell/pushed_page_bar.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/trading/crypto_chart.h"
 
 #include <QHBoxLayout>
@@ -23,11 +24,9 @@ CryptoDetail::CryptoDetail(Params params, ScreenServices services, QWidget *pare
     column->setSpacing(0);
     column->addWidget(new PushedPageBar(services_.navigator, QString(), false, this));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("cryptoDetailScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("cryptoDetailScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 8, 16, 16);
     bodyColumn->setSpacing(16);

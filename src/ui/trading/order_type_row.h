@@ -8,13 +8,16 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <functional>
+
 struct OrderTypeRow
 {
     QHBoxLayout *row = nullptr;
     QPushButton *market = nullptr;
     QPushButton *limit = nullptr;
 
-    static OrderTypeRow create(QWidget *parent)
+    // onChoose gets "market" or "limit" when the user picks one.
+    static OrderTypeRow create(QWidget *parent, std::function<void(const QString &type)> onChoose)
     {
         OrderTypeRow r;
         r.row = new QHBoxLayout;
@@ -28,6 +31,8 @@ struct OrderTypeRow
             r.row->addWidget(button);
         }
         r.row->addStretch(1);
+        QObject::connect(r.market, &QPushButton::clicked, parent, [onChoose] { onChoose(QStringLiteral("market")); });
+        QObject::connect(r.limit, &QPushButton::clicked, parent, [onChoose] { onChoose(QStringLiteral("limit")); });
         return r;
     }
 

@@ -1,5 +1,6 @@
 #include "ui/trading/sell_crypto.h"
 
+#include "ui/shell/scroll_body.h"
 #include "ui/trading/order_type_row.h"
 
 #include "core/debug_log.h"
@@ -110,11 +111,9 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
     addBarButton(QStringLiteral("openOrdersButton"), QStringLiteral("Orders"), QStringLiteral("Open Orders"), QStringLiteral("OpenOrders"));
     column->addWidget(bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("sellScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("sellScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     auto *bodyRow = new QHBoxLayout(body);
     auto *content = new QWidget(body);
     content->setMaximumWidth(1100);
@@ -123,11 +122,9 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
     col->setContentsMargins(16, 8, 16, 16);
     col->setSpacing(12);
 
-    const OrderTypeRow typeRow = OrderTypeRow::create(content);
+    const OrderTypeRow typeRow = OrderTypeRow::create(content, [this](const QString &type) { setOrderType(type); });
     market_ = typeRow.market;
     limitButton_ = typeRow.limit;
-    connect(market_, &QPushButton::clicked, this, [this] { setOrderType(QStringLiteral("market")); });
-    connect(limitButton_, &QPushButton::clicked, this, [this] { setOrderType(QStringLiteral("limit")); });
     col->addLayout(typeRow.row);
 
     AssetLivePricingCryptoStats::Params live;

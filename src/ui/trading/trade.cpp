@@ -7,6 +7,7 @@
 #include "ui/portfolio/ticker_info_card_grid.h"
 #include "ui/portfolio/trade_page_card.h"
 #include "ui/run_for.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/shell/tab_app_bar.h"
 #include "ui/shell/actions/manage_visibility_widget.h"
 #include "ui/shell/actions/user_feedback_icon.h"
@@ -93,11 +94,9 @@ Trade::Trade(std::shared_ptr<MainState> state, ScreenServices services, SearchTe
     title_ = bar.title;
     column->addWidget(bar.bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("tradeScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("tradeScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 16);
     bodyColumn->setSpacing(10);

@@ -4,6 +4,7 @@
 #include "ui/shell/capped_width.h"
 #include "ui/shell/info/header_band.h"
 #include "ui/shell/pushed_page_bar.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
 
@@ -25,11 +26,9 @@ AboutApp::AboutApp(std::shared_ptr<MainState> state, Navigator *navigator, QWidg
     bar->addLeading(new AppTitleWidget(std::move(state)));
     column->addWidget(bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("aboutScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("aboutScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     body->setObjectName(QStringLiteral("aboutBody"));
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "ui/shell/keys/api_key_rules.h"
 #include "ui/shell/keys/tutorial_step.h"
 #include "ui/shell/keys/tutorial_steps.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
 
@@ -30,11 +31,9 @@ ApiKeyTutorial::ApiKeyTutorial(std::shared_ptr<MainState> mainState, QString exc
     bar->addLeading(new AppTitleWidget(std::move(mainState), bar));
     column->addWidget(bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("tutorialScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("tutorialScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     body->setObjectName(QStringLiteral("tutorialBody"));
     auto *steps = new QVBoxLayout(body);
     steps->setContentsMargins(10, 10, 10, 10);

@@ -11,6 +11,7 @@
 #include "ui/shell/keys/api_key_rules.h"
 #include "ui/shell/keys/api_key_tutorial.h"
 #include "ui/shell/keys/cloud_sync_api_key.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/ui_assets.h"
 #include "ui/widgets/app_skeletonizer.h"
@@ -170,11 +171,9 @@ ManageAPIKeys::ManageAPIKeys(std::shared_ptr<MainState> mainState, ScreenService
     bar->addAction(book);
     column->addWidget(bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("manageApiKeysScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("manageApiKeysScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     body->setObjectName(QStringLiteral("manageApiKeysBody"));
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 16, 16, 16);

@@ -17,6 +17,7 @@
 #include "ui/shell/profile/profile_rules.h"
 #include "ui/shell/profile/session_restart.h"
 #include "ui/shell/profile/settings.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/wallet/wallet_assets.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
@@ -79,11 +80,9 @@ Profile::Profile(std::shared_ptr<MainState> state, ScreenServices services, QWid
     bar->addAction(new UserFeedbackIcon(state_));
     column->addWidget(bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("profileScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("profileScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     body->setObjectName(QStringLiteral("profileBody"));
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 16);

@@ -12,6 +12,7 @@
 #include "ui/shell/profile/toggle_switch.h"
 #include "ui/shell/capped_width.h"
 #include "ui/shell/pushed_page_bar.h"
+#include "ui/shell/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/profile_button.h"
@@ -42,11 +43,9 @@ Settings::Settings(std::shared_ptr<MainState> state, ScreenServices services, QW
     bar->titleLabel()->setFont(themeFont(QStringLiteral("Manrope-Bold"), 15));
     column->addWidget(bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("settingsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
+    const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("settingsScroll"));
+    QScrollArea *scroll = scrolling.scroll;
+    QWidget *body = scrolling.body;
     body->setObjectName(QStringLiteral("settingsBody"));
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(12, 16, 12, 16);
