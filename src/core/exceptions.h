@@ -20,24 +20,40 @@ private:
     std::string utf8_;
 };
 
+// How far a failed HTTP request got. Money actions need this: a request that never left changed
+// nothing, while one that left and got no answer may have been carried out.
+enum class HttpDelivery {
+    NotSent,       // refused connection, unknown host, TLS failure, connect time-out: nothing arrived
+    SentNoAnswer,  // the request (or part of it) left and no complete answer came: outcome unknown
+    Answered,      // the server answered with a status
+};
+
 // A non-2xx answer, a connection failure or a time-out of an HTTP request. status is 0 when no answer
-// arrived (connection refused, time-out); body is the answer's body as received.
+// arrived (connection refused, time-out); body is the answer's body as received. For status 0 the
+// client says whether the request had left; without that word it counts as sent, so a money action
+// never takes an unknown outcome for a refusal.
 class HttpException : public AppException
 {
 public:
-    HttpException(int status, QByteArray body, QString message, QString url = {})
-        : AppException(std::move(message)), status_(status), body_(std::move(body)), url_(std::move(url))
+    HttpException(int status, QByteArray body, QString message, QString url = {},
+                  HttpDelivery delivery = HttpDelivery::SentNoAnswer)
+        : AppException(std::move(message)), status_(status), body_(std::move(body)), url_(std::move(url)),
+          delivery_(status != 0 ? HttpDelivery::Answered : delivery)
     {
     }
     int status() const { return status_; }
     const QByteArray &body() const { return body_; }
     const QString &url() const { return url_; }
+    HttpDelivery delivery() const { return delivery_; }
     bool timedOut() const { return status_ == 0 && message().contains(QStringLiteral("timed out")); }
+    // The request left and no answer came back: whatever it asked for may or may not have happened.
+    bool outcomeUnknown() const { return delivery_ == HttpDelivery::SentNoAnswer; }
 
 private:
     int status_;
     QByteArray body_;
     QString url_;
+    HttpDelivery delivery_;
 };
 
 // A relayed exchange request without an API key: nothing is sent.
