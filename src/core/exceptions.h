@@ -56,6 +56,18 @@ private:
     HttpDelivery delivery_;
 };
 
+// The exchange answered and said no, giving its own reason (Kraken's "EOrder:Insufficient funds",
+// Binance's "msg"): nothing happened, and the reason is what the user should read.
+class ExchangeRefusalException : public AppException
+{
+public:
+    ExchangeRefusalException(QString message, QString reason) : AppException(std::move(message)), reason_(std::move(reason)) {}
+    const QString &reason() const { return reason_; }
+
+private:
+    QString reason_;
+};
+
 // A relayed exchange request without an API key: nothing is sent.
 class KeyNotSetException : public AppException
 {

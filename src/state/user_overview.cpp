@@ -54,3 +54,9 @@ void UserOverview::invalidateCache()
 {
     availableBalance.invalidate();
 }
+
+void UserOverview::announceFiguresChanged()
+{
+    invalidateCache();
+    emit figuresChanged();
+}

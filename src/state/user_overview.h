@@ -3,7 +3,8 @@
 // tickers, search texts and the cached available balance. It lives in memory only.
 //
 // Only setAssetPositions and setDownloading notify (changed()); every other field is assigned directly
-// by the screens that own it, without notification, and nobody listens for those.
+// by the screens that own it, without notification, and nobody listens for those. A money action that
+// ended placed or unknown calls announceFiguresChanged(): the Assets list and the balance views reload.
 #include "api/i_exchange_api.h"
 #include "model/balance_object.h"
 #include "model/ticker_info.h"
@@ -42,7 +43,12 @@ public:
     void changeHideBalance();
     // Marks the available balance stale (exchange switch, buy, realize-losses run).
     void invalidateCache();
+    // A money action ended placed or with an unknown outcome: marks the available balance stale and
+    // tells the views that show positions and balances to reload (figuresChanged).
+    void announceFiguresChanged();
 
 signals:
     void changed();
+    // Positions or balances may differ from what the views show: reload them.
+    void figuresChanged();
 };

@@ -1,5 +1,7 @@
 #include "ui/nav/navigator.h"
 
+#include "core/integration_key.h"
+
 #include "support/async.h"
 #include "ui/run_for.h"
 
@@ -198,6 +200,125 @@ TEST(NavigatorLifetime, DestroyedNavigatorCompletesPendingPushesEmpty)
     nav.reset();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return result.has_value(); }, 2000));
     EXPECT_FALSE(result->isValid());
+}
+
+} // namespace
+
+namespace {
+
+class NavigatorCloseTest : public NavigatorTest
+{
+};
+
+TEST_F(NavigatorCloseTest, ClosingAPageRemovesItAndWhatStandsAboveIt)
+{
+    // The buy screen closes itself after its order, while the user opened Chart above it meanwhile.
+    struct Case
+    {
+        const char *name;
+        int closeIndex; // of the pages pushed above the root: 0 = "screen", 1 = "chart", 2 = "details"
+        QString shownAfter;
+        int depthAfter;
+    };
+    const Case cases[] = {
+        {"the top page itself", 2, "chart", 3},
+        {"a page under one other", 1, "screen", 2},
+        {"a page under two others", 0, "root", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        nav.reset(page("root"));
+        QPointer<QWidget> pages[] = {page("screen"), page("chart"), page("details")};
+        PushOutcome *outcomes[3];
+        for (int i = 0; i < 3; ++i)
+            outcomes[i] = push(pages[i]);
+        EXPECT_TRUE(nav.close(pages[c.closeIndex], QStringLiteral("sold")));
+        EXPECT_EQ(nav.depth(), c.depthAfter);
+        EXPECT_EQ(currentName(), c.shownAfter);
+        EXPECT_EQ(stack.currentWidget(), nav.current());
+        ASSERT_TRUE(settle([&] { return outcomes[c.closeIndex]->done(); }));
+        EXPECT_EQ(outcomes[c.closeIndex]->result->toString(), "sold");
+        for (int i = 0; i < 3; ++i) {
+            if (i > c.closeIndex) {
+                ASSERT_TRUE(settle([&] { return outcomes[i]->done(); }));
+                EXPECT_FALSE(outcomes[i]->result->isValid()) << "a page above gets an empty result";
+            } else if (i < c.closeIndex) {
+                EXPECT_FALSE(outcomes[i]->done()) << "a page below stays";
+            }
+        }
+        flushDeletes();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(pages[i].isNull(), i >= c.closeIndex) << i;
+    }
+}
+
+TEST_F(NavigatorCloseTest, ClosingTheRootOrAPageNotOnTheStackChangesNothing)
+{
+    QWidget *root = nav.current();
+    push(page("screen"));
+    QWidget stranger;
+    EXPECT_FALSE(nav.close(root));
+    EXPECT_FALSE(nav.close(&stranger));
+    EXPECT_FALSE(nav.close(nullptr));
+    EXPECT_EQ(nav.depth(), 2);
+    EXPECT_EQ(currentName(), "screen");
+}
+
+TEST_F(NavigatorCloseTest, AClosedPageClosedAgainIsRefused)
+{
+    // Two completions of one order (the order answered, the user pressed Back meanwhile) close once.
+    QWidget *screen = page("screen");
+    push(screen);
+    push(page("other"));
+    ASSERT_TRUE(nav.close(screen));
+    EXPECT_FALSE(nav.close(screen));
+    EXPECT_EQ(nav.depth(), 1);
+}
+
+TEST_F(NavigatorCloseTest, ReturnToByNameKeepsTheTopmostPageOfThatName)
+{
+    // After the e-mail check the root may be the sign-in page: "the main window" is found by name.
+    const QString mainName = IntegrationKeys::getKey(IntegrationKey::bottom);
+    nav.reset(page("Login"));
+    nav.reset(page("Login"));
+    QWidget *main = page(mainName.toLatin1().constData());
+    push(main);
+    PushOutcome *buy = push(page("BuyCrypto"));
+    push(page("chart"));
+    EXPECT_TRUE(nav.returnToMainWindow());
+    EXPECT_EQ(nav.current(), main);
+    EXPECT_EQ(nav.depth(), 2) << "the page under the main window stays";
+    ASSERT_TRUE(settle([&] { return buy->done(); }));
+    EXPECT_FALSE(buy->result->isValid());
+    // Already on top: nothing to remove, still true.
+    EXPECT_TRUE(nav.returnTo(mainName));
+    EXPECT_EQ(nav.depth(), 2);
+    EXPECT_FALSE(nav.returnTo(QStringLiteral("NoSuchPage")));
+    EXPECT_EQ(nav.depth(), 2);
+    EXPECT_TRUE(nav.contains(main));
+    EXPECT_FALSE(nav.contains(nullptr));
+}
+
+TEST(NavigatorLifetime, AStackGoingAwayTakesItsPagesWithoutTheNavigatorShowingThem)
+{
+    // As at the window's end: the stack deletes its pages while the navigator still lives. Showing
+    // the next page then would work on a stack that is no longer a QStackedWidget.
+    auto stack = std::make_unique<QStackedWidget>();
+    Navigator nav(stack.get());
+    nav.reset(new QWidget);
+    QObject pusher;
+    std::optional<QVariant> result;
+    runFor(&pusher, nav.push(new QWidget), [&result](QVariant v) { result = std::move(v); });
+    runFor(&pusher, nav.push(new QWidget), [](QVariant) {});
+    int shown = 0;
+    QObject::connect(&nav, &Navigator::currentChanged, &pusher, [&shown](QWidget *) { ++shown; });
+    stack.reset();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(nav.depth(), 0);
+    EXPECT_EQ(nav.stack(), nullptr);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return result.has_value(); }, 2000));
+    EXPECT_FALSE(result->isValid());
+    EXPECT_FALSE(nav.pop());
 }
 
 } // namespace

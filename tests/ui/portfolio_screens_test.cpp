@@ -456,3 +456,25 @@ TEST_F(PortfolioScreensTest, BatchSellGetsThePositionsInTheOrderTheyWereSelected
     EXPECT_EQ(batch->orders().at(0).id, second.id);
     EXPECT_EQ(batch->orders().at(1).id, first.id);
 }
+
+namespace {
+
+TEST_F(PortfolioScreensTest, FiguresChangedByAMoneyActionReloadTheAssetsListAndTheBalance)
+{
+    MeineAssets page(state, services());
+    AvailableBalanceWidget balance(state, services(), {});
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page.isLoading() && balance.amountLabel()->text() == QStringLiteral("€1,234.50"); }));
+    const qsizetype loads = assetLoads().size();
+    const int reads = script->balanceReads;
+
+    // A buy elsewhere spent money: the figures the views show are old now.
+    script->balances = {{QStringLiteral("EUR"), 1000.0}};
+    state->userOverview.announceFiguresChanged();
+    EXPECT_FALSE(state->userOverview.availableBalance.isAvailable());
+    ASSERT_TRUE(waitForLoads(loads + 1)) << "the Assets list reloads without waiting for its timer";
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return balance.amountLabel()->text() == QStringLiteral("€1,000.00"); }))
+        << balance.amountLabel()->text().toStdString();
+    EXPECT_GT(script->balanceReads, reads);
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 // (KrakenRefusalException), so a refused order or withdrawal is never reported as done. A money action
 // (order, cancellation, withdrawal) also fails on an answer that confirms nothing, an empty one included.
 #include "api/backend_api.h"
+#include "core/exceptions.h"
 #include "api/http_client.h"
 #include "api/i_exchange_api.h"
 #include "app_config.h"
@@ -35,11 +36,12 @@
 #include <optional>
 
 // Kraken's own refusal: the answer's "error" texts.
-class KrakenRefusalException : public AppException
+class KrakenRefusalException : public ExchangeRefusalException
 {
 public:
     KrakenRefusalException(const QString &operation, QStringList errors)
-        : AppException(operation + QStringLiteral(" refused by Kraken: ") + errors.join(QStringLiteral("; "))),
+        : ExchangeRefusalException(operation + QStringLiteral(" refused by Kraken: ") + errors.join(QStringLiteral("; ")),
+                                   errors.join(QStringLiteral("; "))),
           errors_(std::move(errors))
     {
     }

@@ -1,5 +1,7 @@
 #include "ui/nav/navigator.h"
 
+#include "core/integration_key.h"
+
 #include <QStackedWidget>
 #include <QTimer>
 #include <QWidget>
@@ -41,7 +43,13 @@ struct CompletionAwaiter
 
 } // namespace
 
-Navigator::Navigator(QStackedWidget *stack, QObject *parent) : QObject(parent), stack_(stack) {}
+Navigator::Navigator(QStackedWidget *stack, QObject *parent) : QObject(parent), stack_(stack)
+{
+    // A QWidget announces its end before it deletes its children: from then on the stack is no longer
+    // a QStackedWidget, and its dying pages must not make the navigator show anything on it.
+    if (stack_)
+        connect(stack_, &QObject::destroyed, this, &Navigator::stackDestroyed);
+}
 
 Navigator::~Navigator()
 {
@@ -69,6 +77,64 @@ void Navigator::replace(QWidget *page)
         removeTop({});
     auto completion = std::make_shared<Completion>();
     add(page, completion);
+}
+
+bool Navigator::close(QWidget *page, QVariant result)
+{
+    const int index = indexOf(page);
+    if (index <= 0)
+        return false;
+    while (static_cast<int>(entries_.size()) > index + 1)
+        removeTop({});
+    removeTop(result);
+    showTop();
+    return true;
+}
+
+bool Navigator::returnTo(const QString &objectName)
+{
+    for (int index = static_cast<int>(entries_.size()) - 1; index >= 0; --index) {
+        const QWidget *page = entries_[index].page.data();
+        if (!page || page->objectName() != objectName)
+            continue;
+        if (index == static_cast<int>(entries_.size()) - 1)
+            return true;
+        while (static_cast<int>(entries_.size()) > index + 1)
+            removeTop({});
+        showTop();
+        return true;
+    }
+    return false;
+}
+
+bool Navigator::returnToMainWindow()
+{
+    return returnTo(IntegrationKeys::getKey(IntegrationKey::bottom));
+}
+
+bool Navigator::contains(const QWidget *page) const
+{
+    return indexOf(page) >= 0;
+}
+
+QWidget *Navigator::pageOf(QWidget *widget) const
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (contains(w))
+            return w;
+    }
+    return nullptr;
+}
+
+int Navigator::indexOf(const QWidget *page) const
+{
+    if (!page)
+        return -1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].page.data() == page)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 bool Navigator::pop(QVariant result)
@@ -138,6 +204,19 @@ void Navigator::pageDestroyed(QObject *page)
             return;
         }
     }
+}
+
+void Navigator::stackDestroyed()
+{
+    // The pages go with the stack; their pushes end empty (from the event loop, as always).
+    stack_.clear();
+    for (auto &entry : entries_) {
+        if (entry.page)
+            disconnect(entry.page, nullptr, this, nullptr);
+        entry.completion->complete({});
+    }
+    // No currentChanged: whoever listens is most likely going down with the same window.
+    entries_.clear();
 }
 
 void Navigator::showTop()

@@ -9,6 +9,11 @@
 // has closed meanwhile.
 //
 // Pages removed from the stack are deleted (deleteLater).
+//
+// A screen closes itself with close(this, result), never with pop(): while its request ran, the user
+// may have opened another page above it (Chart, Details), and pop() would close that one instead. A
+// screen that goes back to the main window does so by name (returnToMainWindow), never by "the root":
+// after the e-mail check the root can be the sign-in page.
 #include <QObject>
 #include <QPointer>
 #include <QStackedWidget>
@@ -36,10 +41,25 @@ public:
     QCoro::Task<QVariant> push(QWidget *page);
     // Puts page in place of the top page (or as the root of an empty stack).
     void replace(QWidget *page);
+    // Removes page and every page above it, completing page's push with result (the pages above get
+    // empty results). Answers false and changes nothing when page is not on the stack or is the root.
+    bool close(QWidget *page, QVariant result = {});
+    // Removes every page above the topmost page named objectName. Answers false and changes nothing
+    // when no page on the stack has that name.
+    bool returnTo(const QString &objectName);
+    // returnTo the main window (the page named IntegrationKeys::getKey(IntegrationKey::bottom)).
+    bool returnToMainWindow();
+    // Whether page is on the stack now.
+    bool contains(const QWidget *page) const;
+    // The page on the stack that is widget or holds it (a button on a page), or nullptr.
+    QWidget *pageOf(QWidget *widget) const;
+
     // Removes the top page, completing its push with result. The root page is never popped: answers
-    // false and changes nothing when only one page (or none) is there.
+    // false and changes nothing when only one page (or none) is there. Only for a page that knows it
+    // is on top (a back button of the shown page); a screen closing itself after a wait uses close().
     bool pop(QVariant result = {});
-    // Removes every page above the root.
+    // Removes every page above the root. Screens do not use it: the root is not always the main window
+    // (use returnToMainWindow).
     void popToFirst();
     // Replaces the whole stack by newRoot (sign-out, change of profile).
     void reset(QWidget *newRoot);
@@ -65,7 +85,11 @@ private:
     void add(QWidget *page, std::shared_ptr<Completion> completion);
     // Takes the top entry off the stack, deletes its page and completes its push with result.
     void removeTop(const QVariant &result);
+    // The index of page on the stack, or -1.
+    int indexOf(const QWidget *page) const;
     void pageDestroyed(QObject *page);
+    // The stack widget is being destroyed (its pages die with it): stop following it and its pages.
+    void stackDestroyed();
     void showTop();
 
     QPointer<QStackedWidget> stack_;

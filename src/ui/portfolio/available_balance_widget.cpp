@@ -74,6 +74,8 @@ AvailableBalanceWidget::AvailableBalanceWidget(std::shared_ptr<MainState> state,
     });
     refresh();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AvailableBalanceWidget::refresh);
+    // A money action ended placed or unknown: the cache is already stale, read the balance again now.
+    connect(&state_->userOverview, &UserOverview::figuresChanged, this, &AvailableBalanceWidget::request);
 }
 
 void AvailableBalanceWidget::request()

@@ -4,6 +4,7 @@
 //
 // Waits (all from the screen's delay source, none acting once the view is gone): the extended balance
 // 1300 ms after the view appears, and a fresh reading 800 ms after a redraw that finds the cache stale.
+// After a money action (UserOverview::figuresChanged) it reads the balance again at once.
 #include "api/i_exchange_api.h"
 #include "ui/shell/screen_services.h"
 

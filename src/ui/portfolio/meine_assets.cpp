@@ -245,6 +245,8 @@ MeineAssets::MeineAssets(std::shared_ptr<MainState> state, ScreenServices servic
     checkForNotSyncedOrders();
     // 7. One more load shortly after opening, when the exchange has settled.
     runFor(this, services_.wait(kFirstReloadDelay), [this] { loadDataForWidget(); });
+    // 8. A money action ended placed or unknown (here or on a page above): the positions may differ.
+    connect(&state_->userOverview, &UserOverview::figuresChanged, this, &MeineAssets::loadDataForWidget);
 
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &MeineAssets::applyColours);
