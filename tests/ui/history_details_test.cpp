@@ -305,3 +305,30 @@ TEST_F(HistoryDetailsScreenTest, ClosingWhileTheDetailLoadsChangesNothing)
     TestAsync::spinUntil([] { return false; }, 100);
     EXPECT_FALSE(logged(QStringLiteral("HistoryDetailsObject: ")));
 }
+
+TEST_F(HistoryDetailsScreenTest, ThePositionSoldOrDeletedFromTheDotReloadsTheDot)
+{
+    // The position behind the dot is sold (or deleted) on its details page: coming back, the dot must
+    // not keep saying it is still open.
+    for (const QString &word : {QStringLiteral("sold"), QStringLiteral("deleted"), QStringLiteral("")}) {
+        SCOPED_TRACE(word.toStdString());
+        backend.historyDetails[201]["initialOrderStillActive"] = true;
+        HistoryDetails *page = open(trade(3000, 3600, 0.5, 0.6));
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return page->initialOrderStillActive(); }));
+        const qsizetype loads = backend.server().requestsTo("GET", QStringLiteral("/api/history/detail/201")).size();
+        page->openPosition();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return navigator->current() && navigator->current() != page; }));
+        backend.historyDetails[201]["initialOrderStillActive"] = word.isEmpty();
+        navigator->close(navigator->current(), word.isEmpty() ? QVariant() : QVariant(word));
+        if (word.isEmpty()) {
+            // Back without a change: nothing to reload.
+            TestAsync::spinUntil([] { return false; }, 100);
+            EXPECT_EQ(backend.server().requestsTo("GET", QStringLiteral("/api/history/detail/201")).size(), loads);
+            EXPECT_TRUE(page->stillOpenDot()->isVisibleTo(page));
+        } else {
+            ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->initialOrderStillActive(); }));
+            EXPECT_FALSE(page->stillOpenDot()->isVisibleTo(page));
+        }
+        navigator->close(page);
+    }
+}

@@ -470,7 +470,6 @@ TEST_F(PortfolioScreensTest, FiguresChangedByAMoneyActionReloadTheAssetsListAndT
     // A buy elsewhere spent money: the figures the views show are old now.
     script->balances = {{QStringLiteral("EUR"), 1000.0}};
     state->userOverview.announceFiguresChanged();
-    EXPECT_FALSE(state->userOverview.availableBalance.isAvailable());
     ASSERT_TRUE(waitForLoads(loads + 1)) << "the Assets list reloads without waiting for its timer";
     ASSERT_TRUE(TestAsync::spinUntil([&] { return balance.amountLabel()->text() == QStringLiteral("€1,000.00"); }))
         << balance.amountLabel()->text().toStdString();

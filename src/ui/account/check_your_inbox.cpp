@@ -95,7 +95,7 @@ CheckYourInbox::CheckYourInbox(std::shared_ptr<MainState> state, ScreenServices 
     connect(check_, &QPushButton::clicked, this, &CheckYourInbox::check);
     connect(back_, &QPushButton::clicked, this, [this] {
         if (services_.navigator)
-            services_.navigator->pop();
+            services_.navigator->close(this);
     });
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &CheckYourInbox::applyColours);
@@ -113,7 +113,9 @@ void CheckYourInbox::check()
             if (services_.navigator) {
                 auto *main = new BottomBarScreen(flow_->state(), services_);
                 main->setObjectName(IntegrationKeys::getKey(IntegrationKey::bottom));
-                services_.navigator->replace(main);
+                // The main window becomes the root: the sign-in page under this one goes, so nothing
+                // that goes back can land on the sign-in form again.
+                services_.navigator->reset(main);
             }
             break;
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The e-mail check: asks the backend whether the new account's address is verified and, once it is,
-// gives way to the main window. Reached from the password reset it has no signed-in state and only
-// ever answers "Please check your inbox". The decision lives in InboxCheckFlow.
+// gives way to the main window, which becomes the root of the navigator (the sign-in page under it
+// goes). Reached from the password reset it has no signed-in state and only ever answers "Please
+// check your inbox". The decision lives in InboxCheckFlow.
 #include "ui/account/inbox_check_flow.h"
 #include "ui/shell/screen_services.h"
 

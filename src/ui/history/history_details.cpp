@@ -252,7 +252,12 @@ void HistoryDetails::openPosition()
     if (!services_.navigator)
         return;
     auto *page = new OrderDetails(state_, std::make_shared<Order>(initialOrder_), services_);
-    runFor(this, services_.navigator->push(page), [](const QVariant &) {});
+    runFor(this, services_.navigator->push(page), [this](const QVariant &result) {
+        // Sold or deleted there: whether the position is still open has changed, so has the dot.
+        const QString word = result.toString();
+        if (word == QLatin1String("sold") || word == QLatin1String("deleted"))
+            loadDetail();
+    });
 }
 
 void HistoryDetails::buyAgain()

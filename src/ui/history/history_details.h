@@ -8,6 +8,8 @@
 #include "model/order.h"
 #include "ui/shell/screen_services.h"
 
+#include <QFrame>
+#include <QList>
 #include <QWidget>
 
 #include <memory>
@@ -37,7 +39,7 @@ public:
     // The value label of a details row by its key (see HistoryDetailsRules::rows).
     QLabel *rowValue(const QString &key) const;
 
-    // Opens the details of the position the sale came from; its result is not used.
+    // Opens the details of the position the sale came from; "sold" or "deleted" there reloads the dot.
     void openPosition();
     void buyAgain();
     void viewOnExchange();

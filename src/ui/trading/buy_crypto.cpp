@@ -23,6 +23,7 @@
 #include "ui/trading/recurring_buy_button.h"
 #include "ui/trading/submit_slider_button.h"
 #include "ui/widgets/app_skeletonizer.h"
+#include "ui/widgets/money_outcome.h"
 #include "ui/widgets/navigation_action.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -80,6 +81,7 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *bar = new PushedPageBar(nullptr, ticker_ && ticker_->altname ? *ticker_->altname : QString(), true, this);
+    bar_ = bar;
     auto *back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), bar);
     back->setObjectName(QStringLiteral("backButton"));
     back->setFlat(true);
@@ -90,7 +92,7 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
     chart->setObjectName(QStringLiteral("chartButton"));
     chart->setText(QStringLiteral("Chart"));
     connect(chart, &QToolButton::clicked, this, [this] {
-        if (!services_.navigator)
+        if (!services_.navigator || ordering_)
             return;
         CryptoDetail::Params params;
         params.tickerInfo = ticker_;
@@ -178,7 +180,12 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
     slide.mainState = state_;
     slide.label = pick(QStringLiteral("Buy"), QStringLiteral("Kaufen")) + QStringLiteral(" @ ") + orderType_;
     slide.inputInvalid = true;
-    slide.onSubmit = [this] { return submit(); };
+    // The slide may answer after a password gate: by then the page may be gone.
+    slide.onSubmit = [self = QPointer<BuyCrypto>(this)]() -> QCoro::Task<bool> {
+        if (!self)
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        return self->submit();
+    };
     slide.infoText = infoText();
     slider_ = new SubmitSliderButton(slide, this);
     column->addWidget(slider_);
@@ -284,74 +291,105 @@ void BuyCrypto::onToggleFavorite()
 
 void BuyCrypto::leave()
 {
-    if (!services_.navigator)
+    if (!services_.navigator || ordering_)
         return;
-    services_.navigator->pop(favoriteChanged_ ? QVariant(QStringLiteral("addedFavorite")) : QVariant());
+    services_.navigator->close(this, favoriteChanged_ ? QVariant(QStringLiteral("addedFavorite")) : QVariant());
+}
+
+void BuyCrypto::setOrdering(bool ordering)
+{
+    ordering_ = ordering;
+    bar_->setEnabled(!ordering);
+}
+
+QString BuyCrypto::shownError() const
+{
+    return outcomeUnknown_ ? MoneyOutcomes::unknownText(MoneyAction::Order) : errorText_;
 }
 
 QCoro::Task<bool> BuyCrypto::submit()
 {
     debugLog(QStringLiteral("Buying is triggered: ") + (submitDisabled_ ? QStringLiteral("true") : QStringLiteral("false")));
-    if (submitDisabled_)
+    // One order at a time, and none after one whose outcome is unknown.
+    if (submitDisabled_ || ordering_ || outcomeUnknown_)
         co_return false;
-    if (orderType_ == QLatin1String("limit") && !(limitPrice() > 0.0))
+    const bool limitOrder = orderType_ == QLatin1String("limit");
+    if (limitOrder && !(limitPrice() > 0.0))
         co_return false;
     if (!ticker_)
         throw std::runtime_error("no asset to buy");
     QPointer<BuyCrypto> self(this);
     std::shared_ptr<MainState> state = state_;
     QPointer<Navigator> navigator = services_.navigator;
+    const OutcomeNotice notice(this);
     const TickerInfo ticker = *ticker_;
     const QString altname = ticker.altname.value_or(QString());
     const double amount = amount_;
+    const double limit = limitPrice();
+    const double price = price_;
+    const std::shared_ptr<IExchangeAPI> connector = state->exchangeAPI();
+    setOrdering(true);
 
-    if (orderType_ == QLatin1String("market")) {
-        try {
-            QCoro::Task<HttpResponse> order = state->exchangeAPI()->buy(ticker, NumberFormat::shortest(amount), price_);
+    MoneyOutcome outcome = MoneyOutcome::Placed;
+    QString failure;
+    try {
+        if (limitOrder) {
+            QCoro::Task<HttpResponse> order = connector->buyLimit(ticker, amount, limit);
             co_await std::move(order);
-        } catch (const std::exception &e) {
-            // The exchange refused (or never got) the order: nothing was bought.
-            debugLog(QStringLiteral("Buy failed: ") + QString::fromUtf8(e.what()));
-            if (self)
-                showTopSnackbarMessage(pick(QStringLiteral("The buy order failed, please try again"),
-                                            QStringLiteral("BuyOrder fehlgeschlagen")),
-                                       SnackBarType::error, self->window());
-            co_return false;
+        } else {
+            QCoro::Task<HttpResponse> order = connector->buy(ticker, NumberFormat::shortest(amount), price);
+            co_await std::move(order);
         }
-        // From here on the order is placed: whatever follows fails, it is reported as bought.
-        if (self)
-            showTopSnackbarMessage(AppLocalizations::current().wereSuccessfullyBought(altname, amount), SnackBarType::success,
-                                   self->window());
+    } catch (const std::exception &e) {
+        debugLog((limitOrder ? QStringLiteral("Limit buy failed: ") : QStringLiteral("Buy failed: ")) + QString::fromUtf8(e.what()));
+        outcome = MoneyOutcomes::classify(e);
+        const QString fallback = limitOrder ? pick(QStringLiteral("The limit order failed, please try again"),
+                                                   QStringLiteral("LimitOrder fehlgeschlagen"))
+                                            : pick(QStringLiteral("The buy order failed, please try again"),
+                                                   QStringLiteral("BuyOrder fehlgeschlagen"));
+        failure = MoneyOutcomes::failureText(e, MoneyAction::Order, fallback);
+    }
+
+    if (outcome != MoneyOutcome::Placed) {
+        notice.show(failure, MoneyOutcomes::snackBarType(outcome));
+        if (MoneyOutcomes::figuresMayHaveChanged(outcome))
+            state->userOverview.announceFiguresChanged();
+        if (self) {
+            // Refused: nothing happened, the user may slide again. Unknown: a second slide could buy twice.
+            self->outcomeUnknown_ = outcome == MoneyOutcome::Unknown;
+            self->setOrdering(false);
+            self->redraw();
+        }
+        co_return false;
+    }
+
+    // From here on the order is placed: whatever follows fails, it is reported as placed.
+    if (limitOrder) {
+        notice.show(QStringLiteral("LimitOrder for ") + NumberFormat::shortest(amount) + QLatin1Char(' ') + altname
+                        + QLatin1Char(' ') + AppLocalizations::current().wasSuccessfullyPlaced()(altname),
+                    SnackBarType::success);
+    } else {
+        notice.show(AppLocalizations::current().wereSuccessfullyBought(altname, amount), SnackBarType::success);
+    }
+    state->userOverview.announceFiguresChanged();
+    if (!limitOrder) {
         try {
             QCoro::Task<void> rating = state->appPrefs.checkAppRating();
             co_await std::move(rating);
         } catch (const std::exception &) {
             debugLog(QStringLiteral("Error checking for app rating"));
         }
-        state->userOverview.invalidateCache();
-        if (self && navigator)
-            navigator->pop(QVariant::fromValue(NavigationAction::boughtSuccessfully));
-        co_return true;
-    }
-
-    QCoro::Task<HttpResponse> order = state->exchangeAPI()->buyLimit(ticker, amount, limitPrice());
-    try {
-        co_await std::move(order);
-    } catch (const std::exception &e) {
-        debugLog(QStringLiteral("Limit buy failed: ") + QString::fromUtf8(e.what()));
-        if (self)
-            showTopSnackbarMessage(pick(QStringLiteral("The limit order failed, please try again"),
-                                        QStringLiteral("LimitOrder fehlgeschlagen")),
-                                   SnackBarType::error, self->window());
-        co_return false;
     }
     if (self)
-        showTopSnackbarMessage(QStringLiteral("LimitOrder for ") + NumberFormat::shortest(amount) + QLatin1Char(' ') + altname
-                                   + QLatin1Char(' ') + AppLocalizations::current().wasSuccessfullyPlaced()(altname),
-                               SnackBarType::success, self->window());
-    state->userOverview.invalidateCache();
-    if (navigator)
-        navigator->popToFirst();
+        self->setOrdering(false);
+    // The page closes itself (with what the user opened above it), never "the top page"; gone already
+    // (the user left), it leaves the stack as it is.
+    if (self && navigator && navigator->contains(self)) {
+        if (!limitOrder)
+            navigator->close(self, QVariant::fromValue(NavigationAction::boughtSuccessfully));
+        else if (!navigator->returnToMainWindow())
+            navigator->close(self);
+    }
     co_return true;
 }
 
@@ -366,7 +404,7 @@ void BuyCrypto::redraw()
     availableLabel_->setText(pick(QStringLiteral("Available"), QStringLiteral("Verfügbar")) + QStringLiteral(": ")
                              + (available_ ? NumberFormat::shortest(*available_) : QStringLiteral("0.0")) + QLatin1Char(' ')
                              + quote);
-    amountField_->update(price_, errorText_);
+    amountField_->update(price_, shownError());
     percentages_->update(editCounter_);
     OrderSummaryCard::Values values;
     values.tickerInfo = ticker_;
@@ -378,7 +416,7 @@ void BuyCrypto::redraw()
     values.orderMode = OrderMode::buy;
     summary_->update(values);
     slider_->update(pick(QStringLiteral("Buy"), QStringLiteral("Kaufen")) + QStringLiteral(" @ ") + orderType_,
-                    submitDisabled_, infoText());
+                    submitDisabled_ || outcomeUnknown_, infoText());
 }
 
 void BuyCrypto::applyColours()

@@ -3,7 +3,11 @@
 // the asset or in fiat (or picked as a share of the available balance); the slide-to-confirm control
 // submits only while BuyCheck passes. A market buy that completed closes the page with
 // NavigationAction::boughtSuccessfully; a placed limit order returns to the main window. A refused
-// order shows its failure and leaves the input in place.
+// order shows the exchange's reason and leaves the input in place. An order the exchange did not
+// confirm (sent, no answer) says so and where to check, and keeps the slide locked on this page.
+//
+// While an order runs, Back and the app-bar pushes of the page are disabled; the order runs to its end
+// whatever the user does, and its outcome reaches the main window's snackbar if the page is gone.
 #include "model/ticker_info.h"
 #include "ui/shell/screen_services.h"
 #include "ui/trading/order_checks.h"
@@ -47,6 +51,10 @@ public:
     bool submitDisabled() const { return submitDisabled_; }
     const QString &errorText() const { return errorText_; }
     std::optional<double> availableBalance() const { return available_; }
+    // An order is out and has not answered yet.
+    bool ordering() const { return ordering_; }
+    // The last order's outcome is unknown: the slide stays locked until the page is opened again.
+    bool outcomeUnknown() const { return outcomeUnknown_; }
     bool starred() const { return starred_; }
     AnzahlTextField *amountField() const { return amountField_; }
     QLineEdit *limitField() const { return limit_; }
@@ -60,6 +68,10 @@ private:
     QString infoText() const;
     void redraw();
     void applyColours();
+    // Disables Back and the app-bar pushes while an order runs.
+    void setOrdering(bool ordering);
+    // The input check's text, or what the unknown outcome of the last order says.
+    QString shownError() const;
 
     std::optional<TickerInfo> ticker_;
     std::shared_ptr<MainState> state_;
@@ -80,7 +92,10 @@ private:
     bool starred_ = false;
     bool favoriteChanged_ = false;
     int editCounter_ = 0;
+    bool ordering_ = false;
+    bool outcomeUnknown_ = false;
 
+    QWidget *bar_ = nullptr;
     QToolButton *star_ = nullptr;
     QPushButton *market_ = nullptr;
     QPushButton *limitButton_ = nullptr;

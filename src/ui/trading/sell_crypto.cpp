@@ -27,6 +27,7 @@
 #include "ui/trading/order_summary_card.h"
 #include "ui/trading/percentage_button_group.h"
 #include "ui/trading/submit_slider_button.h"
+#include "ui/widgets/money_outcome.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -72,6 +73,7 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *bar = new PushedPageBar(services_.navigator, baseName(), true, this);
+    bar_ = bar;
     auto addBarButton = [this, bar](const QString &name, const QString &text, const QString &tip, const QString &className) {
         auto *button = new QToolButton(bar);
         button->setObjectName(name);
@@ -185,7 +187,12 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
     slide.mainState = state_;
     slide.label = pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")) + QStringLiteral(" @ ") + orderType_;
     slide.inputInvalid = true;
-    slide.onSubmit = [this] { return submit(); };
+    // The slide may answer after a password gate: by then the page may be gone.
+    slide.onSubmit = [self = QPointer<SellCrypto>(this)]() -> QCoro::Task<bool> {
+        if (!self)
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        return self->submit();
+    };
     slide.infoText = infoText();
     slider_ = new SubmitSliderButton(slide, this);
     column->addWidget(slider_);
@@ -225,13 +232,29 @@ QString SellCrypto::infoText() const
 
 void SellCrypto::openFromBar(QWidget *page)
 {
-    if (!services_.navigator)
+    if (!services_.navigator || busy_) {
+        delete page;
         return;
+    }
     runFor(this, services_.navigator->push(page), [this](const QVariant &result) {
         debugLog(QStringLiteral("NavigationResult: ") + result.toString());
-        if (result.toString() == QLatin1String("deleted") && services_.navigator)
-            services_.navigator->pop();
+        // Sold (through the details' own Sell) or deleted there: this page shows a position that is
+        // gone or changed, and one more slide would sell it again.
+        const QString word = result.toString();
+        if ((word == QLatin1String("sold") || word == QLatin1String("deleted")) && services_.navigator)
+            services_.navigator->close(this, word);
     });
+}
+
+void SellCrypto::setBusy(bool busy)
+{
+    busy_ = busy;
+    bar_->setEnabled(!busy);
+}
+
+QString SellCrypto::shownError() const
+{
+    return outcomeUnknown_ ? MoneyOutcomes::unknownText(MoneyAction::Order) : errorText_;
 }
 
 SellCheck::Input SellCrypto::checkInput() const
@@ -296,66 +319,74 @@ QCoro::Task<bool> SellCrypto::submit()
                                SnackBarType::error, window());
         co_return false;
     }
-    if (submitDisabled_)
+    // One sale at a time, and none after one whose outcome is unknown.
+    if (submitDisabled_ || busy_ || outcomeUnknown_)
         co_return false;
-    if (orderType_ != QLatin1String("market") && !(limitPrice() > 0.0))
+    const bool market = orderType_ == QLatin1String("market");
+    if (!market && !(limitPrice() > 0.0))
         co_return false;
-    busy_ = true;
-    redraw();
     QPointer<SellCrypto> self(this);
     std::shared_ptr<MainState> state = state_;
     QPointer<Navigator> navigator = services_.navigator;
+    const OutcomeNotice notice(this);
     const Order order = order_;
     const double amount = amount_;
-    const QString base = baseName();
-
-    if (orderType_ == QLatin1String("market")) {
-        try {
-            QCoro::Task<HttpResponse> sale = state->exchangeAPI()->sell(order, NumberFormat::shortest(amount));
-            co_await std::move(sale);
-        } catch (const std::exception &e) {
-            debugLog(QStringLiteral("ERROR : ") + QString::fromUtf8(e.what()));
-            if (self) {
-                showTopSnackbarMessage(pick(QStringLiteral("An error occurred. Please try later again or contact support."),
-                                            QStringLiteral("Es ist ein Fehler aufgetreten. Bitte später erneut versuchen oder den Support kontaktieren")),
-                                       SnackBarType::error, self->window());
-                self->busy_ = false;
-                self->redraw();
-            }
-            co_return true;
-        }
-        if (self) {
-            showTopSnackbarMessage(NumberFormat::shortest(amount) + QLatin1Char(' ') + base
-                                       + pick(QStringLiteral(" were successfully SOLD"), QStringLiteral(" wurden erfolgreich VERKAUFT")),
-                                   SnackBarType::success, self->window());
-            if (navigator)
-                navigator->pop(QStringLiteral("sold"));
-        }
-        co_return true;
-    }
-
     const double limit = limitPrice();
+    const QString base = baseName();
+    const std::shared_ptr<IExchangeAPI> connector = state->exchangeAPI();
+    setBusy(true);
+    redraw();
+
+    MoneyOutcome outcome = MoneyOutcome::Placed;
+    QString failure;
     try {
-        QCoro::Task<HttpResponse> sale = state->exchangeAPI()->sellLimit(order, amount, limit);
-        co_await std::move(sale);
-    } catch (const std::exception &e) {
-        if (self) {
-            showTopSnackbarMessage(pick(QStringLiteral("Sell limit order failed, please try again"),
-                                        QStringLiteral("SellLimit order fehlgeschlagen, bitte versuchen Sie es erneut")),
-                                   SnackBarType::error, self->window());
-            self->busy_ = false;
-            self->redraw();
+        if (market) {
+            QCoro::Task<HttpResponse> sale = connector->sell(order, NumberFormat::shortest(amount));
+            co_await std::move(sale);
+        } else {
+            QCoro::Task<HttpResponse> sale = connector->sellLimit(order, amount, limit);
+            co_await std::move(sale);
         }
+    } catch (const std::exception &e) {
         debugLog(QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()));
+        outcome = MoneyOutcomes::classify(e);
+        const QString fallback =
+            market ? pick(QStringLiteral("An error occurred. Please try later again or contact support."),
+                          QStringLiteral("Es ist ein Fehler aufgetreten. Bitte später erneut versuchen oder den Support kontaktieren"))
+                   : pick(QStringLiteral("Sell limit order failed, please try again"),
+                          QStringLiteral("SellLimit order fehlgeschlagen, bitte versuchen Sie es erneut"));
+        failure = MoneyOutcomes::failureText(e, MoneyAction::Order, fallback);
+    }
+
+    if (outcome != MoneyOutcome::Placed) {
+        notice.show(failure, MoneyOutcomes::snackBarType(outcome));
+        if (MoneyOutcomes::figuresMayHaveChanged(outcome))
+            state->userOverview.announceFiguresChanged();
+        if (self) {
+            // Refused: nothing was sold, the user may slide again. Unknown: a second slide could sell twice.
+            self->outcomeUnknown_ = outcome == MoneyOutcome::Unknown;
+            self->setBusy(false);
+            self->validateInput();
+        }
         co_return true;
     }
+
+    if (market) {
+        notice.show(NumberFormat::shortest(amount) + QLatin1Char(' ') + base
+                        + pick(QStringLiteral(" were successfully SOLD"), QStringLiteral(" wurden erfolgreich VERKAUFT")),
+                    SnackBarType::success);
+    } else {
+        notice.show(pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")) + QStringLiteral(" LimitOrder for ")
+                        + NumberFormat::shortest(amount) + QLatin1Char(' ') + base + QLatin1Char(' ')
+                        + AppLocalizations::current().wasSuccessfullyPlaced()(base),
+                    SnackBarType::success);
+    }
+    state->userOverview.announceFiguresChanged();
     if (self) {
-        showTopSnackbarMessage(pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")) + QStringLiteral(" LimitOrder for ")
-                                   + NumberFormat::shortest(amount) + QLatin1Char(' ') + base + QLatin1Char(' ')
-                                   + AppLocalizations::current().wasSuccessfullyPlaced()(base),
-                               SnackBarType::success, self->window());
+        self->setBusy(false);
+        // The page closes itself with what stands above it; the page under it learns "sold".
         if (navigator)
-            navigator->pop(QStringLiteral("sold"));
+            navigator->close(self, QStringLiteral("sold"));
     }
     co_return true;
 }
@@ -365,7 +396,7 @@ void SellCrypto::redraw()
     market_->setChecked(orderType_ == QLatin1String("market"));
     limitButton_->setChecked(orderType_ == QLatin1String("limit"));
     limit_->setVisible(orderType_ != QLatin1String("market"));
-    amountField_->update(price_, errorText_);
+    amountField_->update(price_, shownError());
     percentages_->update(editCounter_);
     OrderSummaryCard::Values values;
     values.tickerInfo = order_.tickerInfo;
@@ -379,7 +410,7 @@ void SellCrypto::redraw()
     summary_->update(values);
     balanceWarning_->update();
     slider_->update(pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")) + QStringLiteral(" @ ") + orderType_,
-                    submitDisabled_, infoText());
+                    submitDisabled_ || outcomeUnknown_, infoText());
 }
 
 void SellCrypto::applyColours()
@@ -405,9 +436,11 @@ void SellButton::open()
     if (!services_.navigator)
         return;
     QPointer<Navigator> navigator = services_.navigator;
-    runFor(this, navigator->push(new SellCrypto(state_, order_, services_)), [navigator](const QVariant &result) {
-        // The screen holding this button closes too, so that "sold" reaches the one below it.
-        if (result.toString() == QLatin1String("sold") && navigator)
-            navigator->pop(QStringLiteral("sold"));
+    // The page that holds this button (the details), found before the push puts another page on top.
+    QPointer<QWidget> holder = navigator->pageOf(this);
+    runFor(this, navigator->push(new SellCrypto(state_, order_, services_)), [navigator, holder](const QVariant &result) {
+        // The page holding this button closes too, so that "sold" reaches the one below it.
+        if (result.toString() == QLatin1String("sold") && navigator && holder)
+            navigator->close(holder, QStringLiteral("sold"));
     });
 }

@@ -1,7 +1,12 @@
 #pragma once
 // Sells all or part of a tracked position at market or with a limit price. The price follows the live
 // bid; SellCheck decides whether the slide-to-confirm control may submit. A sale the exchange accepted
-// closes the page with "sold"; a refused one shows its failure and leaves the input in place.
+// closes the page with "sold"; a refused one shows the exchange's reason and leaves the input in place;
+// one the exchange did not confirm says so and where to check, and keeps the slide locked.
+//
+// While a sale runs, Back and the app-bar pushes are disabled; it runs to its end whatever the user does,
+// and its outcome reaches the main window's snackbar if the page is gone. A page opened from the bar
+// that answers "sold" or "deleted" (the details, their own Sell) closes this page with the same word.
 #include "model/balance_object.h"
 #include "model/order.h"
 #include "ui/shell/screen_services.h"
@@ -43,9 +48,13 @@ public:
     bool submitDisabled() const { return submitDisabled_; }
     const QString &errorText() const { return errorText_; }
     double amount() const { return amount_; }
+    bool busy() const { return busy_; }
+    // The last sale's outcome is unknown: the slide stays locked until the page is opened again.
+    bool outcomeUnknown() const { return outcomeUnknown_; }
     AnzahlTextField *amountField() const { return amountField_; }
     QLineEdit *limitField() const { return limit_; }
     QLabel *availableToTrade() const { return availableToTrade_; }
+    SubmitSliderButton *slider() const { return slider_; }
 
 private:
     void onAmountChanged(const CryptoAmountObject &change);
@@ -57,6 +66,9 @@ private:
     QString infoText() const;
     void redraw();
     void applyColours();
+    // Marks the sale running: the bar (Back, Chart, Details, Orders) waits for its end.
+    void setBusy(bool busy);
+    QString shownError() const;
 
     std::shared_ptr<MainState> state_;
     Order order_;
@@ -69,11 +81,13 @@ private:
     QString errorText_;
     bool submitDisabled_ = true;
     bool busy_ = false;
+    bool outcomeUnknown_ = false;
     int editCounter_ = 0;
     std::optional<BalanceObject> balanceInfo_;
     // The position as the details screen edits it (tag, notes); made at its first opening.
     std::shared_ptr<Order> detailsOrder_;
 
+    QWidget *bar_ = nullptr;
     QPushButton *market_ = nullptr;
     QPushButton *limitButton_ = nullptr;
     QLabel *availableToTrade_ = nullptr;
@@ -85,8 +99,8 @@ private:
     VerifyBalanceWarningWidget *balanceWarning_ = nullptr;
 };
 
-// "Sell" on the position details screen: opens the sell screen and passes "sold" on to the screen
-// below the one that holds the button.
+// "Sell" on the position details screen: opens the sell screen and, on "sold", closes the page that
+// holds the button with "sold" too, so that its pusher learns of the sale.
 class SellButton : public QPushButton
 {
     Q_OBJECT

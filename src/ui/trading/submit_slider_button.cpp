@@ -14,6 +14,7 @@
 #include "ui/widgets/lottie_animation.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QLabel>
 #include <QToolButton>
 
@@ -22,14 +23,19 @@ namespace {
 const QString kLoadingAnimation = QStringLiteral("assets/animations/crypto-loading.json");
 
 // The submission without the control: it must not touch the control, which may be gone by the time
-// the gate or the screen answers.
-QCoro::Task<bool> gateAndSubmit(bool requirePin, SubmitSliderButton::Submit onSubmit)
+// the gate or the screen answers. The control is a child of its screen: once it is gone, so is the
+// screen, and a gate answered after that sends nothing.
+QCoro::Task<bool> gateAndSubmit(QPointer<QObject> control, bool requirePin, SubmitSliderButton::Submit onSubmit)
 {
     if (requirePin) {
         debugLog(QStringLiteral("Extra security is enabled. Asking for pin"));
         const bool allowed = co_await AuthUtil::checkAuth(&AppLocalizations::current());
         if (!allowed) {
             debugLog(QStringLiteral("User did not authenticate"));
+            co_return false;
+        }
+        if (!control) {
+            debugLog(QStringLiteral("The screen closed during the pin check: nothing submitted"));
             co_return false;
         }
     }
@@ -123,7 +129,7 @@ void SubmitSliderButton::submit()
     refresh();
     const bool requirePin = params_.mainState->appPrefs.getEnableRequirePinOnBuyAndSell();
     runFor(
-        this, gateAndSubmit(requirePin, params_.onSubmit), [this](bool result) { finish(result); },
+        this, gateAndSubmit(QPointer<QObject>(this), requirePin, params_.onSubmit), [this](bool result) { finish(result); },
         [this](const std::exception &e) {
             debugLog(QStringLiteral("Submission failed: ") + QString::fromUtf8(e.what()));
             finish(false);

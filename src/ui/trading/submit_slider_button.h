@@ -2,7 +2,9 @@
 // The confirmation control of every order-like action: the user slides the knob to the end, the
 // control optionally asks the PIN gate, then runs the screen's submission once, showing a loading
 // animation meanwhile. Whatever the submission does (answers, fails, throws), the control becomes usable
-// again afterwards.
+// again afterwards (the screen locks it through update() when it must stay locked). A screen closed
+// while the gate asks gets no submission: onSubmit is not called once the control is gone, and
+// onSubmit itself should hold its screen by QPointer.
 #include <QCoro/QCoroTask>
 #include <QWidget>
 

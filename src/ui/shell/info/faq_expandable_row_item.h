@@ -1,6 +1,7 @@
 #pragma once
 // One question of the FAQ: a tappable line with an arrow and the question in bold; a tap shows or
 // hides the answer under it. Starts collapsed.
+#include <QFrame>
 #include <QWidget>
 
 class QLabel;
