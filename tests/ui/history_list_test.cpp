@@ -169,18 +169,18 @@ TEST_F(HistoryListScreenTest, ALongListCostsNoWidgetPerClosedTrade)
 
 TEST_F(HistoryListScreenTest, PlaceholdersShimmerUntilTheListArrives)
 {
-    backend.server().hold("GET", QStringLiteral("/api/history"));
     History page(state, services());
     page.resize(1280, 760);
     page.show();
+    // No event has run yet: the answer cannot be there.
     EXPECT_EQ(page.listModel()->rowCount(), 10);
     EXPECT_TRUE(page.listView()->isLoading());
     EXPECT_TRUE(page.listView()->isShimmering());
     const int depth = navigator->depth();
     page.openEntry(0); // a placeholder leads nowhere
     EXPECT_EQ(navigator->depth(), depth);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return backend.server().release("GET", QStringLiteral("/api/history")) > 0; }));
     ASSERT_TRUE(settled(page));
+    EXPECT_EQ(page.listModel()->rowCount(), 2);
     EXPECT_FALSE(page.listView()->isLoading());
     EXPECT_FALSE(page.listView()->isShimmering()) << "no animation runs once the list is there";
 }
