@@ -262,13 +262,19 @@ TEST_F(KrakenOrdersTest, OpenOrdersSortedByPair)
     EXPECT_EQ(withoutNonce(backend.relayed.first().body), QString());
 }
 
-TEST_F(KrakenOrdersTest, OpenOrdersEmptyWithoutOpenOrOnRefusal)
+TEST_F(KrakenOrdersTest, OpenOrdersEmptyWithoutOpenButARefusalIsAnError)
 {
     auto api = connector();
     kraken.privateAnswers[QStringLiteral("/0/private/OpenOrders")] = FakeKraken::ok(Json::object());
     EXPECT_TRUE(TestAsync::await(api->getOpenOrders()).isEmpty());
+    // Kraken's refusal is not "no open orders": the caller must not show an empty list or store 0.
     refuse(QStringLiteral("/0/private/OpenOrders"), QStringLiteral("EAPI:Invalid nonce"));
-    EXPECT_TRUE(TestAsync::await(api->getOpenOrders()).isEmpty());
+    try {
+        TestAsync::await(api->getOpenOrders());
+        FAIL() << "a refused list was read as a list";
+    } catch (const KrakenRefusalException &e) {
+        EXPECT_EQ(e.errors(), QStringList{QStringLiteral("EAPI:Invalid nonce")});
+    }
 }
 
 TEST_F(KrakenOrdersTest, TradeHistoryIsTheAnswer)

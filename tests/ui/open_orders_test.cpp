@@ -1,6 +1,9 @@
 // The exchange's open orders: which orders a filter shows, the card and summary texts, and the screen
-// over a connector that lists, cancels or refuses.
+// over a connector that lists, cancels, refuses (with its reason) or leaves a cancel unanswered; the
+// screen owns its cancels by order id, so a rebuilt list neither loses one nor sends a second.
 #include "account_fixture.h"
+#include "api/exchanges/kraken_api.h"
+#include "core/exceptions.h"
 #include "ui/orders/open_kraken_order_card.h"
 #include "ui/orders/open_order_summary_card.h"
 #include "ui/orders/open_orders.h"
@@ -18,6 +21,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -146,6 +150,8 @@ struct OrderBook
     int loads = 0;
     QStringList cancelled;
     bool refuseCancel = false;
+    bool unansweredCancel = false;
+    std::shared_ptr<ManualDelay> cancelGate; // when set, each cancel waits for a release
 };
 
 class OrderBookConnector : public FakeConnector
@@ -171,8 +177,15 @@ public:
     {
         std::shared_ptr<OrderBook> book = book_;
         book->cancelled.append(txid);
+        if (book->cancelGate) {
+            QCoro::Task<void> wait = ManualDelay::source(book->cancelGate)(std::chrono::milliseconds(1));
+            co_await std::move(wait);
+        }
         if (book->refuseCancel)
-            throw std::runtime_error("EOrder:Unknown order");
+            throw KrakenRefusalException(QStringLiteral("Cancel"), {QStringLiteral("EOrder:Unknown order")});
+        if (book->unansweredCancel)
+            throw HttpException(0, {}, QStringLiteral("Operation timed out"), QStringLiteral("http://127.0.0.1/relay"),
+                                HttpDelivery::SentNoAnswer);
         co_return Json{{"error", Json::array()}, {"result", {{"count", 1}}}};
     }
 
@@ -298,13 +311,97 @@ TEST_F(OpenOrdersScreenTest, ARefusedCancelShowsTheErrorAndChangesNothing)
 
     page->cards().first()->cancelButton()->click();
     EXPECT_EQ(book->cancelled.size(), 1);
-    EXPECT_EQ(snackText(), QStringLiteral("Order could not be deleted"));
+    // The exchange's own reason, not a bare "could not".
+    EXPECT_TRUE(snackText().endsWith(QStringLiteral("EOrder:Unknown order"))) << snackText().toStdString();
     EXPECT_EQ(snackType(), SnackBarType::error);
     EXPECT_EQ(prefs.getOpenTrades(), 2);
     EXPECT_EQ(navigator->current(), page);
     EXPECT_EQ(page->cards().size(), 2);
     EXPECT_EQ(book->loads, 1);
     EXPECT_TRUE(page->cards().first()->cancelButton()->isEnabled()) << "the user may try again";
+}
+
+TEST_F(OpenOrdersScreenTest, ACancelBelongsToTheScreenAndSurvivesAFilterEdit)
+{
+    book->cancelGate = std::make_shared<ManualDelay>();
+    OpenOrders *page = open();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->isLoading(); }));
+    QTest::mouseClick(page->cards().at(0)->cancelButton(), Qt::LeftButton);
+    ASSERT_EQ(book->cancelled.size(), 1);
+
+    // The filter rebuilds the cards while Kraken has not answered yet.
+    QTest::keyClicks(page->filterField()->lineEdit(), QStringLiteral("xbt"));
+    ASSERT_EQ(page->cards().size(), 1);
+    QPushButton *rebuilt = page->cards().first()->cancelButton();
+    EXPECT_FALSE(rebuilt->isEnabled()) << "the rebuilt card shows the cancel still running";
+    EXPECT_EQ(rebuilt->text(), QStringLiteral("Cancelling…"));
+    rebuilt->click();
+    page->cancel(twoOrders().first());
+    EXPECT_EQ(book->cancelled.size(), 1) << "a second cancel of the same order is never sent";
+
+    book->cancelGate->release();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return snackText() == QStringLiteral("Order cancelled successfully"); }));
+    EXPECT_EQ(navigator->current(), below);
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return prefs.getOpenTrades() == 1; }));
+}
+
+TEST_F(OpenOrdersScreenTest, AnUnansweredCancelSaysWhereToLookAndIsNotSentAgain)
+{
+    book->unansweredCancel = true;
+    book->answers = {twoOrders(), twoOrders()};
+    OpenOrders *page = open();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->isLoading(); }));
+    page->cards().first()->cancelButton()->click();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return book->loads == 2 && !page->isLoading(); }));
+    EXPECT_TRUE(snackText().contains(QStringLiteral("did not confirm"))) << snackText().toStdString();
+    EXPECT_NE(snackType(), SnackBarType::success);
+    EXPECT_EQ(navigator->current(), page);
+    EXPECT_EQ(prefs.getOpenTrades(), 2) << "nothing is counted down on an unknown outcome";
+    // The order is still listed after the reload, but this screen does not cancel it again.
+    QPushButton *button = page->cards().first()->cancelButton();
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->text(), QStringLiteral("Cancel not confirmed"));
+    page->cancel(twoOrders().first());
+    EXPECT_EQ(book->cancelled.size(), 1);
+}
+
+TEST_F(OpenOrdersScreenTest, ACancelOutlivesItsScreenAndAPageAboveIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool leave; // else: another page is pushed over the screen
+    };
+    const Case cases[] = {{"left while the cancel runs", true}, {"a page pushed over it while the cancel runs", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        book->cancelled.clear();
+        book->answers = {twoOrders(), twoOrders()};
+        book->cancelGate = std::make_shared<ManualDelay>();
+        prefs.setOpenTrades(2);
+        if (TopSnackBar *shown = TopSnackBar::current())
+            shown->dismiss();
+        OpenOrders *page = open();
+        QPointer<OpenOrders> watched(page);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->isLoading(); }));
+        page->cards().first()->cancelButton()->click();
+        std::optional<QCoro::Task<QVariant>> coverPush;
+        if (c.leave) {
+            navigator->close(page);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(watched.isNull());
+        } else {
+            coverPush = navigator->push(new QLabel(QStringLiteral("chart")));
+        }
+        book->cancelGate->release();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return snackText() == QStringLiteral("Order cancelled successfully"); }));
+        EXPECT_EQ(book->cancelled.size(), 1);
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return prefs.getOpenTrades() == 1; }));
+        EXPECT_EQ(navigator->current(), below);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(OpenOrdersScreenTest, TheCountNeverGoesBelowZero)

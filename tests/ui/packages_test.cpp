@@ -1,7 +1,11 @@
-// Asset packages: the per-coin amounts, the buy decision, the grid's columns, the buying run (order,
-// prices, stop on failure, resume) and the three screens over the fake backend and a recording connector.
+// Asset packages: the per-coin amounts, the buy decision (balance, exchange and currency), the grid's
+// columns, the buying run (order, prices, stop on failure, resume without buying a coin twice, also
+// after reopening) and the three screens over the fake backend and a recording connector.
 #include "account_fixture.h"
+#include "core/integration_key.h"
 
+#include "api/exchanges/kraken_api.h"
+#include "core/exceptions.h"
 #include "l10n/app_localizations.h"
 #include "ui/packages/asset_package_page.h"
 #include "ui/packages/package_info_buy_page.h"
@@ -29,14 +33,16 @@ Json coin(qint64 id, const char *symbol, const char *name, double price)
     return FakeBackend::tickerRecord(id, QString::fromLatin1(symbol), QString::fromLatin1(name), price);
 }
 
-Json packageJson(const char *name, Json coins, double value)
+// A package of the tests' connector (Kraken, euro) unless another exchange or currency is given.
+Json packageJson(const char *name, Json coins, double value, const QString &exchange = QStringLiteral("Kraken"),
+                 const QString &currency = QStringLiteral("EUR"))
 {
     return Json{{"id", 9},
                 {"packageName", name},
                 {"tickerInfoList", std::move(coins)},
                 {"totalPackageValue", value},
-                {"exchange", FakeBackend::exchangeRecord(3, QStringLiteral("Binance"))},
-                {"baseCurrency", FakeBackend::fiatRecord(1, QStringLiteral("ZEUR"), QStringLiteral("EUR"), QStringLiteral("Euro"),
+                {"exchange", FakeBackend::exchangeRecord(1, exchange)},
+                {"baseCurrency", FakeBackend::fiatRecord(1, QLatin1Char('Z') + currency, currency, QStringLiteral("Euro"),
                                                          QStringLiteral("€"))}};
 }
 
@@ -55,7 +61,9 @@ TickerInfoPackage fourCoins(double value = 100.0)
 struct BuyScript
 {
     QList<std::tuple<QString, QString, std::optional<double>>> buys; // name, amount, price
-    QString failOn;                                                  // pair name whose buy fails
+    QString failOn;                                                  // pair name whose buy Kraken refuses
+    QString unansweredOn;                                            // pair name whose buy gets no answer
+    std::shared_ptr<ManualDelay> gate;                               // when set, each buy waits for a release
 };
 
 class BuyingConnector : public FakeConnector
@@ -70,8 +78,15 @@ public:
         auto script = script_;
         const QString name = ticker.altname.value_or(QString());
         script->buys.append({name, amount, price});
+        if (script->gate) {
+            QCoro::Task<void> wait = ManualDelay::source(script->gate)(std::chrono::milliseconds(1));
+            co_await std::move(wait);
+        }
         if (name == script->failOn)
-            throw std::runtime_error("EOrder:Insufficient funds");
+            throw KrakenRefusalException(QStringLiteral("Buy"), {QStringLiteral("EOrder:Insufficient funds")});
+        if (name == script->unansweredOn)
+            throw HttpException(0, {}, QStringLiteral("Operation timed out"), QStringLiteral("http://127.0.0.1/relay"),
+                                HttpDelivery::SentNoAnswer);
         HttpResponse response;
         response.status = 200;
         co_return response;
@@ -199,12 +214,14 @@ TEST_F(PackageRunTest, AFailedCoinStopsTheRunAndARetryResumesThere)
     EXPECT_FALSE(report.succeeded());
     EXPECT_EQ(report.bought, QStringList{QStringLiteral("Bitcoin")});
     EXPECT_EQ(report.failed, QStringLiteral("Ethereum"));
+    EXPECT_EQ(report.reason, QStringLiteral("EOrder:Insufficient funds"));
+    EXPECT_EQ(report.boughtKeys, QStringList{QStringLiteral("1")});
     EXPECT_EQ(report.skipped, (QStringList{QStringLiteral("Solana"), QStringLiteral("Cardano")}));
     EXPECT_EQ(names(script->buys), (QStringList{QStringLiteral("XBTEUR"), QStringLiteral("ETHEUR")}));
 
     script->failOn.clear();
     script->buys.clear();
-    report = TestAsync::await(PackageRules::run(connector(), p, 1));
+    report = TestAsync::await(PackageRules::run(connector(), p, {PackageRules::coinKey(p.tickerInfoList.at(0))}));
     EXPECT_TRUE(report.succeeded());
     EXPECT_EQ(names(script->buys), (QStringList{QStringLiteral("ETHEUR"), QStringLiteral("SOLEUR"), QStringLiteral("ADAEUR")}));
 }
@@ -230,11 +247,15 @@ protected:
         AppLocalizations::setCurrent(AppLocalizations::english());
         TopSnackBar::setDurations({0, 60'000, 0});
         state = std::make_shared<MainState>(std::make_shared<BuyingConnector>(user(), world, script), client(), user(), options());
-        navigator->replace(new QWidget);
+        mainWindow = new QLabel(QStringLiteral("main window"));
+        mainWindow->setObjectName(IntegrationKeys::getKey(IntegrationKey::bottom));
+        navigator->replace(mainWindow);
         stack.resize(1280, 760);
+        PackageRules::BoughtCoins::clearAll();
     }
     void TearDown() override
     {
+        PackageRules::BoughtCoins::clearAll();
         TopSnackBar::resetDurations();
         AppLocalizations::setCurrent(*previousTexts);
         AccountFixture::TearDown();
@@ -243,6 +264,7 @@ protected:
 
     std::shared_ptr<BuyScript> script = std::make_shared<BuyScript>();
     std::shared_ptr<MainState> state;
+    QLabel *mainWindow = nullptr;
     const AppLocalizations *previousTexts = nullptr;
 };
 
@@ -250,10 +272,10 @@ protected:
 
 TEST_F(PackageScreensTest, PageListsEveryPackageAfterPlaceholders)
 {
-    // A package of another exchange is listed like any other.
+    // A package of another exchange is listed like any other (its card says why it cannot be bought here).
     backend.packages = Json::array({packageJson("Top 4", Json::array({coin(1, "XBT", "Bitcoin", 1.0), coin(2, "ETH", "Ethereum", 2.0),
                                                                       coin(3, "SOL", "Solana", 4.0), coin(4, "ADA", "Cardano", 8.0)}),
-                                                100.0),
+                                                100.0, QStringLiteral("Binance")),
                                     packageJson("Empty", Json::array(), 10.0)});
     backend.server().hold("GET", QStringLiteral("/api/ticker-info-package"));
     auto *page = new AssetPackagePage(state, services());
@@ -330,6 +352,7 @@ TEST_F(PackageScreensTest, BuyingClosesTheScreensWithTheSuccessMessage)
     EXPECT_EQ(script->buys.size(), 4);
     EXPECT_EQ(snackText(), QStringLiteral("Asset Package bought"));
     EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_EQ(navigator->current(), mainWindow);
     EXPECT_TRUE(state->userOverview.availableBalance.invalid);
 }
 
@@ -349,18 +372,171 @@ TEST_F(PackageScreensTest, AFailedCoinIsReportedAndTheNextSlideBuysOnlyTheRest)
     auto *page = new PackageInfoBuyPage(fourCoins(100.0), state, services());
     std::optional<QCoro::Task<QVariant>> pushed = navigator->push(page);
     EXPECT_FALSE(TestAsync::await(page->submit()));
-    EXPECT_EQ(snackText(), QStringLiteral("Bought: Bitcoin, Ethereum. Failed: Solana. Not bought: Cardano"));
+    // The exchange's own reason beside what went and what did not.
+    EXPECT_EQ(snackText(),
+              QStringLiteral("Bought: Bitcoin, Ethereum. Failed: Solana (EOrder:Insufficient funds). Not bought: Cardano"));
     EXPECT_EQ(navigator->current(), page);
     EXPECT_FALSE(page->isBuying());
     EXPECT_FALSE(page->backButton()->isHidden()); // the page can be left again
     EXPECT_FALSE(page->statusLabel()->isHidden());
-    EXPECT_EQ(page->resumeAt(), 2);
+    EXPECT_EQ(page->boughtCoins(), (QSet<QString>{QStringLiteral("1"), QStringLiteral("2")}));
 
     script->failOn.clear();
     script->buys.clear();
     EXPECT_TRUE(TestAsync::await(page->submit()));
     EXPECT_EQ(names(script->buys), (QStringList{QStringLiteral("SOLEUR"), QStringLiteral("ADAEUR")}));
     EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST(PackageRules, APackageOfAnotherExchangeOrCurrencyIsRefused)
+{
+    AppLocalizations::setCurrent(AppLocalizations::english());
+    const Json coins = Json::array({coin(1, "XBT", "Bitcoin", 1.0)});
+    Json noExchange = packageJson("P", coins, 100.0);
+    noExchange["exchange"] = Json::object();
+    struct Case
+    {
+        const char *name;
+        TickerInfoPackage package;
+        QString reason; // empty: it fits
+    };
+    const Case cases[] = {
+        {"same exchange (any letter case) and currency", TickerInfoPackage::fromJson(packageJson("P", coins, 100.0, "kraken")), {}},
+        {"another exchange", package("P", coins, 100.0, "Binance"),
+         QStringLiteral("This package is for Binance; the current exchange is Kraken")},
+        {"another currency", TickerInfoPackage::fromJson(packageJson("P", coins, 100.0, "Kraken", "USD")),
+         QStringLiteral("This package is priced in USD; the account trades in EUR")},
+        {"no exchange named", TickerInfoPackage::fromJson(noExchange), QStringLiteral("This package names no exchange")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PackageRules::placeMismatch(c.package, QStringLiteral("Kraken"), {QStringLiteral("EUR"), QStringLiteral("ZEUR")}),
+                  c.reason);
+    }
+}
+
+TEST_F(PackageScreensTest, APackageOfAnotherExchangeIsNeitherOfferedNorBought)
+{
+    state->userOverview.availableBalance.setItem(10'000.0);
+    const TickerInfoPackage binance = package("Four", Json::array({coin(1, "XBT", "Bitcoin", 1.0), coin(2, "ETH", "Ethereum", 2.0)}),
+                                              100.0, QStringLiteral("Binance"));
+    TickerInfoPackageCard card(binance, state, services());
+    card.show();
+    EXPECT_FALSE(card.buyButton()->isEnabled());
+    EXPECT_EQ(card.reasonLabel()->text(), QStringLiteral("This package is for Binance; the current exchange is Kraken"));
+
+    // A buy page that was opened anyway (the exchange changed under it) buys nothing and says why.
+    auto *page = new PackageInfoBuyPage(binance, state, services());
+    std::optional<QCoro::Task<QVariant>> pushed = navigator->push(page);
+    EXPECT_FALSE(TestAsync::await(page->submit()));
+    EXPECT_TRUE(script->buys.isEmpty());
+    EXPECT_EQ(snackText(), QStringLiteral("This package is for Binance; the current exchange is Kraken"));
+    EXPECT_EQ(navigator->current(), page);
+}
+
+TEST_F(PackageScreensTest, ReopeningAPartlyBoughtPackageBuysOnlyTheRest)
+{
+    script->failOn = QStringLiteral("SOLEUR");
+    auto *first = new PackageInfoBuyPage(fourCoins(100.0), state, services());
+    std::optional<QCoro::Task<QVariant>> pushed = navigator->push(first);
+    EXPECT_FALSE(TestAsync::await(first->submit()));
+    EXPECT_EQ(names(script->buys), (QStringList{QStringLiteral("XBTEUR"), QStringLiteral("ETHEUR"), QStringLiteral("SOLEUR")}));
+    navigator->close(first);
+
+    // The list is loaded afresh and the package opened again: a new page over a new copy of it.
+    script->failOn.clear();
+    script->buys.clear();
+    auto *second = new PackageInfoBuyPage(fourCoins(100.0), state, services());
+    pushed = navigator->push(second);
+    EXPECT_EQ(second->statusLabel()->text(),
+              QStringLiteral("Already bought: Bitcoin, Ethereum. Sliding again buys the rest."));
+    EXPECT_TRUE(TestAsync::await(second->submit()));
+    EXPECT_EQ(names(script->buys), (QStringList{QStringLiteral("SOLEUR"), QStringLiteral("ADAEUR")}));
+    EXPECT_EQ(snackText(), QStringLiteral("Asset Package bought"));
+
+    // Bought completely: buying it once more is a new purchase of every coin.
+    script->buys.clear();
+    auto *third = new PackageInfoBuyPage(fourCoins(100.0), state, services());
+    pushed = navigator->push(third);
+    EXPECT_TRUE(TestAsync::await(third->submit()));
+    EXPECT_EQ(script->buys.size(), 4);
+}
+
+TEST_F(PackageScreensTest, StoryUnansweredLeftCoveredAndDoublePressed)
+{
+    struct Case
+    {
+        const char *name;
+        enum Way { unanswered, leave, cover, doubleSlide } way;
+        int buys;
+        QString snack;
+        bool pageStays;
+    };
+    const Case cases[] = {
+        {"an unanswered buy says so, where to look, and locks the slide", Case::unanswered, 2,
+         QStringLiteral("Bought: Bitcoin. Not confirmed: Ethereum. Not bought: Solana, Cardano. The exchange did not confirm"), true},
+        {"left mid-buy: every coin is still bought, the outcome on the main window", Case::leave, 4,
+         QStringLiteral("Asset Package bought"), false},
+        {"a page pushed over it closes with it on success", Case::cover, 4, QStringLiteral("Asset Package bought"), false},
+        {"a double slide buys each coin once", Case::doubleSlide, 4, QStringLiteral("Asset Package bought"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PackageRules::BoughtCoins::clearAll();
+        script->buys.clear();
+        script->unansweredOn = c.way == Case::unanswered ? QStringLiteral("ETHEUR") : QString();
+        script->gate = std::make_shared<ManualDelay>();
+        if (TopSnackBar *shown = TopSnackBar::current())
+            shown->dismiss();
+        state->userOverview.availableBalance.setItem(500.0);
+        auto *details = new QLabel(QStringLiteral("packages"));
+        std::optional<QCoro::Task<QVariant>> below = navigator->push(details);
+        auto *page = new PackageInfoBuyPage(fourCoins(100.0), state, services());
+        std::optional<QCoro::Task<QVariant>> pushed = navigator->push(page);
+        QPointer<PackageInfoBuyPage> watched(page);
+        page->slider()->submit();
+        if (c.way == Case::doubleSlide)
+            page->slider()->submit();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return script->gate->pending() == 1; }));
+        std::optional<QCoro::Task<QVariant>> coverPush;
+        if (c.way == Case::leave) {
+            navigator->close(page);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(watched.isNull());
+        } else if (c.way == Case::cover) {
+            coverPush = navigator->push(new QLabel(QStringLiteral("chart")));
+        } else if (c.way == Case::doubleSlide) {
+            // The same package opened once more meanwhile does not buy it a second time.
+            auto *again = new PackageInfoBuyPage(fourCoins(100.0), state, services());
+            std::optional<QCoro::Task<QVariant>> againPush = navigator->push(again);
+            EXPECT_FALSE(TestAsync::await(again->submit()));
+            EXPECT_EQ(snackText(), QStringLiteral("This package is being bought already"));
+            navigator->close(again);
+        }
+        while (script->gate->pending() > 0 || TestAsync::spinUntil([&] { return script->gate->pending() > 0; }, 200)) {
+            script->gate->release();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return snackText().startsWith(c.snack); })) << snackText().toStdString();
+        EXPECT_EQ(script->buys.size(), c.buys);
+        EXPECT_FALSE(state->userOverview.availableBalance.isAvailable()) << "the balance is read again";
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!watched.isNull(), c.pageStays);
+        if (c.pageStays) {
+            EXPECT_TRUE(page->isLocked());
+            EXPECT_TRUE(page->statusLabel()->text().startsWith(QStringLiteral("The exchange did not confirm")));
+            EXPECT_FALSE(TestAsync::await(page->submit())) << "an unknown outcome never re-arms the slide";
+            EXPECT_EQ(script->buys.size(), c.buys);
+        } else {
+            // Bought: the screen returned to the main window; one the user had left stays where the user is.
+            EXPECT_EQ(navigator->current(), c.way == Case::leave ? static_cast<QWidget *>(details) : mainWindow);
+        }
+        navigator->returnToMainWindow();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(PackageScreensTest, TradePageCardOpensThePackagePage)

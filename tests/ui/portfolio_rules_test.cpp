@@ -59,6 +59,36 @@ TEST(MeineAssetsRulesTest, SelectionSummaryAddsProfitAndVolume)
               QStringLiteral("1 Assets selected | PNL: €0.5000 | Volume: €1,234.50"));
 }
 
+TEST(MeineAssetsRulesTest, TheSelectionTakesTheFreshEntriesAndDropsVanishedOnes)
+{
+    auto held = [](qint64 id, double amount) {
+        Order o = position(id, 0.0, 0.0);
+        o.anzahl = amount;
+        return o;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<Order> selection, loaded;
+        QList<QPair<qint64, double>> expected; // id, amount, in selection order
+    };
+    const Case cases[] = {
+        {"a partly sold position sells its new amount", {held(1, 2.0), held(2, 5.0)}, {held(2, 5.0), held(1, 0.5)},
+         {{1, 0.5}, {2, 5.0}}},
+        {"a sold (or filtered away) position drops out", {held(1, 2.0), held(2, 5.0)}, {held(2, 5.0)}, {{2, 5.0}}},
+        {"nothing loaded: nothing selected", {held(1, 2.0)}, {}, {}},
+        {"a position without id cannot be told apart", {held(-1, 2.0)}, {held(-1, 2.0)}, {}},
+        {"a duplicate pick counts once", {held(3, 1.0), held(3, 1.0)}, {held(3, 4.0)}, {{3, 4.0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QPair<qint64, double>> got;
+        for (const Order &o : MeineAssetsRules::freshSelection(c.selection, c.loaded))
+            got.append({o.id, o.anzahl});
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 TEST(AssetCardTextTest, UnitFallsBackFromBaseToDisplayNameToAsset)
 {
     Order o = Order::empty();

@@ -412,6 +412,56 @@ TEST_F(PortfolioScreensTest, CardResultsReloadAndBatchSellEmptiesTheSelection)
     EXPECT_TRUE(page->getSelectedOrdersWidget()->isHidden());
 }
 
+TEST_F(PortfolioScreensTest, TheSelectionFollowsTheLoadsAndTheExchangeAndTheBatchSaleGetsTheFreshAmounts)
+{
+    const Json btc = FakeBackend::tickerRecord(1, QStringLiteral("XBT"), QStringLiteral("Bitcoin"), 42000.5);
+    const Json eth = FakeBackend::tickerRecord(2, QStringLiteral("ETH"), QStringLiteral("Ethereum"), 2250.25);
+    backend.positions[QStringLiteral("Kraken")] =
+        Json::array({FakeBackend::positionRecord(101, btc, 0.5, 40000.0), FakeBackend::positionRecord(102, eth, 2.0, 2500.0)});
+    stack.addWidget(new QLabel(QStringLiteral("root")));
+    auto *page = new MeineAssets(state, services());
+    navigator->replace(page);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->isLoading() && page->grid()->cards().size() == 2; }));
+    longPress(page->grid()->cards().at(0));
+    longPress(page->grid()->cards().at(1));
+    ASSERT_EQ(page->selection().size(), 2);
+
+    // Sold in part elsewhere (details, another device): the next load brings the new amount.
+    backend.positions[QStringLiteral("Kraken")] =
+        Json::array({FakeBackend::positionRecord(101, btc, 0.2, 40000.0), FakeBackend::positionRecord(102, eth, 2.0, 2500.0)});
+    page->loadDataForWidget();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->isLoading(); }));
+    ASSERT_EQ(page->selection().size(), 2);
+    EXPECT_DOUBLE_EQ(page->selection().at(0).anzahl, 0.2);
+
+    // Sold completely: it leaves the selection, and the sheet counts what is left.
+    backend.positions[QStringLiteral("Kraken")] = Json::array({FakeBackend::positionRecord(101, btc, 0.2, 40000.0)});
+    page->loadDataForWidget();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->isLoading(); }));
+    ASSERT_EQ(page->selection().size(), 1);
+    EXPECT_EQ(page->selection().at(0).id, 101);
+    EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("selectedOrdersText"))->text().startsWith(QStringLiteral("1 Assets selected")));
+
+    // The batch sale sells what the backend holds now, and the tab reloads when it returns.
+    page->findChild<QPushButton *>(QStringLiteral("batchSellButton"))->click();
+    auto *batch = qobject_cast<BatchSell *>(navigator->current());
+    ASSERT_NE(batch, nullptr);
+    ASSERT_EQ(batch->orders().size(), 1);
+    EXPECT_DOUBLE_EQ(batch->orders().at(0).anzahl, 0.2);
+    const qsizetype loads = assetLoads().size();
+    navigator->close(batch);
+    ASSERT_TRUE(waitForLoads(loads + 1));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->isLoading(); }));
+    EXPECT_TRUE(page->selection().isEmpty());
+
+    // Positions picked on one exchange are no positions of the next.
+    longPress(page->grid()->cards().at(0));
+    ASSERT_EQ(page->selection().size(), 1);
+    page->onExchangeChanged();
+    EXPECT_TRUE(page->selection().isEmpty());
+    EXPECT_TRUE(page->getSelectedOrdersWidget()->isHidden());
+}
+
 TEST_F(PortfolioScreensTest, NoTrackedPositionsAreLoggedOnlyWithoutASearch)
 {
     backend.positions[QStringLiteral("Kraken")] = Json::array();

@@ -1,7 +1,11 @@
-// Realize losses and rebuy: the run sells and buys back strictly in order with its pauses, writes one
-// stamped line per step, skips the rebuy of a position whose sale failed and goes on; the screen shows
-// the summary, runs once, and ends with its way back.
+// Realize losses and rebuy: the run sells and buys back strictly in order with its pauses (a real timer
+// when no delay is injected), writes one stamped line per step, skips the rebuy of a position whose
+// sale failed or went unanswered and goes on, and ends with its tally; the screen shows the summary,
+// runs once per position at a time, keeps its cards inert, and ends on the main window with the tally.
 #include "account_fixture.h"
+#include "core/debug_log.h"
+#include "core/integration_key.h"
+#include "ui/widgets/snack_bar.h"
 #include "scripted_order_connector.h"
 #include "ui/batch/realize_loss_button.h"
 #include "ui/batch/realize_losses_and_rebuy.h"
@@ -11,8 +15,10 @@
 #include "l10n/app_localizations.h"
 #include "ui/trading/submit_slider_button.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -39,13 +45,17 @@ protected:
         backend.requireAuth = false;
         previousTexts = &AppLocalizations::current();
         AppLocalizations::setCurrent(AppLocalizations::english());
+        TopSnackBar::setDurations({0, 60'000, 0});
         connector = std::make_shared<ScriptedOrderConnector>(user(), world, script);
         state = std::make_shared<MainState>(connector, client(), user(), options());
-        navigator->replace(new QWidget);
+        mainWindow = new QLabel(QStringLiteral("main window"));
+        mainWindow->setObjectName(IntegrationKeys::getKey(IntegrationKey::bottom));
+        navigator->replace(mainWindow);
         now = QDateTime(QDate(2026, 3, 1), QTime(9, 0, 0));
     }
     void TearDown() override
     {
+        TopSnackBar::resetDurations();
         AppLocalizations::setCurrent(*previousTexts);
         AccountFixture::TearDown();
     }
@@ -87,9 +97,36 @@ protected:
         return pauses;
     }
 
+    // The details page the run screen is opened from, and the run screen over it, as the user gets there.
+    RealizeLossesAndRebuy *openOverDetails(QList<Order> orders)
+    {
+        details = new QLabel(QStringLiteral("details"));
+        details->setObjectName(QStringLiteral("OrderDetails"));
+        detailsPush = navigator->push(details);
+        auto *page = new RealizeLossesAndRebuy(state, std::move(orders), services());
+        pagePush = navigator->push(page);
+        page->resize(1000, 700);
+        return page;
+    }
+    // Releases every pause until the fake got `orders` requests and nothing waits any more.
+    void releaseUntil(int orders)
+    {
+        while (script->journal.size() < orders || delay->pending() > 0) {
+            if (!TestAsync::spinUntil([&] { return delay->pending() > 0 || script->journal.size() >= orders; }))
+                return;
+            delay->release();
+            QCoreApplication::processEvents();
+        }
+    }
+    QString snackText() const { return TopSnackBar::current() ? TopSnackBar::current()->message() : QString(); }
+
     std::shared_ptr<OrderScript> script = std::make_shared<OrderScript>();
     std::shared_ptr<ScriptedOrderConnector> connector;
     std::shared_ptr<MainState> state;
+    QLabel *mainWindow = nullptr;
+    QLabel *details = nullptr;
+    std::optional<QCoro::Task<QVariant>> detailsPush;
+    std::optional<QCoro::Task<QVariant>> pagePush;
     QStringList lines;
     const AppLocalizations *previousTexts = nullptr;
 };
@@ -117,7 +154,7 @@ TEST_F(RealizeLossesTest, SellsAndRebuysEachPositionInOrderWithStampedLines)
     EXPECT_EQ(messages, QStringList({"Trying to sell 2.0 SOL", "[+] Sold 2.0 SOL", "Starting rebuying of 2.0 SOL",
                                      "[+] Rebought 2.0 SOL", "Trying to sell 0.25 ETH", "[+] Sold 0.25 ETH",
                                      "Starting rebuying of 0.25 ETH", "[+] Rebought 0.25 ETH",
-                                     "[+] REALIZE LOSSES AND REBUY PROCESS FINISHED"}));
+                                     "[+] Done: 2 sold, 2 bought back"}));
     // Each line carries the time it was added: the first after one pause, the final one after four.
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[09:00:01] ")));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("[09:00:06] ")));
@@ -135,18 +172,17 @@ TEST_F(RealizeLossesTest, AFailedSaleSkipsItsRebuyAndTheRunGoesOn)
     QStringList messages;
     for (const QString &line : lines)
         messages << message(line);
-    EXPECT_EQ(messages, QStringList({"Trying to sell 2.0 SOL", "[-] ERROR selling 2.0 SOL",
+    // Each failure carries the exchange's own reason; the last line is the tally, not a bare "finished".
+    EXPECT_EQ(messages, QStringList({"Trying to sell 2.0 SOL", "[-] ERROR selling 2.0 SOL: EOrder:Insufficient funds",
                                      "[-] Skipping rebuy of 2.0 SOL (not sold)", "Trying to sell 0.25 ETH",
-                                     "[+] Sold 0.25 ETH", "Starting rebuying of 0.25 ETH", "[-] ERROR rebuying 0.25 ETH",
-                                     "[+] REALIZE LOSSES AND REBUY PROCESS FINISHED"}));
+                                     "[+] Sold 0.25 ETH", "Starting rebuying of 0.25 ETH",
+                                     "[-] ERROR rebuying 0.25 ETH: EOrder:Insufficient funds",
+                                     "[+] Done: 1 sold, 0 bought back, 2 failed"}));
 }
 
-TEST_F(RealizeLossesTest, TheScreenRunsOnceAndEndsWithItsWayBack)
+TEST_F(RealizeLossesTest, TheScreenRunsOnceAndEndsOnTheMainWindowWithTheTally)
 {
-    stack.addWidget(new QLabel(QStringLiteral("root")));
-    auto *page = new RealizeLossesAndRebuy(state, {position(1, QStringLiteral("SOL"), 2.0, 3.5)}, services());
-    std::optional<QCoro::Task<QVariant>> result = navigator->push(page);
-    page->resize(1000, 700);
+    auto *page = openOverDetails({position(1, QStringLiteral("SOL"), 2.0, 3.5)});
     page->show();
     QWidget *back = page->findChild<QWidget *>(QStringLiteral("backButton"));
     ASSERT_NE(back, nullptr);
@@ -171,29 +207,162 @@ TEST_F(RealizeLossesTest, TheScreenRunsOnceAndEndsWithItsWayBack)
     EXPECT_FALSE(page->summaryShown());
     EXPECT_TRUE(back->isHidden());
     EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("showSummaryCard"))->isHidden());
-    // No second run while one goes on, and the summary cannot come back.
+    // No second run while one goes on (a double slide), and the summary cannot come back.
     page->setSummaryShown(true);
     EXPECT_FALSE(page->summaryShown());
     EXPECT_FALSE(TestAsync::await(page->realize()));
 
+    QPointer<RealizeLossesAndRebuy> watched(page);
     EXPECT_EQ(drive(done), 2);
-    EXPECT_TRUE(page->finished());
-    EXPECT_FALSE(page->running());
-    EXPECT_FALSE(back->isHidden());
-    EXPECT_FALSE(state->userOverview.availableBalance.isAvailable());
-    EXPECT_EQ(page->statusLines().size(), 5);
-    EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("statusLines"))->text().contains(QStringLiteral("[+] Rebought 2.0 SOL")));
     EXPECT_EQ(script->journal, QStringList({"sell SOL 2.0", "buy SOL 2.0 @10"}));
-
-    auto *doneButton = page->findChild<QPushButton *>(QStringLiteral("backToAssetsButton"));
-    ASSERT_FALSE(doneButton->isHidden());
-    doneButton->click();
+    EXPECT_FALSE(state->userOverview.availableBalance.isAvailable());
+    // The run ends on the main window: the details below, with the amount from before, are closed too.
+    EXPECT_EQ(navigator->current(), mainWindow);
     EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_EQ(snackText(), QStringLiteral("1 sold, 1 bought back"));
+    EXPECT_EQ(TopSnackBar::current()->type(), SnackBarType::success);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(RealizeLossesTest, StoryRefusedUnansweredLeftAndCoveredRuns)
+{
+    struct Case
+    {
+        const char *name;
+        QSet<QString> refuseSell, unansweredSell, unansweredBuy;
+        enum Leave { stay, closedByAnother, coverWithPage } leave;
+        QStringList journal;
+        QString snack;
+        bool onMainWindow;
+    };
+    const QString unconfirmed = QStringLiteral("not confirmed by the exchange");
+    const Case cases[] = {
+        {"refused sale: nothing bought back, the reason in the lines", {QStringLiteral("SOL")}, {}, {}, Case::stay,
+         {"sell SOL 2.0"}, QStringLiteral("0 sold, 0 bought back, 1 failed"), true},
+        {"unanswered sale: not bought back (it may still be held)", {}, {QStringLiteral("SOL")}, {}, Case::stay,
+         {"sell SOL 2.0"}, QStringLiteral("0 sold, 0 bought back, 1 ") + unconfirmed, true},
+        {"unanswered rebuy", {}, {}, {QStringLiteral("SOL")}, Case::stay,
+         {"sell SOL 2.0", "buy SOL 2.0 @10"}, QStringLiteral("1 sold, 0 bought back, 1 ") + unconfirmed, true},
+        {"screen closed mid-run: the run ends, its tally on the main window", {}, {}, {}, Case::closedByAnother,
+         {"sell SOL 2.0", "buy SOL 2.0 @10"}, QStringLiteral("1 sold, 1 bought back"), true},
+        {"a page pushed over the run closes with it", {}, {}, {}, Case::coverWithPage,
+         {"sell SOL 2.0", "buy SOL 2.0 @10"}, QStringLiteral("1 sold, 1 bought back"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script->journal.clear();
+        script->refuseSell = c.refuseSell;
+        script->unansweredSell = c.unansweredSell;
+        script->unansweredBuy = c.unansweredBuy;
+        DebugLog::Capture log;
+        if (TopSnackBar *shown = TopSnackBar::current())
+            shown->dismiss();
+        navigator->returnToMainWindow();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *page = openOverDetails({position(1, QStringLiteral("SOL"), 2.0)});
+        page->slider()->submit();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return delay->pending() == 1; }));
+        QWidget *cover = nullptr;
+        std::optional<QCoro::Task<QVariant>> coverPush;
+        if (c.leave == Case::closedByAnother) {
+            // Another outcome took the user back to the main window while this run waited.
+            navigator->returnToMainWindow();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else if (c.leave == Case::coverWithPage) {
+            cover = new QLabel(QStringLiteral("chart"));
+            coverPush = navigator->push(cover);
+        }
+        releaseUntil(int(c.journal.size()));
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return snackText().startsWith(c.snack); })) << snackText().toStdString();
+        EXPECT_EQ(script->journal, c.journal);
+        EXPECT_EQ(navigator->current(), c.onMainWindow ? static_cast<QWidget *>(mainWindow) : cover);
+        // The lines carry the exchange's reason (the screen may be gone by now: they are in the log too).
+        EXPECT_EQ(log.contains(QStringLiteral("ERROR selling 2.0 SOL: EOrder:Insufficient funds")), !c.refuseSell.isEmpty());
+        EXPECT_FALSE(RealizeLossesRun::isRunning(1));
+    }
+}
+
+TEST_F(RealizeLossesTest, OnePositionIsInOneRunAtATime)
+{
+    // A double press of the button opens one screen.
+    RealizeLossButton button(position(1, QStringLiteral("SOL"), 2.0), state, services());
+    button.click();
+    button.click();
+    QTest::mouseDClick(&button, Qt::LeftButton);
+    EXPECT_EQ(navigator->depth(), 2);
+    auto *first = qobject_cast<RealizeLossesAndRebuy *>(navigator->current());
+    ASSERT_NE(first, nullptr);
+
+    // A second screen of the same position (from another way in) cannot start a run while the first has it.
+    first->slider()->submit();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return delay->pending() == 1; }));
+    EXPECT_TRUE(RealizeLossesRun::isRunning(1));
+    auto *second = new RealizeLossesAndRebuy(state, {position(1, QStringLiteral("SOL"), 2.0)}, services());
+    std::optional<QCoro::Task<QVariant>> secondPush = navigator->push(second);
+    EXPECT_FALSE(TestAsync::await(second->realize()));
+    EXPECT_EQ(snackText(), QStringLiteral("Losses of this position are being realized already"));
+    navigator->close(second);
+
+    releaseUntil(2);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !RealizeLossesRun::isRunning(1); }));
+    EXPECT_EQ(script->journal, QStringList({"sell SOL 2.0", "buy SOL 2.0 @10"}));
+}
+
+TEST_F(RealizeLossesTest, TheRunScreensCardsOpenNothing)
+{
+    auto *page = openOverDetails({position(1, QStringLiteral("SOL"), 2.0)});
+    page->show();
+    const int depth = navigator->depth();
+    AssetCard *card = page->findChild<AssetCard *>();
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(card, Qt::LeftButton, {}, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(navigator->depth(), depth);
+    EXPECT_EQ(navigator->current(), page);
+}
+
+TEST_F(RealizeLossesTest, AnEmptyDelayStillPausesOnARealTimer)
+{
+    RealizeLossesRun::Hooks h = hooks();
+    h.delay = {};                               // what the shipped application hands in
+    h.pause = std::chrono::milliseconds(30);    // short, so the test waits no real seconds
+    bool done = false;
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::Task<void> run =
+        markDone(RealizeLossesRun::run(connector, {position(1, QStringLiteral("SOL"), 2.0)}, std::move(h)), &done);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script->journal.isEmpty()) << "the sale went out without its pause";
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }, 2000));
+    EXPECT_GE(clock.elapsed(), 60); // two pauses: before the sale and before the rebuy
+    EXPECT_EQ(script->journal, QStringList({"sell SOL 2.0", "buy SOL 2.0 @10"}));
+}
+
+TEST(RealizeLossesTally, Texts)
+{
+    AppLocalizations::setCurrent(AppLocalizations::english());
+    struct Case
+    {
+        RealizeLossesRun::Tally tally;
+        QString text;
+    };
+    const Case cases[] = {
+        {{3, 3, 0, 0}, QStringLiteral("3 sold, 3 bought back")},
+        {{3, 3, 1, 0}, QStringLiteral("3 sold, 3 bought back, 1 failed")},
+        {{0, 0, 0, 1}, QStringLiteral("0 sold, 0 bought back, 1 not confirmed by the exchange (check Open Orders, History or the exchange)")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RealizeLossesRun::tallyText(c.tally), c.text);
+    EXPECT_TRUE((RealizeLossesRun::Tally{3, 3, 0, 0}.clean()));
+    EXPECT_FALSE((RealizeLossesRun::Tally{3, 2, 1, 0}.clean()));
 }
 
 TEST_F(RealizeLossesTest, ClosingTheScreenMidRunFinishesTheRunWithoutTouchingIt)
 {
-    stack.addWidget(new QLabel(QStringLiteral("root")));
     auto *page = new RealizeLossesAndRebuy(state, {position(1, QStringLiteral("SOL"), 2.0)}, services());
     std::optional<QCoro::Task<QVariant>> result = navigator->push(page);
     page->slider()->submit();
@@ -211,7 +380,6 @@ TEST_F(RealizeLossesTest, ClosingTheScreenMidRunFinishesTheRunWithoutTouchingIt)
 
 TEST_F(RealizeLossesTest, TheButtonOpensTheScreenWithItsOnePosition)
 {
-    stack.addWidget(new QLabel(QStringLiteral("root")));
     RealizeLossButton button(position(1, QStringLiteral("SOL"), 2.0, 40.0), state, services());
     EXPECT_EQ(button.text(), QStringLiteral("Realize Loss"));
     button.click();

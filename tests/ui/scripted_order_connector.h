@@ -1,7 +1,10 @@
 #pragma once
 // A Kraken-named fake connector whose sales and buys are scripted per asset: it records every request
 // in one journal (so tests see the order of steps across sells and buys), refuses the assets it is told
-// to, and can hold each request open on a hand-released delay to show that no two overlap.
+// to as Kraken does (with Kraken's reason), leaves the ones it is told to unanswered (sent, then a
+// time-out), and can hold each request open on a hand-released delay to show that no two overlap.
+#include "api/exchanges/kraken_api.h"
+#include "core/exceptions.h"
 #include "fakes/fake_connector.h"
 #include "manual_delay.h"
 
@@ -15,6 +18,8 @@ struct OrderScript
 {
     QSet<QString> refuseSell; // assets whose sale the exchange refuses
     QSet<QString> refuseBuy;
+    QSet<QString> unansweredSell; // sent, and no answer came: the outcome is unknown
+    QSet<QString> unansweredBuy;
     QStringList journal; // "sell SOL 0.5", "buy SOL 0.5 @10.0"
     std::shared_ptr<ManualDelay> gate; // when set, each request waits for a release
     int inFlight = 0;
@@ -32,7 +37,7 @@ public:
     QCoro::Task<HttpResponse> sell(Order order, QString amount) override
     {
         return step(script_, QStringLiteral("sell ") + order.asset + QLatin1Char(' ') + amount,
-                    script_->refuseSell.contains(order.asset));
+                    script_->refuseSell.contains(order.asset), script_->unansweredSell.contains(order.asset));
     }
     QCoro::Task<HttpResponse> buy(TickerInfo ticker, QString amount, std::optional<double> price) override
     {
@@ -40,11 +45,11 @@ public:
         return step(script_,
                     QStringLiteral("buy ") + asset + QLatin1Char(' ') + amount + QStringLiteral(" @")
                         + (price ? QString::number(*price) : QStringLiteral("none")),
-                    script_->refuseBuy.contains(asset));
+                    script_->refuseBuy.contains(asset), script_->unansweredBuy.contains(asset));
     }
 
 private:
-    static QCoro::Task<HttpResponse> step(std::shared_ptr<OrderScript> script, QString line, bool refuse)
+    static QCoro::Task<HttpResponse> step(std::shared_ptr<OrderScript> script, QString line, bool refuse, bool unanswered)
     {
         script->journal.append(line);
         ++script->inFlight;
@@ -55,7 +60,10 @@ private:
         }
         --script->inFlight;
         if (refuse)
-            throw std::runtime_error("EOrder:Insufficient funds");
+            throw KrakenRefusalException(QStringLiteral("Order"), {QStringLiteral("EOrder:Insufficient funds")});
+        if (unanswered)
+            throw HttpException(0, {}, QStringLiteral("Operation timed out"), QStringLiteral("http://127.0.0.1/relay"),
+                                HttpDelivery::SentNoAnswer);
         HttpResponse response;
         response.status = 200;
         response.body = "{}";

@@ -586,6 +586,8 @@ QCoro::Task<QList<OpenKrakenOrder>> KrakenAPI::getOpenOrders()
 {
     auto self = shared_from_this();
     const Json answer = co_await privateJson(QStringLiteral("/0/private/OpenOrders"), PrivateData::form());
+    // A refusal is no empty list: the screen would say "no open orders" and store a count of 0.
+    throwIfRefused(answer, QStringLiteral("Open orders"));
     const Json &result = JsonRead::member(answer, "result");
     const Json &open = JsonRead::member(result, "open");
     QList<OpenKrakenOrder> orders = open.is_object() ? OpenKrakenOrder::fromKrakenMap(open) : QList<OpenKrakenOrder>{};

@@ -1,6 +1,7 @@
 #include "ui/batch/batch_sell.h"
 
 #include "state/main_state.h"
+#include "ui/batch/inert_cards.h"
 #include "ui/nav/navigator.h"
 #include "ui/portfolio/asset_card.h"
 #include "ui/portfolio/aspect_ratio_grid_layout.h"
@@ -8,6 +9,7 @@
 #include "ui/shell/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/submit_slider_button.h"
+#include "ui/widgets/money_outcome.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
@@ -54,8 +56,11 @@ BatchSell::BatchSell(std::shared_ptr<MainState> mainState, QList<Order> orders, 
     grid->setColumns(1);
     grid->setAspectRatio(4.0);
     grid->setSpacings(0, 0);
-    for (const Order &order : orders_)
-        grid->addWidget(new AssetCard(state_, services_, order, false, false, {}, cards));
+    for (const Order &order : orders_) {
+        auto *card = new AssetCard(state_, services_, order, false, false, {}, cards);
+        makeInert(card);
+        grid->addWidget(card);
+    }
     cards_ = cards;
     col->addWidget(cards, 0, Qt::AlignHCenter);
 
@@ -91,21 +96,27 @@ QCoro::Task<bool> BatchSell::sell()
     if (ran_)
         co_return false;
     ran_ = true;
+    // The run goes on when the user leaves; its outcome then shows on the main window.
+    const OutcomeNotice notice(this);
     QPointer<BatchSell> self(this);
+    std::shared_ptr<MainState> state = state_;
     QPointer<Navigator> navigator = services_.navigator;
-    QCoro::Task<BatchSellRunner::Outcome> run = BatchSellRunner::run(state_->exchangeAPI(), orders_);
+    const int count = int(orders_.size());
+    QCoro::Task<BatchSellRunner::Outcome> run = BatchSellRunner::run(state->exchangeAPI(), orders_);
     const BatchSellRunner::Outcome outcome = co_await std::move(run);
-    if (!self)
-        co_return outcome.complete();
+    // Holdings changed (or may have): the list and the balances show them again.
+    if (!outcome.sold.isEmpty() || outcome.unknown)
+        state->userOverview.announceFiguresChanged();
     if (TopSnackBar *shown = TopSnackBar::current())
         shown->dismiss();
     if (!outcome.complete()) {
-        showTopSnackbarMessage(BatchSellRunner::partialFailureText(outcome), SnackBarType::error, self->window());
+        notice.show(BatchSellRunner::partialFailureText(outcome), outcome.unknown ? MoneyOutcomes::snackBarType(MoneyOutcome::Unknown)
+                                                                                 : SnackBarType::error);
         co_return false;
     }
-    showTopSnackbarMessage(BatchSellRunner::successText(int(self->orders_.size())), SnackBarType::success, self->window());
-    if (navigator)
-        navigator->pop();
+    if (self && navigator)
+        navigator->close(self.data(), QStringLiteral("sold"));
+    notice.show(BatchSellRunner::successText(count), SnackBarType::success);
     co_return true;
 }
 

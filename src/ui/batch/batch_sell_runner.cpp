@@ -3,6 +3,7 @@
 #include "api/i_exchange_api.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
+#include "ui/widgets/money_outcome.h"
 #include "ui/portfolio/portfolio_texts.h"
 
 #include <QStringList>
@@ -27,6 +28,8 @@ QCoro::Task<Outcome> run(std::shared_ptr<IExchangeAPI> connector, QList<Order> o
             co_await std::move(sale);
         } catch (const std::exception &e) {
             outcome.failed = order;
+            outcome.unknown = MoneyOutcomes::classify(e) == MoneyOutcome::Unknown;
+            outcome.reason = MoneyOutcomes::exchangeReason(e);
             outcome.error = QString::fromUtf8(e.what());
             debugLog(QStringLiteral("Batch sale stopped at ") + order.asset + QStringLiteral(": ") + outcome.error);
             outcome.notTried = orders.mid(i + 1);
@@ -60,11 +63,17 @@ QString partialFailureText(const Outcome &outcome)
     QStringList parts;
     if (!outcome.sold.isEmpty())
         parts << pick(QStringLiteral("Sold: "), QStringLiteral("Verkauft: ")) + names(outcome.sold);
-    if (outcome.failed)
-        parts << pick(QStringLiteral("Failed: "), QStringLiteral("Fehlgeschlagen: ")) + names({*outcome.failed});
+    if (outcome.failed && outcome.unknown)
+        parts << pick(QStringLiteral("Not confirmed: "), QStringLiteral("Nicht bestätigt: ")) + names({*outcome.failed});
+    else if (outcome.failed)
+        parts << pick(QStringLiteral("Failed: "), QStringLiteral("Fehlgeschlagen: ")) + names({*outcome.failed})
+                     + (outcome.reason.isEmpty() ? QString() : QStringLiteral(" (") + outcome.reason + QLatin1Char(')'));
     if (!outcome.notTried.isEmpty())
         parts << pick(QStringLiteral("Not sold: "), QStringLiteral("Nicht verkauft: ")) + names(outcome.notTried);
-    return parts.join(QStringLiteral(". "));
+    QString text = parts.join(QStringLiteral(". "));
+    if (outcome.failed && outcome.unknown)
+        text += QStringLiteral(". ") + MoneyOutcomes::unknownText(MoneyAction::Order);
+    return text;
 }
 
 } // namespace BatchSellRunner

@@ -1,7 +1,7 @@
 #pragma once
 // The sale behind the batch sell screen, free of widgets: the positions are sold one after another in
-// the order the user picked them, each awaited before the next, and the first refusal stops the run so
-// that the user sees exactly which positions went and which did not.
+// the order the user picked them, each awaited before the next, and the first refusal (or sale sent
+// without an answer) stops the run so that the user sees exactly which positions went and which did not.
 #include "model/order.h"
 
 #include <QList>
@@ -19,9 +19,11 @@ namespace BatchSellRunner {
 struct Outcome
 {
     QList<Order> sold;           // sold, in the order of the run
-    std::optional<Order> failed; // the position whose sale was refused, if one was
+    std::optional<Order> failed; // the position whose sale was refused or went unanswered, if one did
+    bool unknown = false;        // failed got no answer: it may have been sold
     QList<Order> notTried;       // behind the failed one: never requested
-    QString error;               // what the refusal said (for the debug log only)
+    QString reason;              // the exchange's own words for a refusal
+    QString error;               // what the failure said (for the debug log only)
 
     bool complete() const { return !failed.has_value(); }
 };
@@ -35,8 +37,8 @@ QCoro::Task<Outcome> run(std::shared_ptr<IExchangeAPI> connector, QList<Order> o
 // The success text: the number of positions and the (always plural) phrase.
 QString successText(int count);
 
-// What the user reads after a run that stopped: which positions were sold, which one failed and which
-// were left untouched.
+// What the user reads after a run that stopped: which positions were sold, which one failed (with the
+// exchange's reason) or was not confirmed (and where to look), and which were left untouched.
 QString partialFailureText(const Outcome &outcome);
 
 } // namespace BatchSellRunner

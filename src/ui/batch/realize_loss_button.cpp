@@ -23,10 +23,13 @@ RealizeLossButton::RealizeLossButton(Order order, std::shared_ptr<MainState> mai
 
 void RealizeLossButton::open()
 {
-    if (!services_.navigator)
+    // One screen per press: a second press (a double click, a press while the screen is still being
+    // shown) would stack a second run of the same position.
+    if (!services_.navigator || screen_)
         return;
-    runFor(this, services_.navigator->push(new RealizeLossesAndRebuy(state_, {order_}, services_)),
-           [](const QVariant &) {});
+    auto *page = new RealizeLossesAndRebuy(state_, {order_}, services_);
+    screen_ = page;
+    runFor(this, services_.navigator->push(page), [](const QVariant &) {});
 }
 
 void RealizeLossButton::applyColours()

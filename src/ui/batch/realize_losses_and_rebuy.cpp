@@ -4,6 +4,7 @@
 #include "core/debug_log.h"
 #include "core/velmora_size.h"
 #include "state/main_state.h"
+#include "ui/batch/inert_cards.h"
 #include "ui/batch/realize_losses_run.h"
 #include "ui/nav/navigator.h"
 #include "ui/portfolio/aspect_ratio_grid_layout.h"
@@ -13,6 +14,8 @@
 #include "ui/shell/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/submit_slider_button.h"
+#include "ui/widgets/money_outcome.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,8 +92,11 @@ RealizeLossesAndRebuy::RealizeLossesAndRebuy(std::shared_ptr<MainState> mainStat
     cards->setObjectName(QStringLiteral("realizeCards"));
     grid_ = new AspectRatioGridLayout(cards);
     grid_->setContentsMargins(0, 0, 0, 0);
-    for (const Order &order : orders_)
-        grid_->addWidget(new AssetCard(state_, services_, order, false, false, {}, cards));
+    for (const Order &order : orders_) {
+        auto *card = new AssetCard(state_, services_, order, false, false, {}, cards);
+        makeInert(card);
+        grid_->addWidget(card);
+    }
     col->addWidget(cards);
     col->addStretch(1);
     scroll->setWidget(body);
@@ -143,10 +149,7 @@ RealizeLossesAndRebuy::RealizeLossesAndRebuy(std::shared_ptr<MainState> mainStat
     statusCol->addWidget(statusText_);
     done_ = new QPushButton(QStringLiteral("Zurück zu Meine Assets"), statusBody);
     done_->setObjectName(QStringLiteral("backToAssetsButton"));
-    connect(done_, &QPushButton::clicked, this, [this] {
-        if (services_.navigator)
-            services_.navigator->popToFirst();
-    });
+    connect(done_, &QPushButton::clicked, this, [this] { leaveToMainWindow(); });
     statusCol->addWidget(done_, 0, Qt::AlignLeft);
     statusCol->addStretch(1);
     statusScroll_->setWidget(statusBody);
@@ -178,32 +181,56 @@ QCoro::Task<bool> RealizeLossesAndRebuy::realize()
 {
     if (running_ || finished_)
         co_return false;
+    if (RealizeLossesRun::anyRunning(orders_)) {
+        // Another screen's run has this position between its sale and its rebuy.
+        showTopSnackbarMessage(pick(QStringLiteral("Losses of this position are being realized already"),
+                                    QStringLiteral("Die Verluste dieser Position werden bereits realisiert")),
+                               SnackBarType::error, window());
+        co_return false;
+    }
     debugLog(QStringLiteral("Realize losses of ") + QString::number(orders_.size()) + QStringLiteral(" orders"));
     statusShown_ = true;
     running_ = true;
     summaryShown_ = false;
     redraw();
 
+    // The run goes on when the screen is closed; its tally then shows on the main window.
+    const OutcomeNotice notice(this);
     QPointer<RealizeLossesAndRebuy> self(this);
     std::shared_ptr<MainState> state = state_;
+    QPointer<Navigator> navigator = services_.navigator;
     RealizeLossesRun::Hooks hooks;
     hooks.delay = services_.delay;
     if (services_.clock)
         hooks.clock = [clock = services_.clock] { return clock(); };
     hooks.onLine = [self](QString line) {
-        // The run goes on when the screen is closed; its lines then go to the debug log only.
+        // Once the screen is closed the lines go to the debug log only.
         if (self)
             self->addLine(line);
     };
-    QCoro::Task<void> run = RealizeLossesRun::run(state->exchangeAPI(), orders_, std::move(hooks));
-    co_await std::move(run);
-    state->userOverview.invalidateCache();
+    QCoro::Task<RealizeLossesRun::Tally> run = RealizeLossesRun::run(state->exchangeAPI(), orders_, std::move(hooks));
+    const RealizeLossesRun::Tally tally = co_await std::move(run);
+    // The positions changed under every view that shows them.
+    state->userOverview.announceFiguresChanged();
     if (self) {
         self->running_ = false;
         self->finished_ = true;
         self->redraw();
     }
-    co_return true;
+    // The details below this screen show the amount from before the run: the run ends on the main
+    // window, with its tally (this screen closes with whatever stands above it).
+    if (self && navigator && navigator->contains(self.data()))
+        navigator->returnToMainWindow();
+    notice.show(RealizeLossesRun::tallyText(tally), tally.unknown > 0 ? MoneyOutcomes::snackBarType(MoneyOutcome::Unknown)
+                                                    : tally.failed > 0 ? SnackBarType::error
+                                                                       : SnackBarType::success);
+    co_return tally.clean();
+}
+
+void RealizeLossesAndRebuy::leaveToMainWindow()
+{
+    if (services_.navigator)
+        services_.navigator->returnToMainWindow();
 }
 
 void RealizeLossesAndRebuy::addLine(const QString &line)
@@ -216,7 +243,7 @@ void RealizeLossesAndRebuy::addLine(const QString &line)
 void RealizeLossesAndRebuy::redraw()
 {
     if (back_)
-        back_->setVisible(!running_);
+        back_->setVisible(!running_ && !finished_);
     showSummaryCard_->setVisible(!running_ && !finished_);
     summary_->setVisible(summaryShown_);
     statusScroll_->setVisible(statusShown_);

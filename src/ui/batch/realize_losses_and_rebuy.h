@@ -1,7 +1,8 @@
 #pragma once
 // Sells the given positions and buys the same amounts back at once, so that their loss is realized
 // while the holdings stay. The user opens the summary, slides to confirm, and follows the run in
-// time-stamped status lines; a position whose sale failed is not bought back.
+// time-stamped status lines; a position whose sale failed is not bought back. The run ends on the main
+// window with its tally; the cards here only show the positions.
 #include "model/order.h"
 #include "ui/shell/screen_services.h"
 
@@ -47,6 +48,8 @@ protected:
 
 private:
     void addLine(const QString &line);
+    // Closes this screen and whatever stands between it and the main window.
+    void leaveToMainWindow();
     void redraw();
     void relayoutGrid();
     void applyColours();

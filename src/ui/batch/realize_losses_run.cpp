@@ -3,8 +3,13 @@
 #include "api/i_exchange_api.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
+#include "ui/widgets/money_outcome.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/theme/color_notifier.h"
+
+#include <QSet>
+
+#include <algorithm>
 
 using PortfolioTexts::pick;
 
@@ -17,6 +22,36 @@ QString statusLine(const QDateTime &at, const QString &message)
 
 namespace {
 
+QSet<qint64> &runningIds()
+{
+    static QSet<qint64> ids;
+    return ids;
+}
+
+// Holds the run's positions in the running set for as long as the run's frame lives.
+class RunningClaim
+{
+public:
+    explicit RunningClaim(const QList<Order> &orders)
+    {
+        for (const Order &order : orders)
+            if (order.id != -1 && !runningIds().contains(order.id)) {
+                runningIds().insert(order.id);
+                ids_.append(order.id);
+            }
+    }
+    ~RunningClaim()
+    {
+        for (qint64 id : std::as_const(ids_))
+            runningIds().remove(id);
+    }
+    RunningClaim(const RunningClaim &) = delete;
+    RunningClaim &operator=(const RunningClaim &) = delete;
+
+private:
+    QList<qint64> ids_;
+};
+
 void add(const Hooks &hooks, const QString &message)
 {
     debugLog(message);
@@ -27,50 +62,108 @@ void add(const Hooks &hooks, const QString &message)
 
 QCoro::Task<void> pause(const Hooks &hooks)
 {
-    if (hooks.delay) {
-        QCoro::Task<void> wait = hooks.delay(kPause);
-        co_await std::move(wait);
+    QCoro::Task<void> wait = waitThrough(hooks.delay, hooks.pause);
+    co_await std::move(wait);
+}
+
+// How a step ended: placed, refused (with the exchange's words) or sent without an answer.
+struct Step
+{
+    MoneyOutcome kind = MoneyOutcome::Placed;
+    QString reason;
+};
+
+QCoro::Task<Step> attempt(QCoro::Task<HttpResponse> request)
+{
+    Step step;
+    try {
+        co_await std::move(request);
+    } catch (const std::exception &e) {
+        step.kind = MoneyOutcomes::classify(e);
+        step.reason = MoneyOutcomes::exchangeReason(e);
+        debugLog(QStringLiteral("Step failed: ") + QString::fromUtf8(e.what()));
     }
+    co_return step;
+}
+
+QString because(const Step &step)
+{
+    return step.reason.isEmpty() ? QString() : QStringLiteral(": ") + step.reason;
 }
 
 } // namespace
 
-QCoro::Task<void> run(std::shared_ptr<IExchangeAPI> connector, QList<Order> orders, Hooks hooks)
+bool isRunning(qint64 positionId)
 {
+    return positionId != -1 && runningIds().contains(positionId);
+}
+
+bool anyRunning(const QList<Order> &orders)
+{
+    return std::any_of(orders.begin(), orders.end(), [](const Order &order) { return isRunning(order.id); });
+}
+
+QString tallyText(const Tally &tally)
+{
+    QString text = pick(QStringLiteral("%1 sold, %2 bought back"), QStringLiteral("%1 verkauft, %2 zurückgekauft"))
+                       .arg(tally.sold)
+                       .arg(tally.rebought);
+    if (tally.failed > 0)
+        text += pick(QStringLiteral(", %1 failed"), QStringLiteral(", %1 fehlgeschlagen")).arg(tally.failed);
+    if (tally.unknown > 0)
+        text += pick(QStringLiteral(", %1 not confirmed by the exchange (check Open Orders, History or the exchange)"),
+                     QStringLiteral(", %1 von der Börse nicht bestätigt (Offene Orders, Historie oder die Börse prüfen)"))
+                    .arg(tally.unknown);
+    return text;
+}
+
+QCoro::Task<Tally> run(std::shared_ptr<IExchangeAPI> connector, QList<Order> orders, Hooks hooks)
+{
+    RunningClaim claim(orders);
+    Tally tally;
     debugLog(QStringLiteral("Realizing losses of ") + QString::number(orders.size()) + QStringLiteral(" positions"));
     for (const Order &order : orders) {
         const QString what = NumberFormat::shortest(order.anzahl) + QLatin1Char(' ') + order.asset;
         QCoro::Task<void> beforeSale = pause(hooks);
         co_await std::move(beforeSale);
         add(hooks, QStringLiteral("Trying to sell ") + what);
-        bool sold = false;
-        try {
-            QCoro::Task<HttpResponse> sale = connector->sell(order, NumberFormat::shortest(order.anzahl));
-            co_await std::move(sale);
-            sold = true;
-        } catch (const std::exception &e) {
-            debugLog(QStringLiteral("Sale failed: ") + QString::fromUtf8(e.what()));
-        }
-        if (!sold) {
-            add(hooks, QStringLiteral("[-] ERROR selling ") + what);
+        QCoro::Task<Step> selling = attempt(connector->sell(order, NumberFormat::shortest(order.anzahl)));
+        const Step sale = co_await std::move(selling);
+        if (sale.kind == MoneyOutcome::Refused) {
+            ++tally.failed;
+            add(hooks, QStringLiteral("[-] ERROR selling ") + what + because(sale));
             add(hooks, QStringLiteral("[-] Skipping rebuy of ") + what + QStringLiteral(" (not sold)"));
             continue;
         }
+        if (sale.kind == MoneyOutcome::Unknown) {
+            ++tally.unknown;
+            add(hooks, QStringLiteral("[?] No answer to the sale of ") + what
+                           + QStringLiteral(": check the open orders and the trade history"));
+            add(hooks, QStringLiteral("[-] Skipping rebuy of ") + what + QStringLiteral(" (sale not confirmed)"));
+            continue;
+        }
+        ++tally.sold;
         add(hooks, QStringLiteral("[+] Sold ") + what);
         QCoro::Task<void> beforeRebuy = pause(hooks);
         co_await std::move(beforeRebuy);
         add(hooks, QStringLiteral("Starting rebuying of ") + what);
-        try {
-            QCoro::Task<HttpResponse> rebuy =
-                connector->buy(order.tickerInfo, NumberFormat::shortest(order.anzahl), order.stueckpreisAktuell);
-            co_await std::move(rebuy);
+        QCoro::Task<Step> buying =
+            attempt(connector->buy(order.tickerInfo, NumberFormat::shortest(order.anzahl), order.stueckpreisAktuell));
+        const Step rebuy = co_await std::move(buying);
+        if (rebuy.kind == MoneyOutcome::Placed) {
+            ++tally.rebought;
             add(hooks, QStringLiteral("[+] Rebought ") + what);
-        } catch (const std::exception &e) {
-            debugLog(QStringLiteral("Rebuy failed: ") + QString::fromUtf8(e.what()));
-            add(hooks, QStringLiteral("[-] ERROR rebuying ") + what);
+        } else if (rebuy.kind == MoneyOutcome::Refused) {
+            ++tally.failed;
+            add(hooks, QStringLiteral("[-] ERROR rebuying ") + what + because(rebuy));
+        } else {
+            ++tally.unknown;
+            add(hooks, QStringLiteral("[?] No answer to the rebuy of ") + what
+                           + QStringLiteral(": check the open orders and the trade history"));
         }
     }
-    add(hooks, QStringLiteral("[+] REALIZE LOSSES AND REBUY PROCESS FINISHED"));
+    add(hooks, QStringLiteral("[+] Done: ") + tallyText(tally));
+    co_return Tally(tally);
 }
 
 double totalPnl(const QList<Order> &orders)

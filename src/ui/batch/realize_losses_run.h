@@ -1,8 +1,8 @@
 #pragma once
 // The run behind "Realize Losses", free of widgets: each position is sold with its whole amount and
-// bought again at once, strictly one request after another with a pause before each, and every step
-// leaves a time-stamped status line. A position whose sale failed is not bought back: that would spend
-// money on a second lot of something still held.
+// bought again, strictly one request after another with a pause before each, and every step leaves a
+// time-stamped status line. A position whose sale failed is not bought back: that would spend money on
+// a second lot of something still held. Neither is one whose sale went unanswered: it may still be held.
 #include "model/order.h"
 #include "ui/shell/screen_services.h"
 
@@ -25,16 +25,38 @@ inline constexpr std::chrono::milliseconds kPause{1500};
 
 struct Hooks
 {
-    Delay delay;                             // every pause goes through it
-    std::function<QDateTime()> clock;        // the time stamp of each line; empty: the local clock
+    Delay delay;                              // every pause goes through it; empty: a real timer
+    std::chrono::milliseconds pause = kPause; // how long each pause is
+    std::function<QDateTime()> clock;         // the time stamp of each line; empty: the local clock
     std::function<void(QString line)> onLine; // each stamped line as it is added
 };
+
+// What a run did, counted per request.
+struct Tally
+{
+    int sold = 0;
+    int rebought = 0;
+    int failed = 0;  // sales and rebuys the exchange refused
+    int unknown = 0; // sales and rebuys sent without an answer: they may or may not have happened
+
+    bool clean() const { return failed == 0 && unknown == 0; }
+};
+
+// "3 sold, 3 bought back, 1 failed"; the failed and unconfirmed parts only when there are any.
+QString tallyText(const Tally &tally);
 
 // "[HH:mm:ss] " and the message, at the local time given.
 QString statusLine(const QDateTime &at, const QString &message);
 
-// Runs every position in list order and ends with the finished line; never throws.
-QCoro::Task<void> run(std::shared_ptr<IExchangeAPI> connector, QList<Order> orders, Hooks hooks);
+// Whether a run holds this position now. A position is in at most one run at a time: a second screen
+// for it must not sell it again while the first is between its sale and its rebuy.
+bool isRunning(qint64 positionId);
+// Any of these positions in a run now.
+bool anyRunning(const QList<Order> &orders);
+
+// Runs every position in list order, holding each in the running set until the run ends, and ends
+// with the tally line; never throws.
+QCoro::Task<Tally> run(std::shared_ptr<IExchangeAPI> connector, QList<Order> orders, Hooks hooks);
 
 // The summary: the sum of the positions' profit or loss, formatted, and the count sentence.
 double totalPnl(const QList<Order> &orders);

@@ -2,16 +2,12 @@
 
 #include "core/debug_log.h"
 #include "state/main_state.h"
-#include "ui/nav/navigator.h"
 #include "ui/orders/open_orders_rules.h"
 #include "ui/portfolio/portfolio_texts.h"
-#include "ui/run_for.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_skeletonizer.h"
 #include "ui/widgets/circular_coin_image.h"
-#include "ui/widgets/snack_bar.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -80,11 +76,14 @@ OpenKrakenOrderCard::OpenKrakenOrderCard(Params params, QWidget *parent) : QWidg
     progress_->setTextVisible(false);
     progress_->setFixedHeight(6);
     bottom->addWidget(progress_, 1);
-    cancel_ = new QPushButton(pick(QStringLiteral("Cancel Order"), QStringLiteral("Order abbrechen")), content);
+    const QString cancelText = params_.cancelling ? pick(QStringLiteral("Cancelling…"), QStringLiteral("Wird abgebrochen…"))
+        : params_.unconfirmed ? pick(QStringLiteral("Cancel not confirmed"), QStringLiteral("Abbruch nicht bestätigt"))
+                              : pick(QStringLiteral("Cancel Order"), QStringLiteral("Order abbrechen"));
+    cancel_ = new QPushButton(cancelText, content);
     cancel_->setObjectName(QStringLiteral("cancelOrderButton"));
     cancel_->setFlat(true);
     cancel_->setCursor(Qt::PointingHandCursor);
-    cancel_->setEnabled(!params_.loading);
+    cancel_->setEnabled(!params_.loading && !params_.cancelling && !params_.unconfirmed);
     connect(cancel_, &QPushButton::clicked, this, &OpenKrakenOrderCard::cancelOrder);
     bottom->addWidget(cancel_);
     column->addLayout(bottom);
@@ -103,43 +102,10 @@ void OpenKrakenOrderCard::mouseReleaseEvent(QMouseEvent *event)
 
 void OpenKrakenOrderCard::cancelOrder()
 {
-    const std::optional<QString> id = params_.order.orderId;
-    if (!id || cancelling_ || params_.loading)
+    if (!params_.order.orderId || params_.cancelling || params_.unconfirmed || params_.loading)
         return;
-    // One request per card: a second press while Kraken answers would cancel nothing and only report a
-    // refusal for an order that is already gone.
-    cancelling_ = true;
-    cancel_->setEnabled(false);
-    std::shared_ptr<IExchangeAPI> connector = params_.mainState->exchangeAPI();
-    runFor(this, connector->cancelOrder(*id), [this](Json reply) { cancelled(reply); },
-           [this](const std::exception &e) {
-               cancelling_ = false;
-               cancel_->setEnabled(true);
-               debugLog(QStringLiteral("Cancel failed: ") + QString::fromUtf8(e.what()));
-               showTopSnackbarMessage(pick(QStringLiteral("Order could not be deleted"),
-                                           QStringLiteral("Order konnte nicht gelöscht werden")),
-                                      SnackBarType::error, this);
-           });
-}
-
-void OpenKrakenOrderCard::cancelled(const Json &reply)
-{
-    debugLog(QStringLiteral("Order cancelled successfully: ") + params_.order.orderId.value_or(QString()));
-    runFor(qApp, OpenOrdersRules::withPrefs(params_.prefs, [](AppPrefs &prefs) { prefs.decreaseTrades(); }), [] {});
-    // This card goes with its page when the page closes: take what is still needed first.
-    const std::function<void()> reload = params_.reload;
-    QPointer<Navigator> navigator = params_.services.navigator;
-    QWidget *shownOn = window();
-    if (navigator && params_.screen && navigator->current() == params_.screen.data()) {
-        navigator->pop();
-        if (navigator->current())
-            shownOn = navigator->current();
-    }
-    showTopSnackbarMessage(pick(QStringLiteral("Order cancelled successfully"), QStringLiteral("Order erfolgreich abgebrochen")),
-                           SnackBarType::success, shownOn);
-    if (reload)
-        reload();
-    debugLog(QStringLiteral("Res ") + QString::fromStdString(reply.dump()));
+    if (params_.onCancel)
+        params_.onCancel(params_.order);
 }
 
 void OpenKrakenOrderCard::applyColours()

@@ -1,11 +1,10 @@
 #pragma once
 // One open order of the exchange: its description, value, id, status, opening time, how much of it was
-// executed, and a button that cancels it. While the list loads, the card is a grey placeholder.
+// executed, and a button that asks its screen to cancel it. The cancel belongs to the screen (a filter
+// edit rebuilds the cards while it runs): the card only shows whether one is running for its order.
+// While the list loads, the card is a grey placeholder.
 #include "model/open_kraken_order.h"
-#include "storage/app_prefs.h"
-#include "ui/shell/screen_services.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -24,12 +23,12 @@ public:
     {
         std::shared_ptr<MainState> mainState;
         OpenKrakenOrder order;
-        AppPrefs prefs;
-        std::function<void()> reload; // the list's load
         bool loading = false;
-        ScreenServices services;
-        // The open-orders page a successful cancel closes.
-        QPointer<QWidget> screen;
+        // A cancel of this order is running, or went unanswered: the button stays off and says so.
+        bool cancelling = false;
+        bool unconfirmed = false;
+        // The screen's cancel of this order.
+        std::function<void(const OpenKrakenOrder &)> onCancel;
     };
 
     explicit OpenKrakenOrderCard(Params params, QWidget *parent = nullptr);
@@ -42,14 +41,13 @@ public:
     QLabel *timeLabel() const { return time_; }
     QProgressBar *progress() const { return progress_; }
 
-    // Asks the exchange to cancel the order; nothing happens for an order without id.
+    // Asks the screen to cancel the order; nothing happens for an order without id.
     void cancelOrder();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void cancelled(const Json &reply);
     void applyColours();
 
     Params params_;
@@ -60,5 +58,4 @@ private:
     QLabel *time_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QPushButton *cancel_ = nullptr;
-    bool cancelling_ = false;
 };

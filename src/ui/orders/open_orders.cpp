@@ -16,6 +16,10 @@
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/styled_text_field.h"
 #include "ui/widgets/no_connection_widget.h"
+#include "ui/widgets/money_outcome.h"
+#include "ui/widgets/snack_bar.h"
+
+#include <QPointer>
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -146,11 +150,10 @@ void OpenOrders::refresh()
         OpenKrakenOrderCard::Params card;
         card.mainState = params_.mainState;
         card.order = order;
-        card.prefs = prefs_;
-        card.reload = [this] { load(); };
         card.loading = loading_;
-        card.services = services_;
-        card.screen = this;
+        card.cancelling = order.orderId && cancelling_.contains(*order.orderId);
+        card.unconfirmed = order.orderId && unconfirmed_.contains(*order.orderId);
+        card.onCancel = [this](const OpenKrakenOrder &o) { cancel(o); };
         auto *widget = new OpenKrakenOrderCard(std::move(card), cardsColumn_->parentWidget());
         cardsColumn_->addWidget(widget);
         cards_.append(widget);
@@ -158,6 +161,63 @@ void OpenOrders::refresh()
     noConnection_->setVisible(failed_);
     summary_->setVisible(!failed_);
     summary_->setOrders(shown);
+}
+
+void OpenOrders::cancel(const OpenKrakenOrder &order)
+{
+    if (!order.orderId || loading_ || isCancelling(*order.orderId))
+        return;
+    cancelling_.insert(*order.orderId);
+    refresh();
+    runFor(qApp, runCancel(this, params_.mainState, connector_, prefs_, services_.navigator, *order.orderId), [] {});
+}
+
+QCoro::Task<void> OpenOrders::runCancel(QPointer<OpenOrders> screen, std::shared_ptr<MainState> state,
+                                        std::shared_ptr<IExchangeAPI> connector, AppPrefs prefs,
+                                        QPointer<Navigator> navigator, QString orderId)
+{
+    // The outcome is the user's whatever happens to the screen meanwhile: on it while it shows, else
+    // on the main window.
+    const OutcomeNotice notice(screen.data());
+    MoneyOutcome outcome = MoneyOutcome::Placed;
+    QString failure;
+    Json answer;
+    try {
+        QCoro::Task<Json> request = connector->cancelOrder(orderId);
+        answer = co_await std::move(request);
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Cancel failed: ") + QString::fromUtf8(e.what()));
+        outcome = MoneyOutcomes::classify(e);
+        failure = MoneyOutcomes::failureText(
+            e, MoneyAction::Cancel,
+            pick(QStringLiteral("Order could not be deleted"), QStringLiteral("Order konnte nicht gelöscht werden")));
+    }
+    if (MoneyOutcomes::figuresMayHaveChanged(outcome))
+        state->userOverview.announceFiguresChanged();
+    if (screen) {
+        screen->cancelling_.remove(orderId);
+        // Unanswered: the order may be gone already, and a second cancel would only read as a refusal.
+        if (outcome == MoneyOutcome::Unknown)
+            screen->unconfirmed_.insert(orderId);
+        screen->refresh();
+    }
+    if (outcome != MoneyOutcome::Placed) {
+        notice.show(failure, MoneyOutcomes::snackBarType(outcome));
+        // The list shows what the exchange holds now.
+        if (screen && outcome == MoneyOutcome::Unknown)
+            screen->load();
+        co_return;
+    }
+    debugLog(QStringLiteral("Order cancelled successfully: ") + orderId);
+    runFor(qApp, OpenOrdersRules::withPrefs(prefs, [](AppPrefs &p) { p.decreaseTrades(); }), [] {});
+    if (screen)
+        screen->load();
+    // Done with this screen: it closes itself (and what the user opened above it).
+    if (screen && navigator)
+        navigator->close(screen.data());
+    notice.show(pick(QStringLiteral("Order cancelled successfully"), QStringLiteral("Order erfolgreich abgebrochen")),
+                SnackBarType::success);
+    debugLog(QStringLiteral("Res ") + QString::fromStdString(answer.dump()));
 }
 
 void OpenOrders::applyColours()

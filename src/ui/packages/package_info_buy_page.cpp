@@ -1,5 +1,6 @@
 #include "ui/packages/package_info_buy_page.h"
 
+#include "api/i_exchange_api.h"
 #include "core/debug_log.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
@@ -9,6 +10,7 @@
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/submit_slider_button.h"
 #include "ui/widgets/circular_coin_image.h"
+#include "ui/widgets/money_outcome.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QFrame>
@@ -26,6 +28,8 @@ PackageInfoBuyPage::PackageInfoBuyPage(TickerInfoPackage package, std::shared_pt
                                        ScreenServices services, QWidget *parent)
     : QWidget(parent), package_(std::move(package)), state_(std::move(mainState)), services_(std::move(services))
 {
+    boughtKey_ = PackageRules::BoughtCoins::packageKey(
+        state_->user.email, state_->exchangeAPI() ? state_->exchangeAPI()->getExchangeName() : QString(), package_);
     setObjectName(QStringLiteral("PackageInfoBuyPage"));
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
@@ -37,7 +41,7 @@ PackageInfoBuyPage::PackageInfoBuyPage(TickerInfoPackage package, std::shared_pt
     back_->setFlat(true);
     connect(back_, &QPushButton::clicked, this, [this] {
         if (!buying_ && services_.navigator)
-            services_.navigator->pop();
+            services_.navigator->close(this);
     });
     bar->addLeading(back_);
     column->addWidget(bar);
@@ -93,56 +97,95 @@ PackageInfoBuyPage::PackageInfoBuyPage(TickerInfoPackage package, std::shared_pt
     refresh();
 }
 
+QSet<QString> PackageInfoBuyPage::boughtCoins() const
+{
+    return PackageRules::BoughtCoins::of(boughtKey_);
+}
+
 QCoro::Task<bool> PackageInfoBuyPage::submit()
 {
-    if (buying_)
+    if (buying_ || locked_)
         co_return false;
+    std::shared_ptr<MainState> state = state_;
+    std::shared_ptr<IExchangeAPI> connector = state->exchangeAPI();
+    // The exchange may have been changed since the package list was shown.
+    const QString mismatch = connector ? PackageRules::placeMismatch(package_, *connector) : QStringLiteral("-");
+    if (!mismatch.isEmpty()) {
+        showTopSnackbarMessage(mismatch, SnackBarType::error, window());
+        co_return false;
+    }
+    if (!PackageRules::BoughtCoins::begin(boughtKey_)) {
+        showTopSnackbarMessage(pick(QStringLiteral("This package is being bought already"),
+                                    QStringLiteral("Dieses Paket wird bereits gekauft")),
+                               SnackBarType::error, window());
+        co_return false;
+    }
     buying_ = true;
     refresh();
+    // The buys go on when the user leaves; the outcome then shows on the main window.
+    const OutcomeNotice notice(this);
     QPointer<PackageInfoBuyPage> self(this);
-    std::shared_ptr<MainState> state = state_;
     QPointer<Navigator> navigator = services_.navigator;
     const TickerInfoPackage package = package_;
+    const QString key = boughtKey_;
     PackageRules::RunReport report;
     try {
-        QCoro::Task<PackageRules::RunReport> run = PackageRules::run(state->exchangeAPI(), package, resumeAt_);
+        QCoro::Task<PackageRules::RunReport> run =
+            PackageRules::run(connector, package, PackageRules::BoughtCoins::of(key));
         report = co_await std::move(run);
     } catch (const std::exception &e) {
         report.failed = QStringLiteral("?");
         report.error = QString::fromUtf8(e.what());
     }
-    if (!report.bought.isEmpty())
-        state->userOverview.invalidateCache(); // money was spent: the cached balance is out of date
-    if (!self)
-        co_return report.succeeded();
-    self->buying_ = false;
-    self->boughtSoFar_ += report.bought;
+    for (const QString &coin : std::as_const(report.boughtKeys))
+        PackageRules::BoughtCoins::add(key, coin);
+    PackageRules::BoughtCoins::end(key);
+    if (!report.bought.isEmpty() || report.unknown)
+        state->userOverview.announceFiguresChanged(); // money was spent (or may have been)
     if (report.succeeded()) {
-        self->resumeAt_ = package.tickerInfoList.size();
-        showTopSnackbarMessage(PackageRules::reportText(report), SnackBarType::success, self->window());
-        if (navigator)
-            navigator->popToFirst();
+        // Bought completely: the next purchase of this package is a new one.
+        PackageRules::BoughtCoins::clear(key);
+        if (self && navigator && navigator->contains(self.data()))
+            navigator->returnToMainWindow();
+        notice.show(PackageRules::reportText(report), SnackBarType::success);
         co_return true;
     }
-    self->resumeAt_ += report.bought.size();
+    // What was bought before this run belongs to the report too.
     PackageRules::RunReport shown = report;
-    shown.bought = self->boughtSoFar_;
-    showTopSnackbarMessage(PackageRules::reportText(shown), SnackBarType::error, self->window());
-    self->refresh();
+    shown.bought = report.alreadyBought + report.bought;
+    notice.show(PackageRules::reportText(shown),
+                report.unknown ? MoneyOutcomes::snackBarType(MoneyOutcome::Unknown) : SnackBarType::error);
+    if (self) {
+        self->buying_ = false;
+        self->locked_ = report.unknown;
+        self->refresh();
+    }
     co_return false;
 }
 
 void PackageInfoBuyPage::refresh()
 {
     back_->setVisible(!buying_);
-    if (!boughtSoFar_.isEmpty() && resumeAt_ < package_.tickerInfoList.size())
-        status_->setText(pick(QStringLiteral("Already bought: "), QStringLiteral("Bereits gekauft: ")) + boughtSoFar_.join(QStringLiteral(", "))
+    QStringList bought;
+    const QSet<QString> keys = boughtCoins();
+    for (const TickerInfo &coin : package_.tickerInfoList)
+        if (keys.contains(PackageRules::coinKey(coin)))
+            bought.append(PackageRules::coinName(coin));
+    if (locked_)
+        status_->setText(pick(QStringLiteral("The exchange did not confirm the last order. Check the open orders and the trade "
+                                             "history before buying again."),
+                              QStringLiteral("Die Börse hat die letzte Order nicht bestätigt. Prüfe die offenen Orders und die "
+                                             "Handelshistorie, bevor du erneut kaufst.")));
+    else if (!bought.isEmpty())
+        status_->setText(pick(QStringLiteral("Already bought: "), QStringLiteral("Bereits gekauft: ")) + bought.join(QStringLiteral(", "))
                          + pick(QStringLiteral(". Sliding again buys the rest."), QStringLiteral(". Erneutes Schieben kauft den Rest.")));
     else if (const QStringList tooSmall = PackageRules::unorderableCoins(package_); !tooSmall.isEmpty())
         status_->setText(PackageRules::buyVerdict(package_, 0.0).reason);
     else
         status_->clear();
     status_->setVisible(!status_->text().isEmpty());
+    slider_->update(pick(QStringLiteral("Buy"), QStringLiteral("Kaufen")),
+                    locked_ || !PackageRules::unorderableCoins(package_).isEmpty(), QString());
 }
 
 void PackageInfoBuyPage::applyColours()

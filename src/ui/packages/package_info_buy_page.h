@@ -1,8 +1,10 @@
 #pragma once
 // What a package buys, coin by coin, and the slide that buys it: each coin in the package's order on
-// the current connector, one after another. Success closes every screen above the main window; a
-// failure stays on the page with what was bought and what failed, and a further slide continues at the
-// failed coin.
+// the current connector, one after another, when the package is made for that exchange and currency.
+// Success returns to the main window; a refusal stays on the page with what was bought and what failed,
+// and a further slide buys only the coins not bought yet (remembered for the session, so reopening the
+// package does not buy them again). An order the exchange did not answer locks the slide: the user
+// checks the open orders before starting again.
 #include "model/ticker_info_package.h"
 #include "ui/packages/package_rules.h"
 #include "ui/shell/screen_services.h"
@@ -30,8 +32,10 @@ public:
     QPushButton *backButton() const { return back_; }
     SubmitSliderButton *slider() const { return slider_; }
     QLabel *statusLabel() const { return status_; }
-    // The next run's first coin (after a failure: the failed one).
-    qsizetype resumeAt() const { return resumeAt_; }
+    // The coins of this package bought in this session (their coin keys).
+    QSet<QString> boughtCoins() const;
+    // An order went unanswered: the slide stays locked on this page.
+    bool isLocked() const { return locked_; }
 
     // The slide's run; answers whether the package was bought completely.
     QCoro::Task<bool> submit();
@@ -43,9 +47,9 @@ private:
     TickerInfoPackage package_;
     std::shared_ptr<MainState> state_;
     ScreenServices services_;
+    QString boughtKey_;
     bool buying_ = false;
-    qsizetype resumeAt_ = 0;
-    QStringList boughtSoFar_;
+    bool locked_ = false;
     QPushButton *back_ = nullptr;
     QWidget *card_ = nullptr;
     QLabel *status_ = nullptr;

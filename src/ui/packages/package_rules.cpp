@@ -3,8 +3,11 @@
 #include "api/i_exchange_api.h"
 #include "core/debug_log.h"
 #include "core/number_format.h"
+#include "ui/widgets/money_outcome.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/theme/color_notifier.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +86,109 @@ Verdict buyVerdict(const TickerInfoPackage &package, double cachedBalance)
     return {cachedBalance >= package.totalPackageValue, QString()};
 }
 
+QString placeMismatch(const TickerInfoPackage &package, const QString &exchangeName, const QStringList &baseCurrencyNames)
+{
+    const QString packageExchange = package.exchange.exchangeName.value_or(QString());
+    if (packageExchange.isEmpty())
+        return pick(QStringLiteral("This package names no exchange"), QStringLiteral("Dieses Paket nennt keine Börse"));
+    if (packageExchange.compare(exchangeName, Qt::CaseInsensitive) != 0)
+        return pick(QStringLiteral("This package is for %1; the current exchange is %2"),
+                    QStringLiteral("Dieses Paket ist für %1; die aktuelle Börse ist %2"))
+            .arg(packageExchange, exchangeName);
+    QStringList packageCurrency;
+    for (const std::optional<QString> &name : {package.baseCurrency.code, package.baseCurrency.altname})
+        if (name && !name->isEmpty())
+            packageCurrency.append(*name);
+    if (packageCurrency.isEmpty())
+        return pick(QStringLiteral("This package names no currency"), QStringLiteral("Dieses Paket nennt keine Währung"));
+    for (const QString &name : packageCurrency)
+        for (const QString &mine : baseCurrencyNames)
+            if (!mine.isEmpty() && name.compare(mine, Qt::CaseInsensitive) == 0)
+                return {};
+    return pick(QStringLiteral("This package is priced in %1; the account trades in %2"),
+                QStringLiteral("Dieses Paket ist in %1 bewertet; das Konto handelt in %2"))
+        .arg(packageCurrency.constLast(), baseCurrencyNames.value(0));
+}
+
+QString placeMismatch(const TickerInfoPackage &package, const IExchangeAPI &connector)
+{
+    return placeMismatch(package, connector.getExchangeName(),
+                         {connector.getBaseCurrency(), connector.getBaseCurrencyTradingPairName()});
+}
+
+Verdict buyVerdict(const TickerInfoPackage &package, double cachedBalance, const IExchangeAPI *connector)
+{
+    if (connector) {
+        if (const QString mismatch = placeMismatch(package, *connector); !mismatch.isEmpty())
+            return {false, mismatch};
+    }
+    return buyVerdict(package, cachedBalance);
+}
+
+QString coinKey(const TickerInfo &coin)
+{
+    return coin.id != -1 ? QString::number(coin.id) : coinName(coin);
+}
+
+namespace BoughtCoins {
+
+namespace {
+
+QHash<QString, QSet<QString>> &store()
+{
+    static QHash<QString, QSet<QString>> bought;
+    return bought;
+}
+
+QSet<QString> &running()
+{
+    static QSet<QString> keys;
+    return keys;
+}
+
+} // namespace
+
+QString packageKey(const QString &userEmail, const QString &exchangeName, const TickerInfoPackage &package)
+{
+    return userEmail + QLatin1Char('|') + exchangeName.toLower() + QLatin1Char('|') + QString::number(package.id);
+}
+
+QSet<QString> of(const QString &packageKey)
+{
+    return store().value(packageKey);
+}
+
+void add(const QString &packageKey, const QString &coinKey)
+{
+    store()[packageKey].insert(coinKey);
+}
+
+void clear(const QString &packageKey)
+{
+    store().remove(packageKey);
+}
+
+void clearAll()
+{
+    store().clear();
+    running().clear();
+}
+
+bool begin(const QString &packageKey)
+{
+    if (running().contains(packageKey))
+        return false;
+    running().insert(packageKey);
+    return true;
+}
+
+void end(const QString &packageKey)
+{
+    running().remove(packageKey);
+}
+
+} // namespace BoughtCoins
+
 int columns(int windowWidth)
 {
     if (windowWidth < 500)
@@ -94,7 +200,7 @@ int columns(int windowWidth)
     return 6;
 }
 
-QCoro::Task<RunReport> run(std::shared_ptr<IExchangeAPI> connector, TickerInfoPackage package, qsizetype from)
+QCoro::Task<RunReport> run(std::shared_ptr<IExchangeAPI> connector, TickerInfoPackage package, QSet<QString> skip)
 {
     RunReport report;
     // Ordering a coin at an amount of zero or less would fail at the exchange halfway through the package
@@ -102,9 +208,13 @@ QCoro::Task<RunReport> run(std::shared_ptr<IExchangeAPI> connector, TickerInfoPa
     report.unorderable = unorderableCoins(package);
     if (!report.unorderable.isEmpty())
         co_return report;
-    for (qsizetype i = std::max<qsizetype>(0, from); i < package.tickerInfoList.size(); ++i) {
+    for (qsizetype i = 0; i < package.tickerInfoList.size(); ++i) {
         const TickerInfo &coin = package.tickerInfoList.at(i);
         const QString name = coinName(coin);
+        if (skip.contains(coinKey(coin))) {
+            report.alreadyBought.append(name);
+            continue;
+        }
         const QString amount = NumberFormat::shortest(coinAmount(package, coin));
         try {
             QCoro::Task<HttpResponse> order = connector->buy(coin, amount, coin.price);
@@ -112,13 +222,17 @@ QCoro::Task<RunReport> run(std::shared_ptr<IExchangeAPI> connector, TickerInfoPa
         } catch (const std::exception &e) {
             debugLog(QStringLiteral("Asset package buy of ") + name + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
             report.failed = name;
+            report.unknown = MoneyOutcomes::classify(e) == MoneyOutcome::Unknown;
+            report.reason = MoneyOutcomes::exchangeReason(e);
             report.error = QString::fromUtf8(e.what());
             for (qsizetype j = i + 1; j < package.tickerInfoList.size(); ++j)
-                report.skipped.append(coinName(package.tickerInfoList.at(j)));
+                if (!skip.contains(coinKey(package.tickerInfoList.at(j))))
+                    report.skipped.append(coinName(package.tickerInfoList.at(j)));
             co_return report;
         }
         debugLog(QStringLiteral("Asset package bought ") + amount + QLatin1Char(' ') + name);
         report.bought.append(name);
+        report.boughtKeys.append(coinKey(coin));
     }
     co_return report;
 }
@@ -133,12 +247,16 @@ QString reportText(const RunReport &report)
         return pick(QStringLiteral("Asset Package"), QStringLiteral("Asset Paket")) + QLatin1Char(' ')
             + pick(QStringLiteral("bought"), QStringLiteral("gekauft"));
     const QString none = pick(QStringLiteral("none"), QStringLiteral("keine"));
+    const QString failure = report.unknown
+        ? pick(QStringLiteral(". Not confirmed: "), QStringLiteral(". Nicht bestätigt: ")) + *report.failed
+        : pick(QStringLiteral(". Failed: "), QStringLiteral(". Fehlgeschlagen: ")) + *report.failed
+              + (report.reason.isEmpty() ? QString() : QStringLiteral(" (") + report.reason + QLatin1Char(')'));
     return pick(QStringLiteral("Bought: "), QStringLiteral("Gekauft: "))
-        + (report.bought.isEmpty() ? none : report.bought.join(QStringLiteral(", ")))
-        + pick(QStringLiteral(". Failed: "), QStringLiteral(". Fehlgeschlagen: ")) + *report.failed
+        + (report.bought.isEmpty() ? none : report.bought.join(QStringLiteral(", "))) + failure
         + (report.skipped.isEmpty() ? QString()
                                     : pick(QStringLiteral(". Not bought: "), QStringLiteral(". Nicht gekauft: "))
-                 + report.skipped.join(QStringLiteral(", ")));
+                 + report.skipped.join(QStringLiteral(", ")))
+        + (report.unknown ? QStringLiteral(". ") + MoneyOutcomes::unknownText(MoneyAction::Order) : QString());
 }
 
 } // namespace PackageRules

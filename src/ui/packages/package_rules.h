@@ -5,6 +5,7 @@
 #include "model/ticker_info_package.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,35 @@ QStringList unorderableCoins(const TickerInfoPackage &package);
 // whatever its age): the balance must cover the package and every coin must get a positive amount.
 Verdict buyVerdict(const TickerInfoPackage &package, double cachedBalance);
 
+// Why a package cannot be bought on this exchange, or empty when it can: a package is made for one
+// exchange and one base currency, and its amounts mean nothing on another (the same value in dollars
+// on a euro account, coins another exchange may not list). A package that names no exchange or no
+// currency is refused as well: it cannot be told to fit.
+QString placeMismatch(const TickerInfoPackage &package, const QString &exchangeName,
+                      const QStringList &baseCurrencyNames);
+// The same for the connector the buy would go through.
+QString placeMismatch(const TickerInfoPackage &package, const IExchangeAPI &connector);
+// The buy verdict on this connector: a mismatch refuses with its reason before the balance counts.
+Verdict buyVerdict(const TickerInfoPackage &package, double cachedBalance, const IExchangeAPI *connector);
+
+// What a coin of a package is known by across loads of the package list: its ticker id, else its name.
+QString coinKey(const TickerInfo &coin);
+
+// The coins of each package bought in this session, so that reopening a partly bought package (from
+// a fresh list) buys only the rest. Held per user, exchange and package.
+namespace BoughtCoins {
+QString packageKey(const QString &userEmail, const QString &exchangeName, const TickerInfoPackage &package);
+QSet<QString> of(const QString &packageKey);
+void add(const QString &packageKey, const QString &coinKey);
+// Forgets everything (a package bought completely starts afresh; tests).
+void clear(const QString &packageKey);
+void clearAll();
+// One buying run per package at a time (two pages of one package must not both buy it): begin answers
+// false while another run of the package goes on.
+bool begin(const QString &packageKey);
+void end(const QString &packageKey);
+} // namespace BoughtCoins
+
 // Columns of the package grid for a window width.
 int columns(int windowWidth);
 inline constexpr double kCellAspectRatio = 1.1;
@@ -58,7 +88,11 @@ inline constexpr int kCellSpacing = 5;
 struct RunReport
 {
     QStringList bought;          // coins ordered, in order
-    std::optional<QString> failed; // the coin whose order failed (the run stopped there)
+    QStringList boughtKeys;      // their coinKey()s
+    QStringList alreadyBought;   // coins skipped because they were bought before
+    std::optional<QString> failed; // the coin whose order failed or went unanswered (the run stopped there)
+    bool unknown = false;        // failed got no answer: it may have been bought
+    QString reason;              // the exchange's own words for a refusal
     QString error;               // the failure's text
     QStringList skipped;         // coins after the failed one, not ordered
     QStringList unorderable;     // coins that made the run refuse before ordering anything
@@ -67,12 +101,14 @@ struct RunReport
 };
 
 // The run: refuses (ordering nothing) when a coin's amount is not positive; otherwise buys each coin in
-// the package's order from coin `from` on, each awaited before the next, with the coin's price; the first
-// failure stops it. A retry after a failure starts at the failed coin, so no coin is bought twice.
-QCoro::Task<RunReport> run(std::shared_ptr<IExchangeAPI> connector, TickerInfoPackage package, qsizetype from = 0);
+// the package's order except those whose coinKey is in `skip`, each awaited before the next, with the
+// coin's price; the first failure (or order without an answer) stops it. A retry after a failure skips
+// what was bought, so no coin is bought twice.
+QCoro::Task<RunReport> run(std::shared_ptr<IExchangeAPI> connector, TickerInfoPackage package, QSet<QString> skip = {});
 
 // The snackbar text of a run: "Asset Package bought" / "Asset Paket gekauft" on success, otherwise what
-// was bought and what failed.
+// was bought and what failed with the exchange's reason, or which order the exchange did not confirm and
+// where to look.
 QString reportText(const RunReport &report);
 
 } // namespace PackageRules

@@ -95,7 +95,9 @@ void TickerInfoPackageCard::refresh()
         return;
     }
     // The value as last stored, whatever its age or staleness.
-    const PackageRules::Verdict verdict = PackageRules::buyVerdict(package_, state_->userOverview.availableBalance.value);
+    // A package of another exchange or currency is refused with its reason, whatever the balance.
+    const PackageRules::Verdict verdict =
+        PackageRules::buyVerdict(package_, state_->userOverview.availableBalance.value, state_->exchangeAPI().get());
     buy_->setEnabled(verdict.enabled);
     // A disabled button says why, so the user is not left guessing.
     QString reason = verdict.reason;

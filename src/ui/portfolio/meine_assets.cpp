@@ -201,7 +201,11 @@ MeineAssets::MeineAssets(std::shared_ptr<MainState> state, ScreenServices servic
     AssetCardGrid::Options options;
     options.selection = &selection_;
     options.onRefresh = [this] { loadDataForWidget(); };
-    options.onSelectionChanged = [this](const Order &) { redraw(); };
+    options.onSelectionChanged = [this](const Order &) {
+        // A card hands in the copy it was built with; the list's latest entry is the one that counts.
+        selection_ = MeineAssetsRules::freshSelection(selection_, positions_);
+        redraw();
+    };
     options.showHelpCard = true;
     grid_ = new AssetCardGrid(state_, services_, options, content);
     contentColumn->addWidget(grid_);
@@ -317,6 +321,8 @@ void MeineAssets::startLoad(bool refreshBalance)
             loading_ = false;
             loadFailed_ = false;
             positions_ = orders;
+            // The selection is of positions, not of the copies taken when they were picked.
+            selection_ = MeineAssetsRules::freshSelection(selection_, positions_);
             QStringList assets;
             for (const Order &order : orders)
                 assets << order.asset;
@@ -453,6 +459,8 @@ void MeineAssets::onExchangeChanged()
 {
     debugLog(QStringLiteral("Exchange changed to ") + exchangeName());
     state_->userOverview.invalidateCache();
+    // Positions picked on the former exchange are no positions of this one.
+    selection_.clear();
     startLoad(false);
 }
 
@@ -460,11 +468,12 @@ void MeineAssets::openBatchSell()
 {
     if (!services_.navigator)
         return;
-    // Whatever the batch sale answers (sold, stopped, left), the selection is done with.
+    // Whatever the batch sale answers (sold, stopped, left), the selection is done with, and the list
+    // shows what is left of the positions.
     auto *page = new BatchSell(state_, selection_, services_);
     runFor(this, services_.navigator->push(page), [this](const QVariant &) {
         selection_.clear();
-        redraw();
+        loadDataForWidget();
     });
 }
 

@@ -31,4 +31,17 @@ QString selectionSummary(const QList<Order> &selection)
            + QStringLiteral(" | Volume: €") + colors.formatCurrency(volume);
 }
 
+QList<Order> freshSelection(const QList<Order> &selection, const QList<Order> &loaded)
+{
+    QList<Order> fresh;
+    for (const Order &selected : selection) {
+        if (selected.id == -1)
+            continue;
+        const auto found = std::find_if(loaded.begin(), loaded.end(), [&](const Order &o) { return o.id == selected.id; });
+        if (found != loaded.end() && !fresh.contains(*found))
+            fresh.append(*found);
+    }
+    return fresh;
+}
+
 } // namespace MeineAssetsRules

@@ -15,4 +15,9 @@ int headerHeight(int screenHeight);
 // "2 Assets selected | PNL: €7.50 | Volume: €150.00" (English and with the euro sign in every language).
 QString selectionSummary(const QList<Order> &selection);
 
+// The selection after a load: for each selected position (in selection order) the loaded entry with its
+// id, so a batch sale sells the amount the backend holds now; positions the load no longer lists (sold,
+// deleted, filtered away) and positions without an id drop out.
+QList<Order> freshSelection(const QList<Order> &selection, const QList<Order> &loaded);
+
 } // namespace MeineAssetsRules

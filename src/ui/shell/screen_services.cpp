@@ -33,7 +33,7 @@ std::shared_ptr<BackendAPI> ScreenServices::emptyBackend() const
     return BackendAPI::empty(backendOptions);
 }
 
-QCoro::Task<void> ScreenServices::wait(std::chrono::milliseconds duration) const
+QCoro::Task<void> waitThrough(Delay delay, std::chrono::milliseconds duration)
 {
     if (delay) {
         QCoro::Task<void> waiting = delay(duration);
@@ -41,6 +41,12 @@ QCoro::Task<void> ScreenServices::wait(std::chrono::milliseconds duration) const
     } else {
         co_await QCoro::sleepFor(duration);
     }
+}
+
+QCoro::Task<void> ScreenServices::wait(std::chrono::milliseconds duration) const
+{
+    QCoro::Task<void> waiting = waitThrough(delay, duration);
+    co_await std::move(waiting);
 }
 
 void ScreenServices::open(const QUrl &url) const

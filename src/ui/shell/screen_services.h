@@ -27,6 +27,11 @@ class QWidget;
 
 using Delay = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
 
+// Waits through delay, or on a real timer when delay is empty. Whatever hands a Delay on (a run, a
+// poller) waits through this, so a pause the user was promised never shrinks to nothing just because
+// the application injected no delay source.
+QCoro::Task<void> waitThrough(Delay delay, std::chrono::milliseconds duration);
+
 struct ScreenServices
 {
     QPointer<Navigator> navigator;
