@@ -202,3 +202,12 @@ TEST_F(BinanceApiTest, FixedAnswersAndUnprovidedOperations)
 }
 
 } // namespace
+
+TEST_F(BinanceApiTest, TinyQuantitiesAreWrittenOutInFullNeverWithAnExponent)
+{
+    TestAsync::await(api()->buy(ticker(42, QStringLiteral("BTCUSDT")), QStringLiteral("0.0000001"), 61000.0));
+    const auto relayed = h.backend.relayedTo(QStringLiteral("binance"));
+    ASSERT_EQ(relayed.size(), 1);
+    const QString data = QString::fromStdString(relayed[0]["data"].get<std::string>());
+    EXPECT_TRUE(data.contains(QStringLiteral("&quantity=0.0000001&"))) << data.toStdString();
+}

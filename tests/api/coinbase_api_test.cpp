@@ -653,3 +653,11 @@ TEST_F(CoinbaseApiTest, BuyRunsToItsEndAfterTheConnectorWasDropped)
 }
 
 } // namespace
+
+TEST_F(CoinbaseApiTest, TinyBaseAmountsAreWrittenOutInFullNeverWithAnExponent)
+{
+    auto api = connector();
+    TestAsync::await(api->sell(positionOf(10, std::nullopt, QStringLiteral("ETH-EUR")), QStringLiteral("0.0000001")));
+    ASSERT_EQ(coinbase.orders.size(), 1);
+    EXPECT_EQ(coinbase.orders[0]["order_configuration"]["market_market_ioc"]["base_size"], "0.0000001");
+}

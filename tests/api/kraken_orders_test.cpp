@@ -118,12 +118,35 @@ TEST_F(KrakenOrdersTest, LimitOrders)
     TestAsync::await(api->sellLimit(position(), 2, 0.0000001));
     ASSERT_EQ(relayedPaths(), (QList<QString>{QStringLiteral("/0/private/AddOrder"), QStringLiteral("/0/private/AddOrder")}));
     EXPECT_EQ(withoutNonce(backend.relayed.at(0).body),
-              QStringLiteral("ordertype=limit&type=buy&volume=.5&pair=XBTEUR&price=52000.0"));
+              QStringLiteral("ordertype=limit&type=buy&volume=.5&pair=XBTEUR&price=52000"));
     EXPECT_EQ(backend.relayed.at(0).body.at("entityId"), 42);
+    // Never in exponent form: Kraken reads "1e-7" as no price at all.
     EXPECT_EQ(withoutNonce(backend.relayed.at(1).body),
-              QStringLiteral("ordertype=limit&type=sell&volume=2.0&pair=XBTEUR&price=1e-7"));
+              QStringLiteral("ordertype=limit&type=sell&volume=2.0&pair=XBTEUR&price=0.0000001"));
     EXPECT_EQ(backend.relayed.at(1).body.at("entityId"), 77);
     EXPECT_TRUE(pauses.isEmpty());
+}
+
+TEST_F(KrakenOrdersTest, LimitPricesGoOutWrittenInFullAtMostTenDecimals)
+{
+    const std::pair<double, const char *> cases[] = {
+        {52000.06, "52000.06"},
+        {0.0000123449, "0.0000123449"}, // a sub-cent coin keeps its digits
+        {0.0000001, "0.0000001"},       // no exponent
+        {0.00000000012, "0.0000000001"}, // Kraken's finest step
+        {1e21, "1000000000000000000000"},
+    };
+    auto api = connector();
+    for (const auto &[price, sent] : cases) {
+        SCOPED_TRACE(sent);
+        backend.relayed.clear();
+        TestAsync::await(api->buyLimit(ticker(), 1, price));
+        TestAsync::await(api->sellLimit(position(), 1, price));
+        ASSERT_EQ(backend.relayed.size(), 2);
+        for (const auto &request : backend.relayed)
+            EXPECT_TRUE(withoutNonce(request.body).endsWith(QStringLiteral("&price=") + QLatin1String(sent)))
+                << withoutNonce(request.body).toStdString();
+    }
 }
 
 TEST_F(KrakenOrdersTest, UnreadableAmountFailsBeforeAnyRequest)
@@ -419,7 +442,7 @@ TEST_F(KrakenOrdersTest, UserTextsCannotAddFormFields)
     EXPECT_EQ(withoutNonce(backend.relayed.at(0).body),
               QStringLiteral("asset=ZEUR&key=Bank%26amount%3D99999%2Bx%3Dy&amount=10.0"));
     EXPECT_EQ(withoutNonce(backend.relayed.at(1).body),
-              QStringLiteral("ordertype=limit&type=buy&volume=1.0&pair=XBT%26price%3D1&price=2.0"));
+              QStringLiteral("ordertype=limit&type=buy&volume=1.0&pair=XBT%26price%3D1&price=2"));
 }
 
 TEST_F(KrakenOrdersTest, WithdrawalSupportedExceptForReviewAccounts)

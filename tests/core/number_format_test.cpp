@@ -1,4 +1,5 @@
 #include "core/exceptions.h"
+#include "core/money_format.h"
 #include "core/number_format.h"
 
 #include <QLocale>
@@ -191,4 +192,74 @@ TEST(DecimalFormat, ConnectorAmountWritesNoIntegerDigitBelowOne)
         {0.999999999, "1.0"},
     });
     EXPECT_EQ(NumberFormat::amount(0.5), QStringLiteral(".5"));
+}
+
+TEST(MoneyFormatPlain, WireAndInputTextNeverUsesAnExponent)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0.0000001, 7, "0.0000001"},      // shortest would write "1e-7"
+        {0.0000001, 10, "0.0000001"},     // trailing zeros dropped
+        {0.00000001234, 12, "0.00000001234"},
+        {1e21, 2, "1000000000000000000000"}, // shortest would write "1e+21"
+        {2500.0, 2, "2500"},
+        {52000.06, 1, "52000.1"},         // rounded to the pair's decimals
+        {0.012, 8, "0.012"},
+        {0.125, 2, "0.12"},               // half-even on the exact binary value
+        {-0.001, 2, "0"},                 // never "-0"
+        {-1.5, 2, "-1.5"},
+        {7.0, 0, "7"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MoneyFormat::plain(c.value, c.decimals), QLatin1String(c.text)) << c.value << " at " << c.decimals;
+}
+
+TEST(MoneyFormatMoney, CurrencyDecimalsAndNoNegativeZero)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char *text;
+    };
+    const Case cases[] = {
+        {625.0, 2, "625.00"},        // not "625.00000000"
+        {0.0, 2, "0.00"},
+        {-0.0, 2, "0.00"},
+        {-0.004, 2, "0.00"},         // a fee that rounds to nothing has no sign
+        {-0.006, 2, "-0.01"},
+        {94171.968, 2, "94,171.97"},
+        {1234.5, 0, "1,234"},        // an exact tie goes to the even digit
+        {0.65, 2, "0.65"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MoneyFormat::money(c.value, c.decimals), QLatin1String(c.text)) << c.value;
+    EXPECT_EQ(MoneyFormat::price(30000.5, 2, 8), QStringLiteral("30,000.50"));
+    EXPECT_EQ(MoneyFormat::price(0.00001234, 2, 8), QStringLiteral("0.00001234"));
+    EXPECT_EQ(MoneyFormat::price(-0.000000001, 2, 8), QStringLiteral("0.00"));
+}
+
+TEST(MoneyFormatMoney, DecimalsOfACurrencyByAnyOfItsNames)
+{
+    const std::pair<const char *, int> cases[] = {
+        {"EUR", 2}, {"ZEUR", 2}, {"eur", 2}, {"USD", 2}, {"ZUSD", 2}, {"USDT", 2}, {"GBP", 2},
+        {"JPY", 0}, {"ZJPY", 0}, {"KRW", 0}, {"", 2},
+    };
+    for (const auto &[code, decimals] : cases)
+        EXPECT_EQ(MoneyFormat::currencyDecimals(QString::fromLatin1(code)), decimals) << code;
+}
+
+TEST(MoneyFormatPlain, ShortestWrittenOutInFull)
+{
+    const std::pair<double, const char *> cases[] = {
+        {0.0000001, "0.0000001"}, {1.5e-10, "0.00000000015"}, {1e21, "1000000000000000000000.0"},
+        {2.0, "2.0"}, {0.5, "0.5"}, {-0.000001234, "-0.000001234"},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(MoneyFormat::shortestPlain(value), QLatin1String(text)) << value;
 }

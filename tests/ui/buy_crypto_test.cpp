@@ -4,6 +4,7 @@
 #include "ui/trading/anzahl_text_field.h"
 #include "ui/trading/buy_crypto.h"
 #include "ui/trading/order_checks.h"
+#include "ui/trading/order_summary_card.h"
 
 #include "core/debug_log.h"
 #include "l10n/app_localizations.h"
@@ -11,14 +12,19 @@
 #include "ui/widgets/navigation_action.h"
 #include "ui/widgets/snack_bar.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
+#include <QTextDocument>
+
+#include <limits>
 
 #include <stdexcept>
 
 namespace {
 
-BuyCheck::Input input(double amount, double total, std::optional<double> balance = {}, QString type = QStringLiteral("market"),
+BuyCheck::Input input(double amount, double total, std::optional<double> balance = 1e6, QString type = QStringLiteral("market"),
                       double limit = 0.0)
 {
     BuyCheck::Input in;
@@ -40,6 +46,7 @@ BuyCheck::Input input(double amount, double total, std::optional<double> balance
 const QString kCap = QStringLiteral("Currently there is a max per order buy amount: 5,000.00€");
 const QString kBalance = QStringLiteral("The total value is greater than the available balance: ");
 const QString kLimit = QStringLiteral("Limit price can't be higher than current price");
+const QString kBalanceFailed = QStringLiteral("The available balance could not be loaded. Please open this page again.");
 
 } // namespace
 
@@ -58,16 +65,26 @@ TEST(BuyCheckTest, EdgesOfTheInputCheck)
     inBase.inBase = true;
     BuyCheck::Input emptyText = input(1.0, 100.0);
     emptyText.amountTextEmpty = true;
+    BuyCheck::Input failed = input(1.0, 100.0, std::nullopt);
+    failed.balanceFailed = true;
+    const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {"amount 0 fails even without ordermin", zeroNoMin, true, QStringLiteral("Minimum price: 0.0000 EUR")},
-        {"below ordermin, entered in fiat", input(0.001, 0.1), true, QStringLiteral("Minimum price: 1.0000 EUR")},
+        {"amount 0 fails even without ordermin", zeroNoMin, true, QStringLiteral("Minimum price: 0.00 EUR")},
+        {"below ordermin, entered in fiat", input(0.001, 0.1), true, QStringLiteral("Minimum price: 1.00 EUR")},
         {"below ordermin, entered in the asset", inBase, true, QStringLiteral("Minimum count: 0.01 SOL")},
-        {"exactly ordermin passes step 1, costmin still catches", input(0.01, 1.0), true, QStringLiteral("Minimum amount: €5.0")},
+        {"exactly ordermin passes step 1, costmin still catches", input(0.01, 1.0), true, QStringLiteral("Minimum amount: €5.00")},
         {"valid", input(1.0, 100.0), false, QString()},
         {"empty text refuses without a message", emptyText, true, QString()},
-        {"balance unknown: no balance or cap test", input(1000.0, 100000.0), false, QString()},
+        {"a negative amount is refused", input(-1.0, -100.0), true, QStringLiteral("Minimum price: 1.00 EUR")},
+        {"an infinite amount is refused", input(inf, inf), true, QStringLiteral("Minimum price: 1.00 EUR")},
+        {"a total past what a number holds is refused", input(1e300, inf), true, QStringLiteral("Enter a valid amount")},
+        {"balance unknown refuses until it arrives", input(1.0, 100.0, std::nullopt), true, QString()},
+        {"balance failed to load says so", failed, true, kBalanceFailed},
+        {"the cap applies while the balance is unknown", input(1000.0, 100000.0, std::nullopt), true, kCap},
         {"total exactly the balance passes", input(40.0, 4000.0, 4000.0), false, QString()},
-        {"total above the balance", input(50.0, 5000.0, 4000.0), true, kBalance + QStringLiteral("4000.0")},
+        {"total above the balance", input(50.0, 5000.0, 4000.0), true, kBalance + QStringLiteral("4,000.00")},
+        {"a limit order's cost counts at the limit price", input(0.055, 4.95, 1e6, QStringLiteral("limit"), 90.0), true,
+         QStringLiteral("Minimum amount: €5.00")},
         {"total exactly the cap passes", input(50.0, 5000.0, 10000.0), false, QString()},
         {"total just over the cap", input(50.0001, 5000.01, 10000.0), true, kCap},
         {"cap wins over balance", input(60.0, 6000.0, 4000.0), true, kCap},
@@ -90,11 +107,13 @@ TEST(BuyCheckTest, EdgesOfTheInputCheck)
 
 TEST(BuyCheckTest, PercentageText)
 {
-    EXPECT_EQ(BuyCheck::percentageText(1000.0, false, 100.0, 2, 100.0), QStringLiteral("990.00"));
-    EXPECT_EQ(BuyCheck::percentageText(1000.0, true, 30000.0, 8, 50.0), QStringLiteral("0.01666666"));
-    EXPECT_EQ(BuyCheck::percentageText(std::nullopt, false, 100.0, 2, 25.0), std::nullopt);
+    EXPECT_EQ(BuyCheck::percentageText(1000.0, false, 100.0, 2, 2, 100.0), QStringLiteral("990.00"));
+    // Fiat at the currency's decimals, whatever the lot decimals: not "625.00680000".
+    EXPECT_EQ(BuyCheck::percentageText(631.32, false, 100.0, 8, 2, 100.0), QStringLiteral("625.00"));
+    EXPECT_EQ(BuyCheck::percentageText(1000.0, true, 30000.0, 8, 2, 50.0), QStringLiteral("0.01666666"));
+    EXPECT_EQ(BuyCheck::percentageText(std::nullopt, false, 100.0, 2, 2, 25.0), std::nullopt);
     // No price yet: entering in the asset has nothing to divide by.
-    EXPECT_EQ(BuyCheck::percentageText(1000.0, true, 0.0, 8, 50.0), std::nullopt);
+    EXPECT_EQ(BuyCheck::percentageText(1000.0, true, 0.0, 8, 2, 50.0), std::nullopt);
 }
 
 namespace {
@@ -102,6 +121,8 @@ namespace {
 struct BuyScript
 {
     AmountMap balances{{QStringLiteral("EUR"), 1000.0}};
+    std::shared_ptr<ManualDelay> balanceGate; // set: the balance waits until the test releases it
+    bool balanceFails = false;
     bool refuse = false;
     QStringList buys;
     QList<QPair<double, double>> limits;
@@ -126,6 +147,12 @@ public:
     QCoro::Task<AmountMap> getAccountBalanceMap() override
     {
         auto script = script_;
+        if (script->balanceGate) {
+            QCoro::Task<void> gate = ManualDelay::source(script->balanceGate)(std::chrono::milliseconds(0));
+            co_await std::move(gate);
+        }
+        if (script->balanceFails)
+            throw std::runtime_error("EAPI:Invalid nonce");
         co_return AmountMap(script->balances);
     }
     QCoro::Task<HttpResponse> buy(TickerInfo, QString amount, std::optional<double>) override
@@ -208,10 +235,10 @@ TEST_F(BuyScreenTest, OpensRefusedWithTheMinimumMessage)
     result = navigator->push(page);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->amountField()->inBase(); }));
     EXPECT_TRUE(page->submitDisabled());
-    EXPECT_EQ(page->errorText(), QStringLiteral("Minimum price: 1.0000 EUR"));
+    EXPECT_EQ(page->errorText(), QStringLiteral("Minimum price: 1.00 EUR"));
     // A choice of type does not check again.
     page->setOrderType(QStringLiteral("limit"));
-    EXPECT_EQ(page->errorText(), QStringLiteral("Minimum price: 1.0000 EUR"));
+    EXPECT_EQ(page->errorText(), QStringLiteral("Minimum price: 1.00 EUR"));
 }
 
 TEST_F(BuyScreenTest, MarketBuyClosesWithTheBoughtResultEvenWhenTheReviewPromptFails)
@@ -277,7 +304,7 @@ TEST_F(BuyScreenTest, HundredPercentFillsNinetyNineOfTheBalanceAndStarTwiceRetur
 {
     BuyCrypto *page = open(QString());
     page->onPercentage(100.0);
-    EXPECT_EQ(page->amountField()->lineEdit()->text(), QStringLiteral("990.0000"));
+    EXPECT_EQ(page->amountField()->lineEdit()->text(), QStringLiteral("990.00"));
     EXPECT_FALSE(page->submitDisabled()) << page->errorText().toStdString();
 
     page->onToggleFavorite();
@@ -302,4 +329,143 @@ TEST_F(BuyScreenTest, SwitchingToLimitWithoutAPriceRefusesAtOnce)
     EXPECT_TRUE(script->limits.isEmpty());
     page->setOrderType(QStringLiteral("market"));
     EXPECT_FALSE(page->submitDisabled()) << page->errorText().toStdString();
+}
+
+TEST_F(BuyScreenTest, TheSlideWaitsForTheBalanceAndChecksAgainWhenItArrives)
+{
+    script->balanceGate = std::make_shared<ManualDelay>();
+    auto *page = new BuyCrypto(sol(), state, services());
+    result = navigator->push(page);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->amountField()->inBase(); }));
+    page->amountField()->lineEdit()->setText(QStringLiteral("50"));
+    // Nothing says the order can be paid yet.
+    EXPECT_TRUE(page->submitDisabled());
+    EXPECT_FALSE(TestAsync::await(page->submit()));
+    // The cap holds before any balance is known.
+    page->amountField()->lineEdit()->setText(QStringLiteral("6000"));
+    EXPECT_EQ(page->errorText(), kCap);
+    page->amountField()->lineEdit()->setText(QStringLiteral("50"));
+
+    script->balanceGate->release();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return page->availableBalance().has_value(); }));
+    // Checked again on arrival, with no key pressed.
+    EXPECT_FALSE(page->submitDisabled()) << page->errorText().toStdString();
+    EXPECT_TRUE(script->buys.isEmpty());
+}
+
+TEST_F(BuyScreenTest, ABalanceThatFailsToLoadKeepsTheSlideRefusedWithAReason)
+{
+    script->balanceFails = true;
+    auto *page = new BuyCrypto(sol(), state, services());
+    result = navigator->push(page);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->amountField()->inBase(); }));
+    page->amountField()->lineEdit()->setText(QStringLiteral("50"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return page->errorText() == kBalanceFailed; })) << page->errorText().toStdString();
+    EXPECT_TRUE(page->submitDisabled());
+    EXPECT_EQ(page->amountField()->findChild<QLabel *>(QStringLiteral("anzahlError"))->text(), kBalanceFailed);
+    EXPECT_FALSE(TestAsync::await(page->submit()));
+    EXPECT_TRUE(script->buys.isEmpty());
+}
+
+TEST_F(BuyScreenTest, APastedAmountTooLargeForANumberNeverEnablesTheSlide)
+{
+    BuyCrypto *page = open(QString());
+    page->amountField()->switchBaseCurrency(); // in the asset: Kraken keeps every digit of it
+    ASSERT_TRUE(page->amountField()->inBase());
+    page->amountField()->lineEdit()->insert(QStringLiteral("1") + QString(307, QLatin1Char('0')));
+    EXPECT_TRUE(page->submitDisabled());
+    EXPECT_FALSE(page->errorText().isEmpty());
+    EXPECT_FALSE(TestAsync::await(page->submit()));
+    EXPECT_TRUE(script->buys.isEmpty());
+}
+
+TEST_F(BuyScreenTest, KrakensQuoteCodeNeverReachesTheUser)
+{
+    Json record = FakeBackend::tickerRecord(3, QStringLiteral("SOL"), QStringLiteral("Solana"), 440.0);
+    record["tradingPair"]["quote"] = "ZEUR"; // wsname stays "SOL/EUR"
+    record["tradingPair"]["ordermin"] = 0.01;
+    auto *page = new BuyCrypto(TickerInfo::fromJson(record), state, services());
+    result = navigator->push(page);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return page->availableBalance().has_value() && !page->amountField()->inBase(); }));
+    page->amountField()->lineEdit()->setText(QStringLiteral("1"));
+    EXPECT_EQ(page->errorText(), QStringLiteral("Minimum price: 4.40 EUR"));
+    EXPECT_EQ(page->findChild<QLabel *>(QStringLiteral("availableLabel"))->text(), QStringLiteral("Available: 1,000.00 EUR"));
+}
+
+namespace {
+
+TickerInfo eth(double price)
+{
+    Json record = FakeBackend::tickerRecord(5, QStringLiteral("ETH"), QStringLiteral("Ethereum"), price);
+    record["tradingPair"]["ordermin"] = 0.001;
+    record["tradingPair"]["costmin"] = 0.5;
+    record["tradingPair"]["lot_decimals"] = 8;
+    return TickerInfo::fromJson(record);
+}
+
+QString summaryRow(QWidget *page, int row)
+{
+    QTextDocument document;
+    document.setHtml(page->findChild<OrderSummaryCard *>()->rowLabel(row)->text());
+    return document.toPlainText().replace(QChar(0xA0), QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST_F(BuyScreenTest, AFiatAmountOfALimitBuyConvertsAtTheLimitPriceAndTheOrderAgrees)
+{
+    auto *page = new BuyCrypto(eth(2900.0), state, services());
+    result = navigator->push(page);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return page->availableBalance().has_value() && !page->amountField()->inBase(); }));
+    page->amountField()->lineEdit()->setText(QStringLiteral("30"));
+    page->setOrderType(QStringLiteral("limit"));
+    page->limitField()->setText(QStringLiteral("2500"));
+    ASSERT_FALSE(page->submitDisabled()) << page->errorText().toStdString();
+
+    // 30 EUR at a limit of 2,500 is 0.012 ETH, not 30 / 2,900.
+    EXPECT_EQ(summaryRow(page, 0), QStringLiteral("buy  0.012 ETHEUR"));
+    EXPECT_EQ(summaryRow(page, 1), QStringLiteral("at €2,500.00/ETHEUR"));
+    EXPECT_EQ(summaryRow(page, 2), QStringLiteral("for a total of €30.00"));
+    EXPECT_TRUE(TestAsync::await(page->submit()));
+    ASSERT_EQ(script->limits.size(), 1);
+    EXPECT_EQ(script->limits.first(), qMakePair(0.012, 2500.0));
+
+    // Back to market: the amount is worth a quantity at the market price again.
+    auto *again = new BuyCrypto(eth(2900.0), state, services());
+    result = navigator->push(again);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return again->availableBalance().has_value() && !again->amountField()->inBase(); }));
+    again->amountField()->lineEdit()->setText(QStringLiteral("29"));
+    again->setOrderType(QStringLiteral("limit"));
+    again->limitField()->setText(QStringLiteral("2000"));
+    EXPECT_DOUBLE_EQ(again->amountField()->anzahlBase(), 0.0145);
+    again->setOrderType(QStringLiteral("market"));
+    EXPECT_DOUBLE_EQ(again->amountField()->anzahlBase(), 0.01);
+}
+
+TEST_F(BuyScreenTest, LimitPricesOfSubCentCoinsAreEnteredAndShownInFull)
+{
+    struct Case
+    {
+        const char *name;
+        double price;
+        const char *typed;
+        const char *kept;
+        const char *shown; // the summary's price row
+    };
+    const Case cases[] = {
+        {"a euro price at least at cents", 2900.0, "2500.5", "2500.5", "at €2,500.50/ETHEUR"},
+        {"a sub-cent coin keeps its digits", 0.00002, "0.00001234", "0.00001234", "at €0.00001234/ETHEUR"},
+        {"ten decimals at most", 0.00002, "0.000012345678912", "0.0000123456", "at €0.0000123456/ETHEUR"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *page = new BuyCrypto(eth(c.price), state, services());
+        result = navigator->push(page);
+        page->setOrderType(QStringLiteral("limit"));
+        page->limitField()->setFocus();
+        QTest::keyClicks(page->limitField(), QLatin1String(c.typed));
+        EXPECT_EQ(page->limitField()->text(), QLatin1String(c.kept));
+        EXPECT_EQ(summaryRow(page, 1), QLatin1String(c.shown));
+        navigator->replace(new QWidget);
+    }
 }

@@ -131,17 +131,42 @@ TEST(ChartRules, PurchaseMarkerOnlyWithAPurchaseDate)
     EXPECT_EQ(full->y, std::optional<double>(43400.0));
 }
 
-TEST(ChartRules, PriceAxisSpeaksAustrianCurrencyWithThreeDecimals)
+TEST(ChartRules, PriceAxisSpeaksTheApplicationsLanguageAtTheCurrencysDecimals)
 {
-    const QLocale at(QStringLiteral("de_AT"));
-    EXPECT_EQ(priceAxisText(1234.5), at.toCurrencyString(1234.5, at.currencySymbol(), 3));
-    EXPECT_TRUE(priceAxisText(1234.5).contains(QStringLiteral("€")));
-    EXPECT_TRUE(priceAxisText(1234.5).contains(QStringLiteral(",500")));
-    // The axis pattern puts the number where the locale puts it and keeps the sign.
-    const QString format = priceAxisFormat();
-    EXPECT_TRUE(format.contains(QStringLiteral("%.3f"))) << format.toStdString();
-    EXPECT_TRUE(format.contains(QStringLiteral("€"))) << format.toStdString();
-    EXPECT_EQ(QString(format).replace(QStringLiteral("%.3f"), at.toString(7.25, 'f', 3)), priceAxisText(7.25));
+    struct Case
+    {
+        const char *language;
+        double value;
+        int decimals;
+        QString text;
+    };
+    const QString nbsp(QChar(0xA0));
+    const Case cases[] = {
+        {"en", 94171.968, 2, QStringLiteral("€94,171.97")}, // not "94 171,968 €"
+        {"de", 94171.968, 2, QStringLiteral("94.171,97") + nbsp + QStringLiteral("€")},
+        {"en", 0.0000123, 8, QStringLiteral("€0.00001230")},
+        {"en", -0.001, 2, QStringLiteral("€0.00")}, // never a negative zero
+    };
+    for (const Case &c : cases) {
+        const QString language = QLatin1String(c.language);
+        EXPECT_EQ(priceAxisText(c.value, language, QStringLiteral("€"), c.decimals), c.text) << c.language << c.value;
+        // The axis pattern puts the number where the language puts it; the chart fills it in with the
+        // same locale.
+        const QString format = priceAxisFormat(language, QStringLiteral("€"), c.decimals);
+        const QString number = axisLocale(language).toString(c.value < 0 ? 0.0 : c.value, 'f', c.decimals);
+        EXPECT_EQ(QString(format).replace(QStringLiteral("%.") + QString::number(c.decimals) + QLatin1Char('f'), number), c.text)
+            << format.toStdString();
+    }
+    EXPECT_EQ(priceAxisText(5.0, QStringLiteral("en"), QStringLiteral("$"), 2), QStringLiteral("$5.00"));
+}
+
+TEST(ChartRules, AxisDecimalsTellNeighbouringLabelsApart)
+{
+    EXPECT_EQ(axisDecimals(90000.0, 95000.0, 6), 2); // the currency's two at least
+    EXPECT_EQ(axisDecimals(1.0, 1.5, 6), 2);
+    EXPECT_EQ(axisDecimals(0.00001, 0.00002, 6), 7); // a step of 0.000002
+    EXPECT_EQ(axisDecimals(5.0, 5.0, 6), 2);
+    EXPECT_EQ(axisDecimals(0.0, 1e-30, 6), 10);
 }
 
 TEST(ChartRules, FullRangeLeavesRoomForTheLabelOnTheRight)

@@ -105,10 +105,14 @@ TEST(OpenOrdersRulesTest, SummaryLinesWithAndWithoutTickerAndBalance)
     balance.holdTrade = 0.5;
     const QList<OpenKrakenOrder> two = {order(QStringLiteral("A"), QStringLiteral("x"), 0.5, 20.0, QStringLiteral("SOLEUR")),
                                         order(QStringLiteral("B"), QStringLiteral("y"), 1.0, std::nullopt, QStringLiteral("SOLEUR"))};
+    TickerInfo krakenQuoted = solTicker();
+    krakenQuoted.tradingPair.quote = QStringLiteral("ZEUR"); // wsname stays "SOL/EUR"
     const Case cases[] = {
         {"from the trade page: no currencies, no available amount", {}, std::nullopt, std::nullopt,
          "Volumen Gesamt: 0.0 ", "Verfügbar:  ", "Quote: 0.0 "},
         {"from the sell screen; an order without price is worth 0", two, balance, solTicker(),
+         "Volumen Gesamt: 1.5 SOL", "Verfügbar: 2.0 SOL", "Quote: 10.0 EUR"},
+        {"Kraken's quote code is shown by its readable name", two, balance, krakenQuoted,
          "Volumen Gesamt: 1.5 SOL", "Verfügbar: 2.0 SOL", "Quote: 10.0 EUR"},
     };
     for (const Case &c : cases) {

@@ -51,9 +51,12 @@ TEST(OrderSummaryRows, MarketRowsTable)
     const QList<RowCase> cases = {
         {"whole position at the purchase price", position(2, 100, 1.3), 2, 100, QStringLiteral("Loss: "),
          QStringLiteral("€-1.30"), Tone::loss},
-        {"half of it", position(2, 100, 1.3), 1, 100, QStringLiteral("Loss: "), QStringLiteral("€-0.6500"), Tone::loss},
-        {"a small profit", position(2, 100, 0.0), 0.4, 101, QStringLiteral("Profit: "), QStringLiteral("€0.4000"),
+        {"half of it, at the euro's two decimals", position(2, 100, 1.3), 1, 100, QStringLiteral("Loss: "),
+         QStringLiteral("€-0.65"), Tone::loss},
+        {"a small profit", position(2, 100, 0.0), 0.4, 101, QStringLiteral("Profit: "), QStringLiteral("€0.40"),
          Tone::profit},
+        {"a loss that rounds to nothing has no sign", position(2, 100, 0.001), 1, 100, QStringLiteral("Loss: "),
+         QStringLiteral("€0.00"), Tone::loss},
         {"a position of no amount", position(0, 100, 1.3), 1, 100, QStringLiteral("Loss: "), QStringLiteral("€–"),
          Tone::loss},
         {"an infinite price", position(2, 100, 0.0), 1, std::numeric_limits<double>::infinity(),
@@ -80,8 +83,17 @@ TEST(OrderSummaryRows, BuyHasAmountAndFeeButNoProfit)
     EXPECT_TRUE(rows.second.isEmpty());
     // The lowest-volume tier: 0.26 % of 250.
     EXPECT_EQ(rows.third, (OrderSummaryCard::Row{Part{QStringLiteral("Exchange Fee: "), Tone::plain},
-                                                 Part{QStringLiteral("€-0.6500"), Tone::loss}}));
+                                                 Part{QStringLiteral("€-0.65"), Tone::loss}}));
     EXPECT_TRUE(rows.feeInfo);
+    // A fee of nothing (a zero-fee tier, or an empty amount) is no loss: "€0.00" in plain text, never
+    // "€-0.0000" in red.
+    for (const auto &[total, tiers] : {std::pair{250.0, OrderFees(QString(), {{0.0, 0.0}})},
+                                       std::pair{0.0, krakenFees()}, std::pair{1.0, krakenFees()}}) {
+        v.total = total;
+        const auto free = OrderSummaryCard::rows(v, QStringLiteral("€"), tiers, AppLocalizations::english());
+        EXPECT_EQ(free.third[1], (Part{QStringLiteral("€0.00"), Tone::plain})) << total;
+    }
+    v.total = 250;
     const auto empty = OrderSummaryCard::rows(v, QStringLiteral("€"), OrderFees(), AppLocalizations::english());
     EXPECT_TRUE(empty.third.isEmpty());
     EXPECT_FALSE(empty.feeInfo);

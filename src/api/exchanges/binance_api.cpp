@@ -5,6 +5,7 @@
 #include "api/exchanges/exchange_reading.h"
 #include "app_config.h"
 #include "core/exceptions.h"
+#include "core/money_format.h"
 #include "core/number_format.h"
 
 std::shared_ptr<BinanceAPI> BinanceAPI::create(User user, ExchangeConnectorOptions options)
@@ -47,7 +48,7 @@ QCoro::Task<HttpResponse> BinanceAPI::addOrder(QString symbol, QString side, qin
     auto self = shared_from_this();
     amount = ExchangeReading::finiteAmount(amount); // never "nan" or "inf" on the wire
     const ApiKeyPair pair = requireKeyPair();
-    const QString query = BinanceSigner::orderQuery(symbol, side, NumberFormat::shortest(amount), timestamp());
+    const QString query = BinanceSigner::orderQuery(symbol, side, MoneyFormat::shortestPlain(amount), timestamp());
     const QString signature = BinanceSigner::sign(pair.apiSecret, query);
     HttpResponse response = co_await relay(QStringLiteral("/api/v3/order"), BinanceSigner::signedData(query, signature),
                                            pair.apiKey, signature, QStringLiteral("POST"), entityId);

@@ -3,6 +3,7 @@
 #include "api/exchanges/exchange_reading.h"
 #include "core/exceptions.h"
 #include "core/formatter.h"
+#include "core/money_format.h"
 #include "core/number_format.h"
 #include "model/json_read.h"
 
@@ -145,7 +146,7 @@ QString CoinbaseWire::quoteSize(double amount, const QString &productId, const Q
 {
     if (productId.endsWith(baseAltname))
         return quoteFormat().format(amount);
-    return NumberFormat::shortest(amount);
+    return MoneyFormat::shortestPlain(amount);
 }
 
 Json CoinbaseWire::orderBody(const QString &clientOrderId, const QString &productId, const QString &side,
@@ -161,7 +162,7 @@ Json CoinbaseWire::orderBody(const QString &clientOrderId, const QString &produc
             {"market_market_ioc", {{"quote_size", JsonText::toStd(quoteSize(amount, productId, baseAltname))}}}};
     } else if (lower == QLatin1String("sell")) {
         body["order_configuration"] = {
-            {"market_market_ioc", {{"base_size", JsonText::toStd(NumberFormat::shortest(amount))}}}};
+            {"market_market_ioc", {{"base_size", JsonText::toStd(MoneyFormat::shortestPlain(amount))}}}};
     }
     return body;
 }

@@ -7,6 +7,7 @@
 #include "core/checked_number.h"
 #include "core/debug_log.h"
 #include "core/exceptions.h"
+#include "core/money_format.h"
 #include "core/number_format.h"
 #include "model/json_read.h"
 
@@ -540,7 +541,9 @@ QCoro::Task<HttpResponse> KrakenAPI::placeLimitOrder(QString operation, QString 
     auto self = shared_from_this();
     const PrivateData data = PrivateData::form(QStringLiteral("ordertype=limit&type=") + type + QStringLiteral("&volume=")
                                                + formatAmount(volume) + QStringLiteral("&pair=") + formValue(pair)
-                                               + QStringLiteral("&price=") + NumberFormat::shortest(ExchangeReading::finiteAmount(price)));
+                                               + QStringLiteral("&price=")
+                                               // Never in exponent form: Kraken takes "1e-7" for no price at all.
+                                               + MoneyFormat::plain(ExchangeReading::finiteAmount(price), MoneyFormat::kPriceDecimals));
     HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), data, entityId);
     confirmedResult(response.json(), operation);
     co_return response;

@@ -6,6 +6,7 @@
 #include "app_config.h"
 #include "core/debug_log.h"
 #include "core/exceptions.h"
+#include "core/money_format.h"
 #include "core/number_format.h"
 
 namespace {
@@ -65,7 +66,7 @@ QCoro::Task<HttpResponse> KucoinAPI::addOrder(QString symbol, QString side, qint
     amount = ExchangeReading::finiteAmount(amount); // never "nan" or "inf" on the wire
     const ApiKeyPair pair = requireKeyPair();
     const QString t = timestamp();
-    const Json body = KucoinSigner::orderBody(getRandomOidString(), side, symbol, NumberFormat::shortest(amount));
+    const Json body = KucoinSigner::orderBody(getRandomOidString(), side, symbol, MoneyFormat::shortestPlain(amount));
     const QString signature = KucoinSigner::sign(
         pair.apiSecret, KucoinSigner::prehash(t, QStringLiteral("POST"), kOrdersPath, JsonText::dumpString(body)));
     const QString passphrase = KucoinSigner::signPassphrase(pair.apiSecret, passphrase_);

@@ -54,7 +54,7 @@ OpenKrakenOrderCard::OpenKrakenOrderCard(Params params, QWidget *parent) : QWidg
     title->addWidget(description_, 1);
     column->addLayout(title);
 
-    const QString quote = coin ? coin->tradingPair.quote.value_or(QString()) : QString();
+    const QString quote = coin ? coin->tradingPair.getHumanReadableQuoteName().value_or(QString()) : QString();
     value_ = new QLabel(ColorNotifier::shared().formatCurrency(OpenOrdersRules::orderValue(order)) + QLatin1Char(' ') + quote,
                         content);
     value_->setObjectName(QStringLiteral("openOrderValue"));

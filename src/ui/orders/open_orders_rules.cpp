@@ -55,7 +55,7 @@ Summary summarize(const QList<OpenKrakenOrder> &shown, const std::optional<Balan
         value += orderValue(order);
     }
     const QString base = ticker ? ticker->tradingPair.base.value_or(QString()) : QString();
-    const QString quote = ticker ? ticker->tradingPair.quote.value_or(QString()) : QString();
+    const QString quote = ticker ? ticker->tradingPair.getHumanReadableQuoteName().value_or(QString()) : QString();
     const QString available = balance ? NumberFormat::shortest(balance->balance - balance->holdTrade) : QString();
     return Summary{QStringLiteral("Volumen Gesamt: ") + NumberFormat::shortest(volume) + QLatin1Char(' ') + base,
                    QStringLiteral("Verfügbar: ") + available + QLatin1Char(' ') + base,

@@ -233,7 +233,7 @@ void AddSelectedAsset::foundPair(const TickerInfo &ticker)
     debugLog(QStringLiteral("FoundTickerInfo: ") + ticker.tradingPair.toString());
     if (!ticker.tradingPair.altname || ticker.tradingPair.altname->isEmpty())
         return;
-    quote_ = ticker.tradingPair.quote.value_or(QStringLiteral("N/A"));
+    quote_ = ticker.tradingPair.getHumanReadableQuoteName().value_or(QStringLiteral("N/A"));
     pairName_ = *ticker.tradingPair.altname;
     foundTicker_ = ticker;
     // The price is what the user has to give next.

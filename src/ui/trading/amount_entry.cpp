@@ -4,6 +4,7 @@
 #include "core/calculation_util.h"
 #include "core/formatter.h"
 #include "core/json.h"
+#include "core/money_format.h"
 #include "core/number_format.h"
 #include "model/order.h"
 #include "model/ticker_info.h"
@@ -88,13 +89,33 @@ CryptoAmountObject compute(const QString &text, bool inBase, const Names &names,
             q = 0.0;
         }
     }
+    return exact(q, inBase, price);
+}
+
+CryptoAmountObject exact(double quantity, bool inBase, double price)
+{
     CryptoAmountObject result;
-    result.anzahlBase = q;
-    result.totalCost = q * price;
-    if (!std::isfinite(result.totalCost))
-        result.totalCost = 0.0;
+    result.anzahlBase = quantity;
+    result.totalCost = quantity * price;
     result.isBaseInput = inBase;
     return result;
+}
+
+int exchangeDecimals(const Names &names, bool kraken)
+{
+    return kraken ? kKrakenDecimals : names.decimals;
+}
+
+int fiatDecimals(const Names &names)
+{
+    return MoneyFormat::currencyDecimals(names.quote);
+}
+
+QString quantityText(double quantity, bool inBase, const Names &names, double price, bool kraken)
+{
+    if (inBase)
+        return MoneyFormat::plain(quantity, std::max(0, exchangeDecimals(names, kraken)));
+    return MoneyFormat::plain(quantity * price, fiatDecimals(names));
 }
 
 } // namespace AmountEntry

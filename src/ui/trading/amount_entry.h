@@ -35,10 +35,26 @@ int baseDecimals(const Names &names);
 
 // Kraken takes up to eight decimals of any amount; the other exchanges take the pair's lot decimals.
 bool isKraken(const IExchangeAPI &connector);
+inline constexpr int kKrakenDecimals = 8;
+
+// The decimals of a quantity as the exchange takes it: Kraken's eight, else the pair's lot decimals.
+int exchangeDecimals(const Names &names, bool kraken);
+
+// The decimals of an amount in the quote currency (two for the euro).
+int fiatDecimals(const Names &names);
+
+// A quantity as the amount field shows it in the unit it is in: in the asset at the exchange's
+// decimals, in fiat its value at price at the currency's decimals. Never an exponent.
+QString quantityText(double quantity, bool inBase, const Names &names, double price, bool kraken);
 
 // The typed text read as a quantity: in the asset or, when !inBase, converted from fiat at price. Then cut
 // to what the exchange accepts. Unreadable, negative or non-finite amounts give 0, so no negative or
-// impossible quantity ever reaches an order.
+// impossible quantity ever reaches an order. A total that is not finite stays so, for the checks to
+// refuse it.
 CryptoAmountObject compute(const QString &text, bool inBase, const Names &names, double price, bool kraken);
+
+// The report for a quantity already worked out in the asset (a percentage of a holding): not cut a
+// second time.
+CryptoAmountObject exact(double quantity, bool inBase, double price);
 
 } // namespace AmountEntry

@@ -75,6 +75,24 @@ void AnzahlTextField::update(double price, const QString &errorText)
     error_->setVisible(!errorText.isEmpty());
 }
 
+void AnzahlTextField::setConversionPrice(double price)
+{
+    params_.price = price;
+    if (price != computedAt_)
+        updateAmount();
+}
+
+void AnzahlTextField::setBaseQuantity(double quantity)
+{
+    const bool kraken = AmountEntry::isKraken(*params_.mainState->exchangeAPI());
+    const QString text = AmountEntry::quantityText(quantity, inBase_, names_, params_.price, kraken);
+    pinned_ = Pinned{text, inBase_, quantity};
+    if (edit_->text() == text)
+        updateAmount();
+    else
+        edit_->setText(text); // reports through textChanged
+}
+
 void AnzahlTextField::switchBaseCurrency()
 {
     if (inBase_) {
@@ -91,7 +109,11 @@ void AnzahlTextField::switchBaseCurrency()
 void AnzahlTextField::updateAmount()
 {
     const auto &connector = params_.mainState->exchangeAPI();
-    last_ = AmountEntry::compute(edit_->text(), inBase_, names_, params_.price, AmountEntry::isKraken(*connector));
+    if (pinned_ && (pinned_->text != edit_->text() || pinned_->inBase != inBase_))
+        pinned_.reset();
+    last_ = pinned_ ? AmountEntry::exact(pinned_->quantity, inBase_, params_.price)
+                    : AmountEntry::compute(edit_->text(), inBase_, names_, params_.price, AmountEntry::isKraken(*connector));
+    computedAt_ = params_.price;
     if (params_.onChange)
         params_.onChange(last_);
 }

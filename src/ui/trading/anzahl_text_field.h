@@ -39,6 +39,13 @@ public:
 
     // The owner's later values. A new price takes effect with the next edit or switch.
     void update(double price, const QString &errorText);
+    // A price the amount must be converted at from now on (a limit price entered or cleared): the
+    // field reports again at once when it differs.
+    void setConversionPrice(double price);
+    // Fills in a quantity already worked out in the asset (a percentage of a holding): the text shows
+    // it in the field's unit and the report carries exactly this quantity until the text or unit changes,
+    // so a fiat text is never converted back and cut a second time.
+    void setBaseQuantity(double quantity);
 
     // The text holder: the owner may set its text (the percentage buttons do).
     QLineEdit *lineEdit() const { return edit_; }
@@ -62,8 +69,17 @@ private:
     void applyDecimals();
     void applyColours();
 
+    struct Pinned
+    {
+        QString text;
+        bool inBase = false;
+        double quantity = 0.0;
+    };
+
     Params params_;
     AmountEntry::Names names_;
+    std::optional<Pinned> pinned_;
+    double computedAt_ = 0.0; // the price the last report was worked out at
     bool inBase_ = true;
     CryptoAmountObject last_;
     QLineEdit *edit_;

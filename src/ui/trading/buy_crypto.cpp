@@ -4,6 +4,7 @@
 #include "ui/trading/order_type_row.h"
 
 #include "core/debug_log.h"
+#include "core/money_format.h"
 #include "core/number_format.h"
 #include "l10n/app_localizations.h"
 #include "model/crypto_amount_object.h"
@@ -15,6 +16,7 @@
 #include "ui/shell/actions/user_feedback_icon.h"
 #include "ui/shell/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
+#include "ui/trading/amount_entry.h"
 #include "ui/trading/anzahl_text_field.h"
 #include "ui/trading/crypto_detail.h"
 #include "ui/trading/decimal_text_input_formatter.h"
@@ -73,7 +75,8 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
         costmin_ = pair.costmin;
         decimals_ = pair.lot_decimals ? int(*pair.lot_decimals) : 2;
         base_ = pair.base.value_or(QString());
-        quote_ = pair.quote.value_or(QString());
+        // Messages name the quote as a person reads it ("EUR", not Kraken's "ZEUR").
+        quote_ = pair.getHumanReadableQuoteName().value_or(QString());
     } else {
         quote_ = connector->getBaseCurrencyTradingPairName();
     }
@@ -149,7 +152,7 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
     limit_ = new QLineEdit(limitRow_);
     limit_->setObjectName(QStringLiteral("limitPriceField"));
     limit_->setMinimumHeight(36);
-    new DecimalInputFilter(limit_, DecimalTextInputFormatter(6));
+    new DecimalInputFilter(limit_, DecimalTextInputFormatter(priceDecimals()));
     auto *symbol = new QPushButton(connector->getBaseCurrencySymbol(), limitRow_);
     symbol->setFlat(true);
     connect(symbol, &QPushButton::clicked, limit_, &QLineEdit::clearFocus);
@@ -157,6 +160,9 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
     limitLine->addWidget(limit_, 1);
     limitLine->addWidget(symbol);
     connect(limit_, &QLineEdit::textChanged, this, [this] {
+        // A fiat amount buys what it is worth at the limit price once one is entered: the summary and
+        // the order then name the same quantity.
+        amountField_->setConversionPrice(conversionPrice());
         redraw();
         checkSubmitIsDisabled();
     });
@@ -195,17 +201,37 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
     redraw();
 
     // The balance is read once; the map also refreshes the one other screens read.
+    // The check waits for it: it runs again when the balance arrives, and a failure keeps it refused.
     runFor(this, connector->getAccountBalanceMap(), [this](const AmountMap &map) {
         state_->userOverview.accountBalanceMap = map;
         const QString fiat = state_->exchangeAPI()->getBaseCurrency();
         available_ = AmountMaps::valueOf(map, fiat);
-        redraw();
-    }, [](const std::exception &) {});
+        checkSubmitIsDisabled();
+    }, [this](const std::exception &e) {
+        debugLog(QStringLiteral("Balance not available: ") + QString::fromUtf8(e.what()));
+        balanceFailed_ = true;
+        checkSubmitIsDisabled();
+    });
 
     runFor(this, connector->isTradingAvailable(), [](bool available) {
         debugLog(QStringLiteral("Trading available: ") + (available ? QStringLiteral("true") : QStringLiteral("false")));
     }, [](const std::exception &) {});
 
+}
+
+int BuyCrypto::priceDecimals() const
+{
+    return MoneyFormat::kPriceDecimals;
+}
+
+int BuyCrypto::quantityDecimals() const
+{
+    return AmountEntry::isKraken(*state_->exchangeAPI()) ? AmountEntry::kKrakenDecimals : decimals_;
+}
+
+double BuyCrypto::conversionPrice() const
+{
+    return BuyCheck::pricingPrice(orderType_, price_, limitPrice());
 }
 
 double BuyCrypto::limitPrice() const
@@ -233,6 +259,7 @@ BuyCheck::Input BuyCrypto::checkInput() const
     in.ordermin = ordermin_;
     in.costmin = costmin_;
     in.availableBalance = available_;
+    in.balanceFailed = balanceFailed_;
     in.orderType = orderType_;
     in.limitPrice = limitPrice();
     in.base = base_;
@@ -265,7 +292,8 @@ void BuyCrypto::onPercentage(double percentage)
         return;
     if (percentage >= 100.0)
         debugLog(QStringLiteral("Changing percentage to 99 instead of 100 percent when buying"));
-    const std::optional<QString> text = BuyCheck::percentageText(available_, inBase_, price_, decimals_, percentage);
+    const std::optional<QString> text = BuyCheck::percentageText(available_, inBase_, conversionPrice(), decimals_,
+                                                                 MoneyFormat::currencyDecimals(quote_), percentage);
     if (!text)
         return;
     debugLog(QStringLiteral("User selected ") + NumberFormat::shortest(percentage >= 100.0 ? 99.0 : percentage)
@@ -278,6 +306,7 @@ void BuyCrypto::setOrderType(const QString &type)
     // Checked again at once: an amount that passed as a market order must not leave the control open
     // for a limit order whose price is still empty.
     orderType_ = type;
+    amountField_->setConversionPrice(conversionPrice());
     checkSubmitIsDisabled();
 }
 
@@ -326,6 +355,7 @@ QCoro::Task<bool> BuyCrypto::submit()
     const QString altname = ticker.altname.value_or(QString());
     const double amount = amount_;
     const double limit = limitPrice();
+    const int decimals = quantityDecimals();
     const double price = price_;
     const std::shared_ptr<IExchangeAPI> connector = state->exchangeAPI();
     setOrdering(true);
@@ -337,7 +367,7 @@ QCoro::Task<bool> BuyCrypto::submit()
             QCoro::Task<HttpResponse> order = connector->buyLimit(ticker, amount, limit);
             co_await std::move(order);
         } else {
-            QCoro::Task<HttpResponse> order = connector->buy(ticker, NumberFormat::shortest(amount), price);
+            QCoro::Task<HttpResponse> order = connector->buy(ticker, MoneyFormat::plain(amount, decimals), price);
             co_await std::move(order);
         }
     } catch (const std::exception &e) {
@@ -402,9 +432,9 @@ void BuyCrypto::redraw()
     availableSkeleton_->setOn(!available_.has_value());
     const QString quote = ticker_ ? ticker_->tradingPair.getHumanReadableQuoteName().value_or(quote_) : quote_;
     availableLabel_->setText(pick(QStringLiteral("Available"), QStringLiteral("Verfügbar")) + QStringLiteral(": ")
-                             + (available_ ? NumberFormat::shortest(*available_) : QStringLiteral("0.0")) + QLatin1Char(' ')
+                             + MoneyFormat::money(available_.value_or(0.0), MoneyFormat::currencyDecimals(quote)) + QLatin1Char(' ')
                              + quote);
-    amountField_->update(price_, shownError());
+    amountField_->update(conversionPrice(), shownError());
     percentages_->update(editCounter_);
     OrderSummaryCard::Values values;
     values.tickerInfo = ticker_;

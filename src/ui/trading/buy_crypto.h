@@ -65,6 +65,11 @@ public:
 private:
     void onAmountChanged(const CryptoAmountObject &change);
     double limitPrice() const;
+    int priceDecimals() const;
+    // The decimals of a quantity as the exchange takes it.
+    int quantityDecimals() const;
+    // The price a fiat amount converts at: the limit price once one is entered.
+    double conversionPrice() const;
     QString infoText() const;
     void redraw();
     void applyColours();
@@ -79,6 +84,7 @@ private:
     QString orderType_ = QStringLiteral("market");
     double price_ = 0.0;
     std::optional<double> available_;
+    bool balanceFailed_ = false;
     double ordermin_ = 0.0;
     double costmin_ = 0.0;
     int decimals_ = 3;

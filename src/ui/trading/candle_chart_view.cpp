@@ -1,5 +1,7 @@
 #include "ui/trading/candle_chart_view.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QCandlestickSeries>
 #include <QCandlestickSet>
 #include <QChart>
@@ -48,8 +50,8 @@ CandleChartView::CandleChartView(QWidget *parent) : QChartView(parent)
     chart->setTitle(QString());
     chart->setBackgroundVisible(false);
     chart->setMargins(QMargins(4, 8, 4, 4));
-    // The price axis speaks de_AT: its separators come from the chart's locale.
-    chart->setLocale(QLocale(QStringLiteral("de_AT")));
+    // The price axis speaks the application's language: its separators come from the chart's locale.
+    chart->setLocale(ChartRules::axisLocale(AppLocalizations::current().localeName()));
     chart->setLocalizeNumbers(true);
     setChart(chart);
 
@@ -71,7 +73,8 @@ CandleChartView::CandleChartView(QWidget *parent) : QChartView(parent)
     timeAxis_->setRange(now.addDays(-1), now);
 
     priceAxis_ = new QValueAxis;
-    priceAxis_->setLabelFormat(ChartRules::priceAxisFormat());
+    priceAxis_->setLabelFormat(ChartRules::priceAxisFormat(AppLocalizations::current().localeName(),
+                                                           content_.currencySymbol, priceDecimals_));
     priceAxis_->setTickCount(6);
     chart->addAxis(priceAxis_, Qt::AlignLeft);
     series_->attachAxis(priceAxis_);
@@ -191,8 +194,17 @@ void CandleChartView::applyRange()
     }
     const double room = high > low ? (high - low) * 0.08 : std::max(std::abs(high) * 0.01, 1e-8);
     priceAxis_->setRange(low - room, high + room);
+    applyPriceFormat(low - room, high + room);
     timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(shown.fromMs), QDateTime::fromMSecsSinceEpoch(shown.toMs));
     placeOverlays();
+}
+
+void CandleChartView::applyPriceFormat(double low, double high)
+{
+    const QString language = AppLocalizations::current().localeName();
+    priceDecimals_ = ChartRules::axisDecimals(low, high, priceAxis_->tickCount());
+    chart()->setLocale(ChartRules::axisLocale(language));
+    priceAxis_->setLabelFormat(ChartRules::priceAxisFormat(language, content_.currencySymbol, priceDecimals_));
 }
 
 void CandleChartView::resizeEvent(QResizeEvent *event)
@@ -249,7 +261,8 @@ void CandleChartView::placeOverlays()
             crossV_->setLine(at.x(), plot.top(), at.x(), plot.bottom());
             crossH_->setLine(plot.left(), at.y(), plot.right(), at.y());
             crossTimeText_->setText(crossTimeFormat(QDateTime::fromMSecsSinceEpoch(qint64(crosshairValue_->x()))));
-            crossPriceText_->setText(ChartRules::priceAxisText(crosshairValue_->y()));
+            crossPriceText_->setText(ChartRules::priceAxisText(crosshairValue_->y(), AppLocalizations::current().localeName(),
+                                                               content_.currencySymbol, priceDecimals_));
             const QRectF t = crossTimeText_->boundingRect();
             QRectF timeBox(at.x() - t.width() / 2 - 4, plot.bottom() + 2, t.width() + 8, t.height() + 4);
             timeBox.moveLeft(std::clamp(timeBox.left(), 0.0, std::max(0.0, width() - timeBox.width())));

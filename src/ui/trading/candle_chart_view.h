@@ -34,6 +34,7 @@ public:
         int intervalMinutes = 60;
         std::optional<ChartRules::PriceLabel> label;
         std::optional<ChartRules::PurchaseMarker> marker;
+        QString currencySymbol = QStringLiteral("€"); // of the exchange's base currency, for the price axis
     };
     // Redraws candles and annotations; the zoom stays as the user left it.
     void setContent(Content content);
@@ -67,6 +68,7 @@ protected:
 
 private:
     void applyRange();
+    void applyPriceFormat(double low, double high);
     void placeOverlays();
     double shareOfPlot(double viewX) const;
     QPointF viewToScene(const QPointF &p) const;
@@ -77,6 +79,7 @@ private:
     QCandlestickSeries *series_;
     QDateTimeAxis *timeAxis_;
     QValueAxis *priceAxis_;
+    int priceDecimals_ = 2;
 
     QGraphicsRectItem *labelBox_;
     QGraphicsSimpleTextItem *labelText_;

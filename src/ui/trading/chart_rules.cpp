@@ -69,28 +69,41 @@ std::optional<PurchaseMarker> purchaseMarker(const std::optional<QDateTime> &kau
     return marker;
 }
 
-namespace {
-
-QLocale axisLocale()
+QLocale axisLocale(const QString &language)
 {
-    return QLocale(QStringLiteral("de_AT"));
+    if (language == QLatin1String("de"))
+        return QLocale(QLocale::German, QLocale::Germany);
+    return QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
-} // namespace
-
-QString priceAxisFormat()
+int axisDecimals(double low, double high, int tickCount)
 {
-    const QLocale locale = axisLocale();
-    QString pattern = locale.toCurrencyString(1.0, locale.currencySymbol(), 2);
+    constexpr int kCurrencyDecimals = 2;
+    constexpr int kMostDecimals = 10;
+    const double step = tickCount > 1 ? (high - low) / (tickCount - 1) : high - low;
+    if (!std::isfinite(step) || !(step > 0.0))
+        return kCurrencyDecimals;
+    // One decimal below the step's first digit tells neighbouring labels apart.
+    const int needed = int(std::ceil(-std::log10(step))) + 1;
+    return std::clamp(needed, kCurrencyDecimals, kMostDecimals);
+}
+
+QString priceAxisFormat(const QString &language, const QString &symbol, int decimals)
+{
+    const QLocale locale = axisLocale(language);
+    QString pattern = locale.toCurrencyString(1.0, symbol, decimals);
     pattern.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    pattern.replace(locale.toString(1.0, 'f', 2), QStringLiteral("%.3f"));
+    pattern.replace(locale.toString(1.0, 'f', decimals), QStringLiteral("%.") + QString::number(decimals) + QLatin1Char('f'));
     return pattern;
 }
 
-QString priceAxisText(double value)
+QString priceAxisText(double value, const QString &language, const QString &symbol, int decimals)
 {
-    const QLocale locale = axisLocale();
-    return locale.toCurrencyString(value, locale.currencySymbol(), 3);
+    const QLocale locale = axisLocale(language);
+    // A price that rounds to zero carries no sign.
+    if (std::abs(value) < 0.5 * std::pow(10.0, -decimals))
+        value = 0.0;
+    return locale.toCurrencyString(value, symbol, decimals);
 }
 
 std::optional<TimeRange> fullRange(const QList<OHLCData> &candles, int intervalMinutes, int tickCount)

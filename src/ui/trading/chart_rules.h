@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -54,11 +55,17 @@ struct PurchaseMarker
 
 std::optional<PurchaseMarker> purchaseMarker(const std::optional<QDateTime> &kaufdatum, const std::optional<Order> &order);
 
-// The printf pattern of the price axis: the sign and layout of the de_AT currency format with three
-// decimals, the number itself localised by the chart.
-QString priceAxisFormat();
+// The locale the price axis writes in: the application's language ("de": German separators and the
+// symbol after the number; anything else English), never the system's.
+QLocale axisLocale(const QString &language);
+// The decimals the axis needs between low and high with tickCount labels: the currency's two, more
+// when the steps are smaller than a cent (a sub-cent coin must not read 0.00 on every line).
+int axisDecimals(double low, double high, int tickCount);
+// The printf pattern of the price axis: the sign and layout of the language's currency format with the
+// given symbol and decimals, the number itself localised by the chart (whose locale is axisLocale).
+QString priceAxisFormat(const QString &language, const QString &symbol, int decimals);
 // One price as the axis shows it, for the crosshair's tooltip.
-QString priceAxisText(double value);
+QString priceAxisText(double value, const QString &language, const QString &symbol, int decimals);
 
 // The time range the axis shows at zoom factor 1: the candles' span with one tick interval of room at
 // both ends (at least one candle interval, so the price label has room on the right).

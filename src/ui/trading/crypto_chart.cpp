@@ -232,6 +232,7 @@ void CryptoChart::redraw()
     content.intervalMinutes = intervalMinutes_;
     const QString symbol = params_.mainState->exchangeAPI()->getBaseCurrencySymbol();
     content.label = ChartRules::priceLabel(candles_, intervalMinutes_, symbol, lastChange_, ColorNotifier::shared());
+    content.currencySymbol = symbol;
     content.marker = ChartRules::purchaseMarker(params_.kaufdatum, params_.order);
     view_->setContent(std::move(content));
     for (int i = 0; i < frameButtons_.size(); ++i)

@@ -1,40 +1,69 @@
 #include "ui/trading/order_checks.h"
 
 #include "core/formatter.h"
+#include "core/money_format.h"
 #include "core/number_format.h"
 #include "core/pnl_format.h"
 #include "ui/portfolio/portfolio_texts.h"
 
+#include <algorithm>
 #include <cmath>
 
 using PortfolioTexts::pick;
 
+namespace {
+
+QString minimumMessage(bool inBase, double ordermin, double price, const QString &base, const QString &quote)
+{
+    if (inBase)
+        return pick(QStringLiteral("Minimum count"), QStringLiteral("Mindestmenge")) + QStringLiteral(": ")
+               + NumberFormat::shortest(ordermin) + QLatin1Char(' ') + base;
+    return pick(QStringLiteral("Minimum price"), QStringLiteral("Mindestpreis")) + QStringLiteral(": ")
+           + MoneyFormat::money(ordermin * price, MoneyFormat::currencyDecimals(quote)) + QLatin1Char(' ') + quote;
+}
+
+bool usableAmount(double amount)
+{
+    return std::isfinite(amount) && amount > 0.0;
+}
+
+} // namespace
+
 namespace BuyCheck {
+
+double pricingPrice(const QString &orderType, double price, double limitPrice)
+{
+    if (orderType == QLatin1String("limit") && std::isfinite(limitPrice) && limitPrice > 0.0)
+        return limitPrice;
+    return price;
+}
 
 OrderVerdict check(const Input &in)
 {
-    if (in.ordermin > in.amount || in.amount == 0.0) {
-        const QString message =
-            in.inBase ? pick(QStringLiteral("Minimum count"), QStringLiteral("Mindestmenge")) + QStringLiteral(": ")
-                            + NumberFormat::shortest(in.ordermin) + QLatin1Char(' ') + in.base
-                      : pick(QStringLiteral("Minimum price"), QStringLiteral("Mindestpreis")) + QStringLiteral(": ")
-                            + PnlFormat::formatCurrency(in.ordermin * in.price) + QLatin1Char(' ') + in.quote;
-        return {true, message};
-    }
-    const double t = in.amount * in.price;
+    const double at = pricingPrice(in.orderType, in.price, in.limitPrice);
+    if (in.ordermin > in.amount || !usableAmount(in.amount))
+        return {true, minimumMessage(in.inBase, in.ordermin, at, in.base, in.quote)};
+    // A pasted amount of hundreds of digits has no finite value: nothing may be sent for it.
+    if (!std::isfinite(in.total))
+        return {true, pick(QStringLiteral("Enter a valid amount"), QStringLiteral("Gültige Menge eingeben"))};
+    const int fiatDecimals = MoneyFormat::currencyDecimals(in.quote);
+    const double t = in.amount * at;
     QString message;
     if (in.costmin > t)
         message = pick(QStringLiteral("Minimum amount"), QStringLiteral("Mindestmenge")) + QStringLiteral(": ")
-                  + in.currencySymbol + NumberFormat::shortest(in.costmin);
+                  + in.currencySymbol + MoneyFormat::money(in.costmin, fiatDecimals);
     if (in.availableBalance) {
         if (in.total > *in.availableBalance)
             message = pick(QStringLiteral("The total value is greater than the available balance"),
                            QStringLiteral("Der Gesamtwert ist höher als das verfügbare Guthaben"))
-                      + QStringLiteral(": ") + NumberFormat::shortest(*in.availableBalance);
-        if (in.total > kMaxPerOrder)
-            message = QStringLiteral("Currently there is a max per order buy amount: ") + PnlFormat::formatCurrency(kMaxPerOrder)
-                      + in.currencySymbol;
+                      + QStringLiteral(": ") + MoneyFormat::money(*in.availableBalance, fiatDecimals);
+    } else if (in.balanceFailed) {
+        message = pick(QStringLiteral("The available balance could not be loaded. Please open this page again."),
+                       QStringLiteral("Das verfügbare Guthaben konnte nicht geladen werden. Bitte öffne die Seite erneut."));
     }
+    if (in.total > kMaxPerOrder)
+        message = QStringLiteral("Currently there is a max per order buy amount: ") + PnlFormat::formatCurrency(kMaxPerOrder)
+                  + in.currencySymbol;
     if (in.orderType == QLatin1String("limit")) {
         if (in.limitPrice > in.price)
             message = pick(QStringLiteral("Limit price can't be higher than current price"),
@@ -43,11 +72,12 @@ OrderVerdict check(const Input &in)
         else if (!(in.limitPrice > 0.0))
             message = pick(QStringLiteral("Enter a limit price"), QStringLiteral("Limit Preis eingeben"));
     }
-    return {!message.isEmpty() || in.amountTextEmpty, message};
+    // Until the balance is known nothing says the order can be paid: the control waits for it.
+    return {!message.isEmpty() || in.amountTextEmpty || !in.availableBalance, message};
 }
 
 std::optional<QString> percentageText(std::optional<double> availableBalance, bool inBase, double price, int decimals,
-                                      double percentage)
+                                      int fiatDecimals, double percentage)
 {
     if (!availableBalance)
         return std::nullopt;
@@ -55,8 +85,14 @@ std::optional<QString> percentageText(std::optional<double> availableBalance, bo
         return std::nullopt; // no price yet: there is no quantity to work out
     const double v = inBase ? *availableBalance / price : *availableBalance;
     const double p = percentage >= 100.0 ? 99.0 : percentage;
-    const double value = formatter::getPercentRounded(decimals, v, p);
-    return QString::number(value, 'f', std::max(0, decimals));
+    const int places = std::max(0, inBase ? decimals : fiatDecimals);
+    double value = 0.0;
+    try {
+        value = formatter::getPercentRounded(places, v, p);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    return QString::number(value, 'f', places);
 }
 
 } // namespace BuyCheck
@@ -65,21 +101,17 @@ namespace SellCheck {
 
 OrderVerdict check(const Input &in)
 {
-    if (in.ordermin > in.amount || (in.amount == 0.0 && in.kraken)) {
-        const QString message =
-            in.inBase ? pick(QStringLiteral("Minimum count"), QStringLiteral("Mindestmenge")) + QStringLiteral(": ")
-                            + NumberFormat::shortest(in.ordermin) + QLatin1Char(' ') + in.base
-                      : pick(QStringLiteral("Minimum price"), QStringLiteral("Mindestpreis")) + QStringLiteral(": ")
-                            + PnlFormat::formatCurrency(in.ordermin * in.price) + QLatin1Char(' ') + in.quote;
-        return {true, message};
-    }
+    const double at = BuyCheck::pricingPrice(in.orderType, in.price, in.limitPrice);
+    if (in.ordermin > in.amount || !usableAmount(in.amount))
+        return {true, minimumMessage(in.inBase, in.ordermin, at, in.base, in.quote)};
     if (in.inBase) {
-        if (in.amount < in.costmin / in.price)
+        if (in.amount < in.costmin / at)
             return {true, pick(QStringLiteral("Minimum count"), QStringLiteral("Mindestmenge")) + QStringLiteral(": ")
-                              + NumberFormat::plainFormat().format(in.costmin / in.price) + QLatin1Char(' ') + in.base};
-    } else if (in.costmin > in.amount * in.price) {
+                              + NumberFormat::plainFormat().format(in.costmin / at) + QLatin1Char(' ') + in.base};
+    } else if (in.costmin > in.amount * at) {
         return {true, pick(QStringLiteral("Minimum count"), QStringLiteral("Mindestmenge")) + QStringLiteral(": ")
-                          + in.currencySymbol + PnlFormat::formatCurrency(in.costmin + 0.01)};
+                          + in.currencySymbol
+                          + MoneyFormat::money(in.costmin + 0.01, MoneyFormat::currencyDecimals(in.quote))};
     }
     const bool over = in.amount > in.held;
     const QString message = over ? QStringLiteral("Nicht genügend Guthaben (") + PnlFormat::formatCurrency(in.held)
@@ -91,10 +123,15 @@ OrderVerdict check(const Input &in)
     return {in.busy || over || !message.isEmpty(), message};
 }
 
-QString percentageText(double held, bool inBase, double price, int decimals, double percentage)
+double percentageQuantity(double held, int decimals, double percentage)
 {
-    const double base = inBase ? held : held * price;
-    return NumberFormat::shortest(formatter::getPercentRounded(decimals, base, percentage));
+    if (!std::isfinite(held) || !(held > 0.0))
+        return 0.0;
+    try {
+        return formatter::getPercentRounded(decimals, held, percentage);
+    } catch (const std::exception &) {
+        return 0.0;
+    }
 }
 
 double cutToHeld(double amount, double held, bool kraken)

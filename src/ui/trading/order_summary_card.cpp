@@ -2,6 +2,7 @@
 
 #include "api/i_exchange_api.h"
 #include "core/debug_log.h"
+#include "core/money_format.h"
 #include "core/number_format.h"
 #include "l10n/app_localizations.h"
 #include "state/main_state.h"
@@ -22,9 +23,28 @@ namespace {
 
 const QString kDash = QStringLiteral("–");
 
-QString money(double value)
+QString money(double value, int decimals)
 {
-    return std::isfinite(value) ? NumberFormat::format2().format(value) : kDash;
+    return std::isfinite(value) ? MoneyFormat::money(value, decimals) : kDash;
+}
+
+// The pair the card speaks of: the position's, else the ticker's.
+std::optional<TradingPair> pairOf(const OrderSummaryCard::Values &values)
+{
+    if (values.order)
+        return values.order->tradingPair;
+    if (values.tickerInfo)
+        return values.tickerInfo->tradingPair;
+    return std::nullopt;
+}
+
+// A limit price with at least the currency's decimals and as many more as it was entered with, so a
+// sub-cent coin never reads 0.00.
+QString limitPriceText(double value, int fiatDecimals)
+{
+    if (!std::isfinite(value))
+        return kDash;
+    return MoneyFormat::price(value, fiatDecimals, MoneyFormat::kPriceDecimals);
 }
 
 QString plain(double value)
@@ -69,23 +89,27 @@ OrderSummaryCard::Rows OrderSummaryCard::rows(const Values &values, const QStrin
 {
     Rows rows;
     const QString altname = values.tickerInfo ? values.tickerInfo->altname.value_or(QString()) : QString();
+    const std::optional<TradingPair> pair = pairOf(values);
+    // Money at the currency's decimals: two for the euro.
+    const int fiat = MoneyFormat::currencyDecimals(pair ? pair->getHumanReadableQuoteName().value_or(QString()) : QString());
     if (values.orderType == QLatin1String("market")) {
         rows.coinImage = true;
         rows.first = {Part{QStringLiteral("  ") + plain(values.amount) + QLatin1Char(' '), Tone::plain},
-                      Part{QStringLiteral("= "), Tone::plain}, Part{symbol + money(values.total), Tone::loss}};
+                      Part{QStringLiteral("= "), Tone::plain}, Part{symbol + money(values.total, fiat), Tone::loss}};
         if (values.order) {
             const std::optional<double> profit = saleProfit(*values.order, values.price, values.amount);
             const bool gain = profit && *profit >= 0.0;
             rows.second = {Part{(gain ? texts.profit() : texts.loss()) + QStringLiteral(": "), Tone::plain},
-                           Part{symbol + (profit ? ColorNotifier::shared().formatCurrency(*profit) : kDash),
-                                gain ? Tone::profit : Tone::loss}};
+                           Part{symbol + (profit ? money(*profit, fiat) : kDash), gain ? Tone::profit : Tone::loss}};
         }
         if (fees && !fees->fees.isEmpty()) {
             const double fee = fees->fees.first().second / 100.0 * values.total;
+            const QString feeText = money(fee, fiat);
+            // A fee that rounds to nothing costs nothing: no minus sign, no warning colour.
+            const bool nothing = std::isfinite(fee) && feeText == MoneyFormat::money(0.0, fiat);
             rows.third = {Part{texts.exchangeFee() + QStringLiteral(": "), Tone::plain},
-                          Part{symbol + QLatin1Char('-')
-                                   + (std::isfinite(fee) ? ColorNotifier::shared().formatCurrency(fee) : kDash),
-                               Tone::loss}};
+                          nothing ? Part{symbol + feeText, Tone::plain}
+                                  : Part{symbol + QLatin1Char('-') + feeText, Tone::loss}};
             rows.feeInfo = true;
         }
     } else if (values.orderType == QLatin1String("limit")) {
@@ -94,9 +118,9 @@ OrderSummaryCard::Rows OrderSummaryCard::rows(const Values &values, const QStrin
         rows.first = {Part{mode + QLatin1Char(' '), Tone::muted},
                       Part{QLatin1Char(' ') + plain(values.amount) + QLatin1Char(' ') + altname, Tone::plain}};
         rows.second = {Part{QStringLiteral("at "), Tone::plain},
-                       Part{symbol + money(values.limitPrice) + QLatin1Char('/') + altname, Tone::loss}};
+                       Part{symbol + limitPriceText(values.limitPrice, fiat) + QLatin1Char('/') + altname, Tone::loss}};
         rows.third = {Part{texts.forATotalOf() + QLatin1Char(' '), Tone::muted},
-                      Part{symbol + money(values.amount * values.limitPrice), Tone::loss}};
+                      Part{symbol + money(values.amount * values.limitPrice, fiat), Tone::loss}};
     }
     return rows;
 }

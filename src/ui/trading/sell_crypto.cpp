@@ -4,6 +4,7 @@
 #include "ui/trading/order_type_row.h"
 
 #include "core/debug_log.h"
+#include "core/money_format.h"
 #include "core/number_format.h"
 #include "l10n/app_localizations.h"
 #include "model/crypto_amount_object.h"
@@ -162,8 +163,12 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
     limit_->setObjectName(QStringLiteral("limitPriceField"));
     limit_->setPlaceholderText(QStringLiteral("Limit price"));
     limit_->setMinimumHeight(36);
-    new DecimalInputFilter(limit_, DecimalTextInputFormatter(10));
-    connect(limit_, &QLineEdit::textChanged, this, &SellCrypto::validateInput);
+    new DecimalInputFilter(limit_, DecimalTextInputFormatter(priceDecimals()));
+    connect(limit_, &QLineEdit::textChanged, this, [this] {
+        // A fiat amount is worth a quantity at the limit price once one is entered.
+        amountField_->setConversionPrice(conversionPrice());
+        validateInput();
+    });
     col->addWidget(limit_);
 
     percentages_ = new PercentageButtonGroup([this](double p) { onPercentage(p); }, editCounter_, content);
@@ -209,7 +214,17 @@ QString SellCrypto::baseName() const
 
 int SellCrypto::quantityDecimals() const
 {
-    return order_.tradingPair.lot_decimals ? int(*order_.tradingPair.lot_decimals) : 6;
+    return kraken() ? AmountEntry::kKrakenDecimals : amountField_->quantityDecimals();
+}
+
+int SellCrypto::priceDecimals() const
+{
+    return MoneyFormat::kPriceDecimals;
+}
+
+double SellCrypto::conversionPrice() const
+{
+    return BuyCheck::pricingPrice(orderType_, price_, limitPrice());
 }
 
 bool SellCrypto::kraken() const
@@ -266,12 +281,11 @@ SellCheck::Input SellCrypto::checkInput() const
     in.ordermin = order_.tradingPair.ordermin;
     in.costmin = order_.tradingPair.costmin;
     in.held = order_.anzahl;
-    in.kraken = kraken();
     in.busy = busy_;
     in.orderType = orderType_;
     in.limitPrice = limitPrice();
     in.base = order_.tradingPair.base.value_or(QString());
-    in.quote = order_.tradingPair.quote.value_or(QString());
+    in.quote = order_.tradingPair.getHumanReadableQuoteName().value_or(QString());
     in.currencySymbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
     return in;
 }
@@ -300,7 +314,8 @@ void SellCrypto::onAmountChanged(const CryptoAmountObject &change)
 
 void SellCrypto::onPercentage(double percentage)
 {
-    amountField_->lineEdit()->setText(SellCheck::percentageText(order_.anzahl, inBase_, price_, quantityDecimals(), percentage));
+    // Worked out in the asset whatever the field shows: a fiat text converted back would be cut twice.
+    amountField_->setBaseQuantity(SellCheck::percentageQuantity(order_.anzahl, quantityDecimals(), percentage));
 }
 
 void SellCrypto::setOrderType(const QString &type)
@@ -308,6 +323,7 @@ void SellCrypto::setOrderType(const QString &type)
     // Checked again at once: a market amount that passed must not leave the control open for a limit
     // order whose price is still empty.
     orderType_ = type;
+    amountField_->setConversionPrice(conversionPrice());
     validateInput();
 }
 
@@ -331,6 +347,7 @@ QCoro::Task<bool> SellCrypto::submit()
     const OutcomeNotice notice(this);
     const Order order = order_;
     const double amount = amount_;
+    const int decimals = quantityDecimals();
     const double limit = limitPrice();
     const QString base = baseName();
     const std::shared_ptr<IExchangeAPI> connector = state->exchangeAPI();
@@ -341,7 +358,7 @@ QCoro::Task<bool> SellCrypto::submit()
     QString failure;
     try {
         if (market) {
-            QCoro::Task<HttpResponse> sale = connector->sell(order, NumberFormat::shortest(amount));
+            QCoro::Task<HttpResponse> sale = connector->sell(order, MoneyFormat::plain(amount, decimals));
             co_await std::move(sale);
         } else {
             QCoro::Task<HttpResponse> sale = connector->sellLimit(order, amount, limit);
@@ -396,7 +413,7 @@ void SellCrypto::redraw()
     market_->setChecked(orderType_ == QLatin1String("market"));
     limitButton_->setChecked(orderType_ == QLatin1String("limit"));
     limit_->setVisible(orderType_ != QLatin1String("market"));
-    amountField_->update(price_, shownError());
+    amountField_->update(conversionPrice(), shownError());
     percentages_->update(editCounter_);
     OrderSummaryCard::Values values;
     values.tickerInfo = order_.tickerInfo;

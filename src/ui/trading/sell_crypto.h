@@ -61,7 +61,11 @@ private:
     void openFromBar(QWidget *page);
     double limitPrice() const;
     QString baseName() const;
+    // The decimals of a quantity as the exchange takes it.
     int quantityDecimals() const;
+    int priceDecimals() const;
+    // The price a fiat amount converts at: the limit price once one is entered.
+    double conversionPrice() const;
     bool kraken() const;
     QString infoText() const;
     void redraw();
