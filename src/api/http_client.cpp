@@ -1,5 +1,7 @@
 #include "api/http_client.h"
 
+#include "core/debug_log.h"
+
 #include <QCoreApplication>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -388,6 +390,14 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
         HttpHeaderList::set(headers, name, value);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
+
+    if (!manager_) {
+        // The application is closing and its network managers are gone: nothing can leave any more.
+        const QString target = QString::fromLatin1(method) + QLatin1Char(' ') + shownUrl(url);
+        debugLog(QStringLiteral("Not sent, the network is shut down: ") + target);
+        fail(HttpException(0, {}, QStringLiteral("Not sent, the network is shut down: ") + target, url.toString(),
+                           HttpDelivery::NotSent));
+    }
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply;
     const bool noBytes = body.kind() == HttpBody::Kind::None

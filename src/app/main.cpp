@@ -2,6 +2,7 @@
 #include "api/network_image_cache.h"
 #include "app/command_line.h"
 #include "app/my_app.h"
+#include "app/shutdown.h"
 #include "app_config.h"
 #include "core/auth_util.h"
 #include "core/debug_log.h"
@@ -25,10 +26,10 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -99,18 +100,21 @@ int main(int argc, char **argv)
         ShellOpeners::install(screens);
         return new Login(screens);
     };
-    MyApp window(std::move(services));
+    auto window = std::make_unique<MyApp>(std::move(services));
 
     // Sign-in and trading gates ask for the account password on the desktop.
     const auto &texts = AppLocalizations::current();
     AuthUtil::setAuthenticator(std::make_shared<PasswordAuthenticator>(
-        KeyStorage(), std::make_shared<DialogPasswordPrompt>(&window, texts.pleaseAuthenticate(), texts.enterAPassword())));
+        KeyStorage(), std::make_shared<DialogPasswordPrompt>(window.get(), texts.pleaseAuthenticate(), texts.enterAPassword())));
 
-    window.resize(1280, 800);
-    window.show();
+    window->resize(1280, 800);
+    window->show();
     const int result = QApplication::exec();
-    // The network managers belong to the application object; they and their threads must end while it
-    // is still whole, or an event of theirs reaches a half-destroyed application.
-    qDeleteAll(app.findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly));
+    // The window goes while the network is whole (its pages still save what they hold), then the
+    // network managers, which must end before the application object.
+    Shutdown::finish([&window] {
+        AuthUtil::resetAuthenticator(); // its prompt names the window as parent
+        window.reset();
+    });
     return result;
 }

@@ -1,8 +1,11 @@
 #include "api/http_client.h"
 
+#include "core/debug_log.h"
 #include "fakes/fake_http_server.h"
 #include "support/async.h"
 
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -438,6 +441,28 @@ TEST_F(HttpClientTest, ConnectionRefusedFailsWithStatusZero)
     EXPECT_FALSE(error.timedOut());
     EXPECT_TRUE(error.body().isEmpty());
     EXPECT_EQ(hookCalls, 1);
+}
+
+// At the application's end the network managers go before every client that used them: a request
+// then fails as never sent, with a log line, instead of calling through a null manager.
+TEST_F(HttpClientTest, AClientWhoseNetworkManagerIsGoneFailsCleanlyAsNotSent)
+{
+    QStringList log;
+    DebugLog::setSink([&log](const QString &line) { log.append(line); });
+    const auto before = QCoreApplication::instance()->findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly);
+    const auto orphan = HttpClient::create(server.baseUrl(), kRelaxed);
+    for (QNetworkAccessManager *manager : QCoreApplication::instance()->findChildren<QNetworkAccessManager *>(Qt::FindDirectChildrenOnly))
+        if (!before.contains(manager))
+            delete manager;
+    orphan->setErrorHook([this](const HttpException &) { ++hookCalls; });
+
+    const HttpException error = expectFailure(orphan->put("/notes", HttpBody::json(Json{{"notes", "x"}})));
+    DebugLog::resetSink();
+    EXPECT_EQ(error.delivery(), HttpDelivery::NotSent);
+    EXPECT_FALSE(error.outcomeUnknown());
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("Not sent, the network is shut down: PUT ") + server.baseUrl() + QStringLiteral("/notes")))
+        << log.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(HttpClientTest, RequestKeepsItsClientAliveAfterTheOwnerDroppedIt)

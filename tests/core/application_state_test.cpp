@@ -1,6 +1,8 @@
 // The shared application state: the cached balance cell, the per-user cache, the switch of the
 // current exchange and the connector for a name.
 #include "core/debug_log.h"
+#include "l10n/app_localizations.h"
+#include "model/filter_item.h"
 #include "state/cached_item.h"
 #include "state/exchange_util.h"
 #include "state/main_state.h"
@@ -216,6 +218,39 @@ TEST_F(MainStateTest, AFailingSettingLoadIsUnobservedAndKeepsThePreviousSetting)
         [&] { return !backend.server().requestsTo("GET", QStringLiteral("/api/exchange/kraken/settings")).isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(connector->setting().baseCurrency.name, QStringLiteral("Euro"));
+}
+
+QString pnlLabel()
+{
+    for (const FilterItemPtr &item : FilterItem::filterItems())
+        if (item->key == QLatin1String("pnlEuro"))
+            return item->name;
+    return QString();
+}
+
+TEST_F(MainStateTest, TheSortLabelsFollowEveryExchangeSwitchAndTheSettingThatArrivesLater)
+{
+    const Json dollar = FakeBackend::fiatRecord(2, QStringLiteral("USDT"), QStringLiteral("USDT"), QStringLiteral("US Dollar"),
+                                                QStringLiteral("$"));
+    backend.exchangeSettings[QStringLiteral("kucoin")] = Json{{"id", 5}, {"baseCurrency", dollar}};
+    backend.exchangeSettings[QStringLiteral("kraken")] = Json{{"id", 6}, {"baseCurrency", euro()}};
+    auto state = makeState();
+    FilterItem::translateFilterItems(AppLocalizations::current(), *state->exchangeAPI());
+    ASSERT_TRUE(pnlLabel().contains(QStringLiteral("Euro")));
+
+    state->selectExchange(QStringLiteral("KuCoin"));
+    EXPECT_TRUE(TestAsync::spinUntil([] { return pnlLabel().contains(QStringLiteral("US Dollar")); })) << pnlLabel().toStdString();
+
+    // Two switches in a row: whatever order the settings arrive in, the current exchange names the label.
+    state->selectExchange(QStringLiteral("Kraken"));
+    state->selectExchange(QStringLiteral("KuCoin"));
+    state->selectExchange(QStringLiteral("Kraken"));
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] { return backend.server().requestsTo("GET", QStringLiteral("/api/exchange/kraken/settings")).size() == 2; }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return state->exchangeAPI()->setting().baseCurrency.name.has_value(); }));
+    TestAsync::spinUntil([] { return false; }, 100);
+    EXPECT_TRUE(pnlLabel().contains(QStringLiteral("Euro"))) << pnlLabel().toStdString();
+    FilterItem::resetFilterItems();
 }
 
 using ExchangeUtilTest = StateFixture;

@@ -7,6 +7,11 @@
 #include "storage/encryption_util.h"
 #include "support/gated_secure_store.h"
 #include "ui/shell/keys/api_key_controller.h"
+#include "ui/widgets/select_exchange_widget.h"
+#include "ui/widgets/setup_not_completed_card.h"
+
+#include <QComboBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +177,33 @@ TEST_F(ApiKeyControllerTest, DeleteRemovesExactlyTheSelectedProfilesEntry)
     SecureEntries expected = before;
     expected.remove(QStringLiteral("work.kraken"));
     EXPECT_EQ(store->entries(), expected);
+}
+
+// The first key pair of an account: the set-up reminder and the app bar's selector, built while no key
+// existed, show the new state as soon as the pair is saved, and the selector again after a delete.
+TEST_F(ApiKeyControllerTest, SavingOrDeletingAPairUpdatesTheReminderAndTheSelectorAtOnce)
+{
+    auto state = signedInState();
+    SetupNotCompletedCard reminder(state, [](QWidget *, std::shared_ptr<MainState>) {});
+    int exchangeUpdates = 0;
+    SelectExchangeWidget selector(state, [&] { ++exchangeUpdates; });
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !backend.server().requestsTo("GET", QStringLiteral("/api/exchange")).isEmpty(); }));
+    TestAsync::spinUntil([] { return false; }, 50);
+    EXPECT_EQ(selector.comboBox()->count(), 0);
+    EXPECT_FALSE(reminder.card()->isHidden());
+
+    script->accepted.insert(QStringLiteral("k;s"));
+    world->keysStored.insert(QStringLiteral("kraken"));
+    auto controller = ApiKeyController::create(state);
+    ASSERT_EQ(TestAsync::await(controller->save(QStringLiteral("k"), QStringLiteral("s"))), Save::saved);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return selector.comboBox()->count() == 1; }));
+    EXPECT_EQ(selector.comboBox()->currentIndex(), 0);
+    EXPECT_TRUE(reminder.card()->isHidden());
+    EXPECT_EQ(exchangeUpdates, 1) << "the page learns that an exchange is selected now";
+
+    world->keysStored.remove(QStringLiteral("kraken"));
+    TestAsync::await(controller->deletePair());
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return selector.comboBox()->count() == 0; }));
 }
 
 TEST_F(ApiKeyControllerTest, DeleteReportsAStoreThatRefuses)

@@ -3,7 +3,11 @@
 #include "model/order.h"
 #include "ui/portfolio/asset_card_grid.h"
 #include "ui/portfolio/asset_card_text.h"
+#include "ui/portfolio/doughnut_rules.h"
 #include "ui/portfolio/meine_assets_rules.h"
+#include "ui/portfolio/portfolio_texts.h"
+#include "ui/history/history_rules.h"
+#include "ui/wallet/wallet_entries.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/cmc_link_button.h"
 #include "ui/widgets/deposit_button.h"
@@ -52,10 +56,10 @@ TEST(MeineAssetsRulesTest, HeaderIsAtLeast300High)
 
 TEST(MeineAssetsRulesTest, SelectionSummaryAddsProfitAndVolume)
 {
-    EXPECT_EQ(MeineAssetsRules::selectionSummary({position(1, 10.0, 100.0), position(2, -2.5, 50.0)}),
+    EXPECT_EQ(MeineAssetsRules::selectionSummary({position(1, 10.0, 100.0), position(2, -2.5, 50.0)}, false),
               QStringLiteral("2 Assets selected | PNL: €7.50 | Volume: €150.00"));
     // At an absolute value of 1 or less the amounts take four decimals.
-    EXPECT_EQ(MeineAssetsRules::selectionSummary({position(1, 0.5, 1234.5)}),
+    EXPECT_EQ(MeineAssetsRules::selectionSummary({position(1, 0.5, 1234.5)}, false),
               QStringLiteral("1 Assets selected | PNL: €0.5000 | Volume: €1,234.50"));
 }
 
@@ -157,6 +161,55 @@ TEST(AssetCardTextTest, HiddenBalancesHideTheMoneyButNotDateOrPercent)
     EXPECT_EQ(text.value, QStringLiteral("€ **********"));
     EXPECT_EQ(text.pnlEuro, QStringLiteral("**********"));
     EXPECT_EQ(text.pnl, QStringLiteral("+10.00%"));
+}
+
+// Every view that shows money or an amount: with the hide flag on, none of its figures may show, and
+// the hidden marker stands where they were.
+TEST(HiddenBalancesTest, EveryFigureOfMoneyOrAmountFollowsTheFlag)
+{
+    Order position = Order::empty();
+    position.asset = QStringLiteral("DOT");
+    position.anzahl = 3.25;
+    position.gesamtwertAktuell = 4321.5;
+    position.pnlEuro = 77.25;
+    position.pnl = 1.1;
+    DoughnutRules::ChartData slice{QStringLiteral("BTC"), 21000.25, AssetBalance{}, Qt::red};
+    slice.balance.anzahl = 1234.57;
+    AccountAssetInfo summary;
+    summary.totalValue = 9876.5;
+    const WalletEntry wallet{QStringLiteral("rAbc"), QStringLiteral("XRP"), 55.5, 912.3, QString()};
+    const QList<WalletEntry> wallets{wallet, {QStringLiteral("bc1"), QStringLiteral("BTC"), 0.5, 100.0, QString()}};
+
+    struct Case
+    {
+        const char *view;
+        std::function<QString(bool hidden)> text;
+        QStringList figures; // as the view prints them while shown
+    };
+    const Case cases[] = {
+        {"selection sheet", [&](bool h) { return MeineAssetsRules::selectionSummary({position, position}, h); },
+         {QStringLiteral("154.50"), QStringLiteral("8,643.00")}},
+        {"asset card amount", [&](bool h) { return AssetCardText::of(position, QStringLiteral("€"), h).amount; }, {QStringLiteral("3.25")}},
+        {"asset card value", [&](bool h) { return AssetCardText::of(position, QStringLiteral("€"), h).value; }, {QStringLiteral("4,321.50")}},
+        {"asset card profit", [&](bool h) { return AssetCardText::of(position, QStringLiteral("€"), h).pnlEuro; }, {QStringLiteral("77.25")}},
+        {"doughnut centre", [&](bool h) { return DoughnutRules::centreText(QStringLiteral("€"), summary, h); }, {QStringLiteral("9,876.50")}},
+        {"doughnut table amount", [&](bool h) { return DoughnutRules::amountText(slice, h); }, {QStringLiteral("1,234.57")}},
+        {"doughnut table value", [&](bool h) { return DoughnutRules::valueText(QStringLiteral("€"), slice, h); }, {QStringLiteral("21,000.25")}},
+        {"wallet tile", [&](bool h) { return WalletEntries::detailLine(wallet, QStringLiteral("€"), h); },
+         {QStringLiteral("55.50"), QStringLiteral("912.30")}},
+        {"wallet total", [&](bool h) { return WalletEntries::totalText(wallets, QStringLiteral("€"), h); }, {QStringLiteral("1,012.30")}},
+        {"history summary", [&](bool h) { return HistoryRules::summaryValue(345.5, QStringLiteral("€"), h); }, {QStringLiteral("345.50")}},
+        {"history total", [&](bool h) { return HistoryRules::largeTotal(6789.5, QStringLiteral("€"), h); }, {QStringLiteral("6,789.50")}},
+    };
+    for (const Case &c : cases) {
+        const QString shown = c.text(false);
+        const QString hidden = c.text(true);
+        for (const QString &figure : c.figures) {
+            EXPECT_TRUE(shown.contains(figure)) << c.view << ": " << shown.toStdString();
+            EXPECT_FALSE(hidden.contains(figure)) << c.view << ": " << hidden.toStdString();
+        }
+        EXPECT_TRUE(hidden.contains(PortfolioTexts::kHidden)) << c.view << ": " << hidden.toStdString();
+    }
 }
 
 TEST(AssetGridTest, ColumnsAndCellRatioByWindowSize)

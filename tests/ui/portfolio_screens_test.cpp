@@ -36,6 +36,9 @@ struct ConnectorScript
     QStringList orderQueries;
     QString failingOrder;
     bool withdrawals = false;
+    int extendedReads = 0;
+    // When set, balance readings wait until the test releases it (an answer arriving late).
+    std::shared_ptr<ManualDelay> hold;
 };
 
 class ScriptedConnector : public FakeConnector
@@ -52,6 +55,10 @@ public:
     {
         auto script = script_;
         ++script->balanceReads;
+        if (script->hold) {
+            QCoro::Task<void> late = ManualDelay::source(script->hold)(std::chrono::milliseconds(0));
+            co_await std::move(late);
+        }
         if (script->balanceFails)
             throw std::runtime_error("exchange down");
         co_return AmountMap(script->balances);
@@ -59,6 +66,11 @@ public:
     QCoro::Task<BalanceMap> getAccountBalanceMapExtended() override
     {
         auto script = script_;
+        ++script->extendedReads;
+        if (script->hold) {
+            QCoro::Task<void> late = ManualDelay::source(script->hold)(std::chrono::milliseconds(0));
+            co_await std::move(late);
+        }
         if (!script->extended)
             throw std::runtime_error("not available");
         co_return BalanceMap(*script->extended);
@@ -325,6 +337,47 @@ TEST_F(PortfolioScreensTest, AvailableBalanceCacheRules)
         ASSERT_TRUE(TestAsync::spinUntil([&] { return logHas(QStringLiteral("Error loading: exchange down")); }));
         EXPECT_NE(view.amountLabel()->text(), QStringLiteral("€0.00"));
         EXPECT_FALSE(state->userOverview.availableBalance.isAvailable());
+    }
+}
+
+TEST_F(PortfolioScreensTest, ABalanceOfAnExchangeNoLongerCurrentIsNeitherShownNorCached)
+{
+    auto first = state->exchangeAPI();
+    auto otherScript = std::make_shared<ConnectorScript>();
+    otherScript->balances = {{QStringLiteral("EUR"), 7.0}};
+    auto other = std::make_shared<ScriptedConnector>(user(), world, otherScript);
+    BalanceObject held;
+    held.balance = 1234.5;
+    script->extended = BalanceMap{{QStringLiteral("EUR"), held}};
+    script->hold = std::make_shared<ManualDelay>();
+
+    AvailableBalanceWidget view(state, services(), {});
+    ASSERT_EQ(script->balanceReads, 1);
+    // Another exchange is chosen while the first one's reading is on its way.
+    state->restoreExchangeAPI(other);
+    script->hold->release();
+    TestAsync::spinUntil([] { return false; }, 50);
+    EXPECT_NE(view.amountLabel()->text(), QStringLiteral("€1,234.50"));
+    EXPECT_FALSE(state->userOverview.availableBalance.isAvailable());
+
+    // The extended reading asks the exchange that is current when its wait ends.
+    delay->releaseOnly(AvailableBalanceWidget::kExtendedDelay);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return otherScript->extendedReads == 1; }));
+    EXPECT_EQ(script->extendedReads, 0);
+
+    // An extended answer that arrives after the exchange changed back is dropped as well.
+    state->restoreExchangeAPI(first);
+    state->userOverview.invalidateCache();
+    {
+        AvailableBalanceWidget again(state, services(), {});
+        delay->releaseOnly(AvailableBalanceWidget::kExtendedDelay);
+        ASSERT_EQ(script->extendedReads, 1);
+        state->restoreExchangeAPI(other);
+        script->hold->release();
+        TestAsync::spinUntil([] { return false; }, 50);
+        EXPECT_FALSE(state->userOverview.availableBalance.isAvailable());
+        EXPECT_TRUE(state->userOverview.balances.isEmpty());
+        EXPECT_NE(again.amountLabel()->text(), QStringLiteral("€1,234.50"));
     }
 }
 

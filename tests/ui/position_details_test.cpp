@@ -3,6 +3,8 @@
 // screens that open it (the asset card and the sell screen).
 #include "account_fixture.h"
 
+#include "app/shutdown.h"
+
 #include "l10n/app_localizations.h"
 #include "ui/history/history_card.h"
 #include "ui/portfolio/asset_card.h"
@@ -140,11 +142,64 @@ TEST_F(PositionDetailsTest, NotesAreSavedOnceAfterThePause)
     ASSERT_EQ(puts().size(), 1);
     EXPECT_EQ(puts().first().json(), (Json{{"id", 101}, {"botAutoSellThreshold", 0.0}, {"notes", "abc"}}));
 
-    // A cursor move alone saves the unchanged text again.
+    // A cursor move alone sends nothing: the text is the stored one.
     page->notesField()->moveCursor(QTextCursor::Start);
     delay->release();
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return puts().size() == 2; }));
-    EXPECT_EQ(puts().last().json().at("notes"), "abc");
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(puts().size(), 1);
+    EXPECT_FALSE(closeAndResult(page).isValid());
+    TestAsync::spinUntil([] { return false; }, 50);
+    EXPECT_EQ(puts().size(), 1) << "closing sends no unchanged text";
+}
+
+// Saves are independent requests: while one is on its way, later texts wait, and only the newest is
+// sent after it, so an older text can never arrive last, even when the page closes in between.
+TEST_F(PositionDetailsTest, NotesSavesRunOneAtATimeAndTheNewestTextArrivesLast)
+{
+    backend.server().hold("PUT", QStringLiteral("/api/kraken-order"));
+    auto order = position(0);
+    OrderDetails *page = open(order);
+    QTest::keyClicks(page->notesField(), QStringLiteral("a"));
+    delay->release();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return puts().size() == 1; }));
+    QTest::keyClicks(page->notesField(), QStringLiteral("b"));
+    delay->release();
+    QTest::keyClicks(page->notesField(), QStringLiteral("c"));
+    EXPECT_FALSE(closeAndResult(page).isValid()); // the flush on close waits too
+    TestAsync::spinUntil([] { return false; }, 50);
+    EXPECT_EQ(puts().size(), 1);
+
+    backend.server().release("PUT", QStringLiteral("/api/kraken-order"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return order->notes == QLatin1String("abc"); }));
+    ASSERT_EQ(puts().size(), 2);
+    EXPECT_EQ(puts().at(0).json().at("notes"), "a");
+    EXPECT_EQ(puts().at(1).json().at("notes"), "abc");
+    EXPECT_EQ(backend.positions[QStringLiteral("Kraken")].at(0).at("notes"), "abc");
+}
+
+// The application closes within the typing pause: the page's last words reach the backend before the
+// network managers go.
+TEST_F(PositionDetailsTest, ClosingTheApplicationWithinThePauseStillSavesTheNotes)
+{
+    auto order = position(0);
+    auto *window = new QWidget;
+    auto *page = new OrderDetails(state, order, services());
+    page->setParent(window);
+    QTest::keyClicks(page->notesField(), QStringLiteral("last words"));
+    ASSERT_TRUE(puts().isEmpty());
+
+    qsizetype putsWhenTheNetworkWent = -1;
+    int savesWhenTheNetworkWent = -1;
+    Shutdown::finish([&] { delete window; }, Shutdown::kGrace, [&] {
+        putsWhenTheNetworkWent = puts().size();
+        savesWhenTheNetworkWent = PositionRules::NotesQueue::savesRunning();
+    });
+    EXPECT_EQ(putsWhenTheNetworkWent, 1);
+    EXPECT_EQ(savesWhenTheNetworkWent, 0);
+    ASSERT_EQ(puts().size(), 1);
+    EXPECT_EQ(puts().first().json().at("notes"), "last words");
+    EXPECT_EQ(order->notes, QStringLiteral("last words"));
 }
 
 TEST_F(PositionDetailsTest, NotesTypedJustBeforeLeavingAreSavedOnClose)
@@ -155,7 +210,6 @@ TEST_F(PositionDetailsTest, NotesTypedJustBeforeLeavingAreSavedOnClose)
     EXPECT_EQ(page->notesField()->toPlainText(), QStringLiteral("old"));
     page->notesField()->moveCursor(QTextCursor::End);
     delay->release();
-    TestAsync::spinUntil([&] { return puts().size() == 1; });
     backend.server().clearRequests();
 
     QTest::keyClicks(page->notesField(), QStringLiteral(" and new"));

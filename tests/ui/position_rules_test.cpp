@@ -191,6 +191,68 @@ TEST_F(PositionRulesTest, NotesDraftSavesOnlyTheNewestPauseAndWhatIsLeftOnClose)
     EXPECT_FALSE(draft.takeUnsaved());
 }
 
+TEST_F(PositionRulesTest, NotesQueueSendsOneSaveAtATimeOnlyChangedTextsAndTheNewestLast)
+{
+    // Each step: what happens ("offer" or "finish"), its argument, and what the queue answers: for an
+    // offer whether to send now, for a finish the text to send next ("" for none).
+    struct Step
+    {
+        const char *action;
+        QString text; // offer: the field's text; finish: "ok" or "failed"
+        QString answer;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<Step> steps;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"the stored text is not sent again", {{"offer", "old", "no"}}, "old"},
+        {"a changed text is sent", {{"offer", "new", "yes"}, {"finish", "ok", ""}, {"offer", "new", "no"}}, "new"},
+        {"texts during a save wait; only the newest follows",
+         {{"offer", "a", "yes"}, {"offer", "ab", "no"}, {"offer", "abc", "no"}, {"finish", "ok", "abc"}, {"finish", "ok", ""}},
+         "abc"},
+        {"a text back to the one on its way drops the waiting one",
+         {{"offer", "a", "yes"}, {"offer", "ab", "no"}, {"offer", "a", "no"}, {"finish", "ok", ""}}, "a"},
+        {"a failed save leaves the stored text and sends the waiting one",
+         {{"offer", "a", "yes"}, {"offer", "b", "no"}, {"finish", "failed", "b"}, {"finish", "ok", ""}}, "b"},
+        {"a failed save can be sent again by the next edit",
+         {{"offer", "a", "yes"}, {"finish", "failed", ""}, {"offer", "a", "yes"}}, "old"},
+        {"a waiting text equal to the stored one is not sent",
+         {{"offer", "a", "yes"}, {"offer", "old", "no"}, {"finish", "failed", "old"}, {"finish", "ok", ""}}, "old"},
+    };
+    for (const Case &c : cases) {
+        NotesQueue queue(QStringLiteral("old"));
+        for (const Step &step : c.steps) {
+            if (QLatin1String(step.action) == QLatin1String("offer")) {
+                EXPECT_EQ(queue.offer(step.text) ? QStringLiteral("yes") : QStringLiteral("no"), step.answer)
+                    << c.name << ": offer " << step.text.toStdString();
+            } else {
+                EXPECT_EQ(queue.finished(step.text == QLatin1String("ok")).value_or(QString()), step.answer)
+                    << c.name << ": finish " << step.text.toStdString();
+            }
+        }
+        EXPECT_EQ(queue.stored(), c.stored) << c.name;
+    }
+}
+
+TEST_F(PositionRulesTest, OnePositionHasOneNotesQueueWhileAnyoneHoldsIt)
+{
+    const int runningBefore = NotesQueue::savesRunning();
+    auto first = NotesQueue::of(7, QStringLiteral("seen by the first copy"));
+    auto second = NotesQueue::of(7, QStringLiteral("an older copy"));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second->stored(), QStringLiteral("seen by the first copy"));
+    EXPECT_NE(NotesQueue::of(8, QString()), first);
+    EXPECT_TRUE(first->offer(QStringLiteral("x")));
+    EXPECT_EQ(NotesQueue::savesRunning(), runningBefore + 1);
+    first.reset();
+    second.reset();
+    EXPECT_EQ(NotesQueue::savesRunning(), runningBefore);
+    EXPECT_EQ(NotesQueue::of(7, QStringLiteral("fresh"))->stored(), QStringLiteral("fresh"));
+}
+
 TEST_F(PositionRulesTest, PartialSellsAreReadFromContentSkippingBadEntries)
 {
     const Json good = FakeBackend::historyRecord(5, QStringLiteral("SOL"), QStringLiteral("2024-03-01T10:00:00"), 1.5, 8.0, 10.0);

@@ -1,13 +1,17 @@
 // The Trade tab over the fake backend: which list it asks for (default, segment, search, favourites),
 // the search wait driven by hand, and answers that come back out of order.
 #include "account_fixture.h"
+#include "ui/portfolio/available_balance_widget.h"
 #include "ui/portfolio/ticker_info_card_grid.h"
+#include "ui/portfolio/trade_page_card.h"
 #include "ui/shell/search_text.h"
 #include "ui/trading/trade.h"
 
 #include "core/debug_log.h"
+#include "core/integration_key.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -199,6 +203,30 @@ TEST_F(TradeScreenTest, AnExchangeChangeReloadsTheListButNotTheFavourites)
     EXPECT_FALSE(state->userOverview.availableBalance.isAvailable());
     TestAsync::spinUntil([] { return false; }, 100);
     EXPECT_EQ(favoriteLoads(), 1);
+}
+
+TEST_F(TradeScreenTest, TheHeaderBalanceFollowsTheEyeAndTheExchange)
+{
+    Trade page(state, services(), &search);
+    ASSERT_TRUE(settled(page));
+    QLabel *balance = page.pageCard()->availableBalance()->amountLabel();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return balance->text() == QStringLiteral("€0.00"); }));
+
+    page.findChild<QToolButton *>(IntegrationKeys::getKey(IntegrationKey::hideBalance))->click();
+    EXPECT_TRUE(state->userOverview.hideBalance);
+    EXPECT_EQ(balance->text(), QStringLiteral("**********"));
+    page.findChild<QToolButton *>(IntegrationKeys::getKey(IntegrationKey::hideBalance))->click();
+    EXPECT_EQ(balance->text(), QStringLiteral("€0.00"));
+
+    // A cached figure of the old exchange goes with the change; the new exchange is read.
+    state->userOverview.availableBalance.setItem(5.0);
+    page.pageCard()->availableBalance()->refresh();
+    ASSERT_EQ(balance->text(), QStringLiteral("€5.00"));
+    state->selectExchange(QStringLiteral("KuCoin"));
+    page.onExchangeChanged();
+    EXPECT_NE(balance->text(), QStringLiteral("€5.00"));
+    EXPECT_EQ(delay->releaseOnly(AvailableBalanceWidget::kStaleReloadDelay), 1);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return balance->text() == QStringLiteral("€0.00"); }));
 }
 
 TEST_F(TradeScreenTest, AFailedListShowsTheNoConnectionStateAndKeepsTheOverviewList)

@@ -169,10 +169,10 @@ TEST(DoughnutRules, CentreText)
 TEST(DoughnutRules, TableCells)
 {
     ChartData slice{QStringLiteral("BTC"), 21000.256, AssetBalance::fromJson(balance(21000.256, {}, 1234.5678)), Qt::red};
-    EXPECT_EQ(DoughnutRules::amountText(slice), QStringLiteral("1,234.57"));
-    EXPECT_EQ(DoughnutRules::valueText(QStringLiteral("$"), slice), QStringLiteral("$21,000.26"));
+    EXPECT_EQ(DoughnutRules::amountText(slice, false), QStringLiteral("1,234.57"));
+    EXPECT_EQ(DoughnutRules::valueText(QStringLiteral("$"), slice, false), QStringLiteral("$21,000.26"));
     slice.balance.anzahl.reset();
-    EXPECT_EQ(DoughnutRules::amountText(slice), QStringLiteral("0.00"));
+    EXPECT_EQ(DoughnutRules::amountText(slice, false), QStringLiteral("0.00"));
 }
 
 namespace {

@@ -63,7 +63,7 @@ TEST(WalletEntriesTest, DetailLineShowsBalanceAssetAndValue)
 {
     const ColorNotifier &colors = ColorNotifier::shared();
     const WalletEntry entry{"rAbc", "XRP", 0.0, 912.3, ""};
-    EXPECT_EQ(WalletEntries::detailLine(entry, QStringLiteral("€")),
+    EXPECT_EQ(WalletEntries::detailLine(entry, QStringLiteral("€"), false),
               colors.formatCurrency(0.0) + QStringLiteral(" XRP | €") + colors.formatCurrency(912.3));
 }
 

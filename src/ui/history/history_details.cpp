@@ -252,7 +252,10 @@ void HistoryDetails::openPosition()
 {
     if (!services_.navigator)
         return;
-    auto *page = new OrderDetails(state_, std::make_shared<Order>(initialOrder_), services_);
+    // One object for every opening, so notes stored there are what the next opening shows.
+    if (!detailsOrder_ || detailsOrder_->id != initialOrder_.id)
+        detailsOrder_ = std::make_shared<Order>(initialOrder_);
+    auto *page = new OrderDetails(state_, detailsOrder_, services_);
     runFor(this, services_.navigator->push(page), [this](const QVariant &result) {
         // Sold or deleted there: whether the position is still open has changed, so has the dot.
         const QString word = result.toString();

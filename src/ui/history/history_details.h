@@ -54,6 +54,7 @@ private:
     ScreenServices services_;
     bool stillActive_ = false;
     Order initialOrder_ = Order::empty();
+    std::shared_ptr<Order> detailsOrder_; // what the details screen edits; made at its first opening
     bool buyAgainPending_ = false;
 
     QWidget *body_ = nullptr;

@@ -55,13 +55,18 @@ AvailableBalanceWidget::AvailableBalanceWidget(std::shared_ptr<MainState> state,
     }
 
     request();
-    auto connector = state_->exchangeAPI();
-    runFor(this, services_.wait(kExtendedDelay), [this, connector] {
+    // The connector is the one current when the wait ends: an exchange chosen meanwhile is the one asked.
+    runFor(this, services_.wait(kExtendedDelay), [this] {
+        auto connector = state_->exchangeAPI();
         if (!connector)
             return;
         runFor(
             this, connector->getAccountBalanceMapExtended(),
             [this, connector](const BalanceMap &map) {
+                if (!isCurrent(connector)) {
+                    debugLog(QStringLiteral("Extended balance dropped: the exchange changed"));
+                    return; // written to the shared cache it would show as the new exchange's balance
+                }
                 for (const auto &[asset, entry] : map) {
                     if (asset == connector->getBaseCurrency()) {
                         state_->userOverview.availableBalance.setItem(entry.balance);
@@ -78,7 +83,17 @@ AvailableBalanceWidget::AvailableBalanceWidget(std::shared_ptr<MainState> state,
     connect(&state_->userOverview, &UserOverview::figuresChanged, this, &AvailableBalanceWidget::request);
 }
 
+bool AvailableBalanceWidget::isCurrent(const std::shared_ptr<IExchangeAPI> &connector) const
+{
+    return connector && connector == state_->exchangeAPI();
+}
+
 void AvailableBalanceWidget::request()
+{
+    read(false);
+}
+
+void AvailableBalanceWidget::read(bool fromRedraw)
 {
     auto connector = state_->exchangeAPI();
     if (!connector)
@@ -87,19 +102,30 @@ void AvailableBalanceWidget::request()
     status_ = Status::pending;
     runFor(
         this, connector->getAccountBalanceMap(),
-        [this, generation, connector](const AmountMap &map) {
+        [this, generation, connector, fromRedraw](const AmountMap &map) {
             if (generation != generation_)
                 return; // only the newest reading counts
+            if (!isCurrent(connector)) {
+                // Another exchange was chosen while this one answered: its figure is not the balance
+                // any more, neither here nor in the shared cache.
+                debugLog(QStringLiteral("Balance dropped: the exchange changed"));
+                return;
+            }
             amount_value_ = amountOf(map, connector->getBaseCurrency());
+            readingFor_ = connector;
             status_ = Status::done;
-            // Only a reading that is shown (the cache was stale) is cached. A zero is most likely a
-            // reading before the exchange has answered properly: not cached either.
-            if (!state_->userOverview.availableBalance.isAvailable() && (amount_value_ != 0.0 || std::isnan(amount_value_)))
+            if (fromRedraw) {
                 state_->userOverview.availableBalance.setItem(amount_value_);
+                state_->userOverview.accountBalanceMap = map;
+            } else if (!state_->userOverview.availableBalance.isAvailable() && (amount_value_ != 0.0 || std::isnan(amount_value_))) {
+                // Only a reading that is shown (the cache was stale) is cached. A zero is most likely a
+                // reading before the exchange has answered properly: not cached either.
+                state_->userOverview.availableBalance.setItem(amount_value_);
+            }
             refresh();
         },
-        [this, generation](const std::exception &e) {
-            if (generation != generation_)
+        [this, generation, connector](const std::exception &e) {
+            if (generation != generation_ || !isCurrent(connector))
                 return;
             debugLog(QStringLiteral("Error loading: ") + errorText(e));
             status_ = Status::failed;
@@ -111,29 +137,7 @@ void AvailableBalanceWidget::update()
 {
     if (!state_->userOverview.availableBalance.isAvailable()) {
         runFor(this, services_.wait(kStaleReloadDelay), [this] {
-            auto connector = state_->exchangeAPI();
-            if (!connector)
-                return;
-            const quint64 generation = ++generation_;
-            status_ = Status::pending;
-            runFor(
-                this, connector->getAccountBalanceMap(),
-                [this, generation, connector](const AmountMap &map) {
-                    if (generation != generation_)
-                        return;
-                    amount_value_ = amountOf(map, connector->getBaseCurrency());
-                    status_ = Status::done;
-                    state_->userOverview.availableBalance.setItem(amount_value_);
-                    state_->userOverview.accountBalanceMap = map;
-                    refresh();
-                },
-                [this, generation](const std::exception &e) {
-                    if (generation != generation_)
-                        return;
-                    debugLog(QStringLiteral("Error loading: ") + errorText(e));
-                    status_ = Status::failed;
-                    refresh();
-                });
+            read(true);
             refresh();
         });
     }
@@ -154,11 +158,13 @@ void AvailableBalanceWidget::refresh()
         return;
     }
     Shown shown = Shown::value;
+    // A reading of another exchange is no figure for this one: wait for the new exchange's.
+    const bool stale = status_ == Status::done && readingFor_.lock() != state_->exchangeAPI();
     if (status_ == Status::failed)
         shown = Shown::noConnection;
     else if (hidden)
         shown = Shown::hidden;
-    else if (status_ == Status::pending)
+    else if (status_ == Status::pending || stale)
         shown = Shown::placeholder;
     PortfolioAmount::show(amount_, shown, PortfolioAmount::text(symbol, amount_value_), colour);
 }

@@ -5,6 +5,8 @@
 // Waits (all from the screen's delay source, none acting once the view is gone): the extended balance
 // 1300 ms after the view appears, and a fresh reading 800 ms after a redraw that finds the cache stale.
 // After a money action (UserOverview::figuresChanged) it reads the balance again at once.
+// Each request asks the connector current when it starts; an answer that arrives after another exchange
+// was chosen is dropped, so one exchange's balance never shows (or is cached) as another's.
 #include "api/i_exchange_api.h"
 #include "ui/shell/screen_services.h"
 
@@ -47,12 +49,17 @@ public:
 private:
     enum class Status { pending, failed, done };
     void request();
+    // fromRedraw: the reading after a redraw, which is cached whatever it is, with the balance map.
+    void read(bool fromRedraw);
+    // Whether the connector is still the state's: answers of any other are dropped.
+    bool isCurrent(const std::shared_ptr<IExchangeAPI> &connector) const;
 
     std::shared_ptr<MainState> state_;
     ScreenServices services_;
     Options options_;
     Status status_ = Status::pending;
     double amount_value_ = 0.0;
+    std::weak_ptr<IExchangeAPI> readingFor_; // the connector amount_value_ was read from
     quint64 generation_ = 0;
     QLabel *label_ = nullptr;
     QLabel *amount_ = nullptr;

@@ -56,13 +56,17 @@ QString heading(int sliceCount)
     return QStringLiteral("Assets (") + QString::number(sliceCount) + QLatin1Char(')');
 }
 
-QString amountText(const ChartData &slice)
+QString amountText(const ChartData &slice, bool hideBalance)
 {
+    if (hideBalance)
+        return PortfolioTexts::kHidden;
     return NumberFormat::format2().format(slice.balance.anzahl.value_or(0.0));
 }
 
-QString valueText(const QString &currencySymbol, const ChartData &slice)
+QString valueText(const QString &currencySymbol, const ChartData &slice, bool hideBalance)
 {
+    if (hideBalance)
+        return currencySymbol + PortfolioTexts::kHidden;
     return currencySymbol + NumberFormat::format2().format(slice.value);
 }
 

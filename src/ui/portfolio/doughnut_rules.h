@@ -42,9 +42,10 @@ QString centreText(const QString &currencySymbol, const std::optional<AccountAss
 // "Assets (3)".
 QString heading(int sliceCount);
 
-// The table's cells of one slice: the amount ("0" without one) and the symbol followed by the value.
-QString amountText(const ChartData &slice);
-QString valueText(const QString &currencySymbol, const ChartData &slice);
+// The table's cells of one slice: the amount ("0" without one) and the symbol followed by the value;
+// the hidden marker in place of either number while balances are hidden.
+QString amountText(const ChartData &slice, bool hideBalance);
+QString valueText(const QString &currencySymbol, const ChartData &slice, bool hideBalance);
 
 // The whole state of the chart and how a load changes it.
 class Model

@@ -505,7 +505,13 @@ void MeineAssets::redraw()
     clear_->setVisible(!search_->text().isEmpty());
     direction_->setText(ascending_ ? QStringLiteral("↑") : QStringLiteral("↓"));
     sheet_->setVisible(!selection_.isEmpty());
-    sheetText_->setText(MeineAssetsRules::selectionSummary(selection_));
+    sheetText_->setText(MeineAssetsRules::selectionSummary(selection_, state_->userOverview.hideBalance));
+    // The sort labels name the base currency, which an exchange's setting may bring after this page was built.
+    const QList<FilterItemPtr> labels = FilterItem::filterItems();
+    for (int i = 0; i < sort_->count() && i < labels.size(); ++i) {
+        if (sort_->itemData(i).toString() == labels.at(i)->key)
+            sort_->setItemText(i, labels.at(i)->name);
+    }
     title_->refresh();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/portfolio/meine_assets_rules.h"
 
+#include "ui/portfolio/portfolio_texts.h"
 #include "ui/theme/color_notifier.h"
 
 #include <algorithm>
@@ -18,8 +19,11 @@ int headerHeight(int screenHeight)
     return std::max(int(std::floor(screenHeight / 2.8)), 300);
 }
 
-QString selectionSummary(const QList<Order> &selection)
+QString selectionSummary(const QList<Order> &selection, bool hideBalances)
 {
+    if (hideBalances)
+        return QString::number(selection.size()) + QStringLiteral(" Assets selected | PNL: ") + PortfolioTexts::kHidden
+               + QStringLiteral(" | Volume: ") + PortfolioTexts::kHidden;
     double pnl = 0.0;
     double volume = 0.0;
     for (const Order &order : selection) {

@@ -150,9 +150,9 @@ void TransactionChart::refresh()
             holder->setAttribute(Qt::WA_TransparentForMouseEvents);
             table_->setCellWidget(row, 0, holder);
         }
-        table_->setItem(row, 1, new QTableWidgetItem(DoughnutRules::amountText(slice)));
+        table_->setItem(row, 1, new QTableWidgetItem(DoughnutRules::amountText(slice, state_->userOverview.hideBalance)));
         table_->setItem(row, 2, new QTableWidgetItem(slice.name));
-        auto *value = new QTableWidgetItem(DoughnutRules::valueText(symbol, slice));
+        auto *value = new QTableWidgetItem(DoughnutRules::valueText(symbol, slice, state_->userOverview.hideBalance));
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table_->setItem(row, 3, value);
     }

@@ -68,13 +68,27 @@ private:
     QLabel *badge_;
 };
 
-// Sends the notes and writes them into the shared position once stored. It runs to its end after the
-// page has gone, so a save made on closing still updates the pusher's copy.
-QCoro::Task<void> storeNotes(std::shared_ptr<BackendAPI> backend, std::shared_ptr<Order> order, QString text)
+// Sends the notes and writes them into the shared position once stored, then whatever newer text the
+// position's queue collected meanwhile, one request after the other. It runs to its end after the page
+// has gone, so a save made on closing still updates the pusher's copy. A failed save is only logged:
+// the position keeps its old notes and the next edit sends the whole text again.
+QCoro::Task<void> storeNotes(std::shared_ptr<BackendAPI> backend, std::shared_ptr<Order> order,
+                             std::shared_ptr<PositionRules::NotesQueue> queue, QString text)
 {
-    QCoro::Task<HttpResponse> request = backend->updateOrder(order->id, text);
-    co_await std::move(request);
-    order->notes = text;
+    std::optional<QString> next = std::move(text);
+    while (next) {
+        const QString sending = *next;
+        bool stored = false;
+        try {
+            QCoro::Task<HttpResponse> request = backend->updateOrder(order->id, sending);
+            co_await std::move(request);
+            order->notes = sending;
+            stored = true;
+        } catch (const std::exception &e) {
+            debugLog(QStringLiteral("Saving the notes failed: ") + QString::fromUtf8(e.what()));
+        }
+        next = queue->finished(stored);
+    }
 }
 
 } // namespace
@@ -161,6 +175,10 @@ OrderDetails::OrderDetails(std::shared_ptr<MainState> mainState, std::shared_ptr
     notes_->setObjectName(QStringLiteral("notesField"));
     notes_->setTabChangesFocus(true);
     notes_->setPlaceholderText(pick(QStringLiteral("Notes"), QStringLiteral("Notizen")));
+    // Another page on this position may have stored newer notes than this copy of it holds.
+    notesQueue_ = PositionRules::NotesQueue::of(order_->id, order_->notes);
+    if (!notesQueue_->saving())
+        order_->notes = notesQueue_->stored();
     notes_->setPlainText(order_->notes);
     const int lineHeight = QFontMetrics(notes_->font()).lineSpacing();
     notes_->setMinimumHeight(5 * lineHeight + 16);
@@ -216,10 +234,13 @@ void OrderDetails::saveNotes()
 {
     if (!state_->backendAPI)
         return;
+    // A cursor move is an edit too: only a text other than the stored one (or the one on its way) is
+    // sent, and never while another save of this position runs.
+    const QString text = notes_->toPlainText();
+    if (!notesQueue_->offer(text))
+        return;
     debugLog(QStringLiteral("Updating notes"));
-    // A failed save is only logged: the position keeps its old notes and the next edit sends the whole
-    // text again.
-    runFor(QCoreApplication::instance(), storeNotes(state_->backendAPI, order_, notes_->toPlainText()), [] {});
+    runFor(QCoreApplication::instance(), storeNotes(state_->backendAPI, order_, notesQueue_, text), [] {});
 }
 
 void OrderDetails::askRemove()

@@ -62,6 +62,7 @@ private:
     ScreenServices services_;
     std::optional<QString> pendingResult_;
     PositionRules::NotesDraft draft_;
+    std::shared_ptr<PositionRules::NotesQueue> notesQueue_;
     bool deleted_ = false;
 
     QWidget *body_ = nullptr;

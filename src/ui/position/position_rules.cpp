@@ -5,6 +5,7 @@
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/theme/color_notifier.h"
 
+#include <QHash>
 #include <QVariant>
 
 using PortfolioTexts::pick;
@@ -114,6 +115,85 @@ bool NotesDraft::takeUnsaved()
 void NotesDraft::discard()
 {
     unsaved_ = false;
+}
+
+namespace {
+QHash<qint64, std::weak_ptr<NotesQueue>> &notesQueues()
+{
+    static QHash<qint64, std::weak_ptr<NotesQueue>> queues;
+    return queues;
+}
+int &runningSaves()
+{
+    static int running = 0;
+    return running;
+}
+} // namespace
+
+std::shared_ptr<NotesQueue> NotesQueue::of(qint64 positionId, const QString &storedNotes)
+{
+    auto &queues = notesQueues();
+    if (std::shared_ptr<NotesQueue> live = queues.value(positionId).lock())
+        return live;
+    auto made = std::make_shared<NotesQueue>(storedNotes);
+    queues.insert(positionId, made);
+    return made;
+}
+
+int NotesQueue::savesRunning()
+{
+    return runningSaves();
+}
+
+NotesQueue::NotesQueue(QString stored) : stored_(std::move(stored)) {}
+
+NotesQueue::~NotesQueue()
+{
+    if (inFlight_)
+        --runningSaves();
+    // Expired entries go with their queue (a new queue for the id replaces the entry first).
+    auto &queues = notesQueues();
+    for (auto it = queues.begin(); it != queues.end();) {
+        if (it->expired())
+            it = queues.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool NotesQueue::offer(const QString &text)
+{
+    if (inFlight_) {
+        // Sent next only if it differs from what is on its way now.
+        if (text == *inFlight_)
+            queued_.reset();
+        else
+            queued_ = text;
+        return false;
+    }
+    if (text == stored_)
+        return false;
+    inFlight_ = text;
+    ++runningSaves();
+    return true;
+}
+
+std::optional<QString> NotesQueue::finished(bool stored)
+{
+    if (!inFlight_)
+        return std::nullopt;
+    if (stored)
+        stored_ = *inFlight_;
+    inFlight_.reset();
+    --runningSaves();
+    std::optional<QString> next = std::move(queued_);
+    queued_.reset();
+    if (next && *next != stored_) {
+        inFlight_ = next;
+        ++runningSaves();
+        return next;
+    }
+    return std::nullopt;
 }
 
 } // namespace PositionRules

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class ColorNotifier;
@@ -79,6 +80,37 @@ public:
 private:
     int pause_ = 0;
     bool unsaved_ = false;
+};
+
+// The saves of one position's notes, shared by every page that edits that position (several copies of
+// one position can be open at once). Saves are independent requests, so two in flight could arrive in
+// either order and an older text win: here one save runs at a time, a text offered meanwhile waits, and
+// only the newest waiting text is sent after it. A text equal to the last stored one is not sent.
+class NotesQueue
+{
+public:
+    // The queue of the position with this id while any page or save holds it; a new one starts from
+    // the notes the caller last read for the position.
+    static std::shared_ptr<NotesQueue> of(qint64 positionId, const QString &storedNotes);
+    // Saves still on their way, over every position (the application waits for them when it closes).
+    static int savesRunning();
+
+    explicit NotesQueue(QString stored);
+    ~NotesQueue();
+
+    // A text to store: answers whether to send it now. Otherwise it is either already stored or sent,
+    // or it waits for the save in flight.
+    bool offer(const QString &text);
+    // The save in flight ended (stored: the backend took it): answers the text to send next, if any.
+    std::optional<QString> finished(bool stored);
+
+    const QString &stored() const { return stored_; }
+    bool saving() const { return inFlight_.has_value(); }
+
+private:
+    QString stored_;
+    std::optional<QString> inFlight_;
+    std::optional<QString> queued_;
 };
 
 } // namespace PositionRules

@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "state/main_state.h"
+#include "ui/portfolio/available_balance_widget.h"
 #include "ui/portfolio/market_stats_widget.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/portfolio/ticker_info_card_grid.h"
@@ -90,7 +91,7 @@ Trade::Trade(std::shared_ptr<MainState> state, ScreenServices services, SearchTe
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    const TabAppBar bar = TabAppBar::create(state_, [this] { redraw(); }, [this] { onExchangeChanged(); }, this);
+    const TabAppBar bar = TabAppBar::create(state_, [this] { onVisibilityChanged(); }, [this] { onExchangeChanged(); }, this);
     title_ = bar.title;
     column->addWidget(bar.bar);
 
@@ -105,11 +106,12 @@ Trade::Trade(std::shared_ptr<MainState> state, ScreenServices services, SearchTe
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(16, 12, 16, 12);
     headerColumn->setSpacing(10);
-    headerColumn->addWidget(new SetupNotCompletedCard(state_, {}, header), 0, Qt::AlignHCenter);
+    setupCard_ = new SetupNotCompletedCard(state_, {}, header);
+    headerColumn->addWidget(setupCard_, 0, Qt::AlignHCenter);
     headerColumn->addWidget(new MarketStatsWidget(state_, header), 0, Qt::AlignHCenter);
-    auto *card = new TradePageCard(state_, services_, header);
-    card->setMaximumWidth(TradePageCard::kDesktopWidth);
-    headerColumn->addWidget(card, 0, Qt::AlignHCenter);
+    card_ = new TradePageCard(state_, services_, header);
+    card_->setMaximumWidth(TradePageCard::kDesktopWidth);
+    headerColumn->addWidget(card_, 0, Qt::AlignHCenter);
     bodyColumn->addWidget(header);
 
     auto *content = new QWidget(body);
@@ -245,10 +247,18 @@ void Trade::onSearchChanged(const QString &text)
     redraw();
 }
 
+void Trade::onVisibilityChanged()
+{
+    redraw();
+    card_->availableBalance()->update();
+}
+
 void Trade::onExchangeChanged()
 {
     state_->userOverview.invalidateCache();
     redraw();
+    // The header's balance is the old exchange's until it reads the new one.
+    card_->availableBalance()->update();
     debugLog(QStringLiteral("Exchange changed. Reloading data for Trading page"));
     loadDefault();
 }
@@ -272,6 +282,8 @@ void Trade::redraw()
         button->setChecked(button->property("segment").toString() == segment_);
     clear_->setVisible(!field_->text().isEmpty());
     title_->refresh();
+    // The selector may select the first exchange with a key only after this page was built.
+    setupCard_->refresh();
 }
 
 void Trade::applyColours()

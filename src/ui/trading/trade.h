@@ -19,7 +19,9 @@ class QButtonGroup;
 class QLineEdit;
 class QToolButton;
 class SearchText;
+class SetupNotCompletedCard;
 class TickerInfoCardGrid;
+class TradePageCard;
 
 class Trade : public QWidget
 {
@@ -44,6 +46,9 @@ public:
     void loadDefault();
     void selectSegment(const QString &key);
     void onExchangeChanged();
+    // The app bar's eye: the figures of the page follow the hide-balances flag.
+    void onVisibilityChanged();
+    TradePageCard *pageCard() const { return card_; }
     void loadFavorites(bool thenRedraw = false);
 
 private:
@@ -70,4 +75,6 @@ private:
     QToolButton *refresh_ = nullptr;
     QButtonGroup *segments_ = nullptr;
     TickerInfoCardGrid *grid_ = nullptr;
+    TradePageCard *card_ = nullptr;
+    SetupNotCompletedCard *setupCard_ = nullptr;
 };

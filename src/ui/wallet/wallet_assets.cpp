@@ -56,7 +56,7 @@ protected:
     }
 };
 
-QWidget *entryTile(const WalletEntry &entry, const QString &symbol, QWidget *parent)
+QWidget *entryTile(const WalletEntry &entry, const QString &symbol, bool hideBalance, QWidget *parent)
 {
     auto *tile = new QFrame(parent);
     tile->setObjectName(QStringLiteral("walletTile"));
@@ -73,7 +73,7 @@ QWidget *entryTile(const WalletEntry &entry, const QString &symbol, QWidget *par
     QFont small = address->font();
     small.setPixelSize(11);
     address->setFont(small);
-    auto *detail = new QLabel(WalletEntries::detailLine(entry, symbol), tile);
+    auto *detail = new QLabel(WalletEntries::detailLine(entry, symbol, hideBalance), tile);
     detail->setObjectName(QStringLiteral("walletDetail"));
     texts->addWidget(address);
     texts->addWidget(detail);
@@ -160,12 +160,12 @@ void WalletAssets::showEntries(const QList<WalletEntry> &entries, bool placehold
     tiles_.clear();
     entries_ = placeholders ? QList<WalletEntry>() : entries;
     const QString symbol = state_->exchangeAPI()->getBaseCurrencySymbol();
-    total_->setText(symbol + ColorNotifier::shared().formatCurrency(WalletEntries::totalWorth(entries_)));
+    total_->setText(WalletEntries::totalText(entries_, symbol, state_->userOverview.hideBalance));
     QWidget *content = add_->parentWidget();
     // Tiles go after the add and total tiles, before the closing stretch.
     int at = 2;
     for (const WalletEntry &entry : entries) {
-        QWidget *tile = entryTile(entry, symbol, content);
+        QWidget *tile = entryTile(entry, symbol, state_->userOverview.hideBalance, content);
         QWidget *shown = tile;
         if (placeholders)
             shown = new AppSkeletonizer(tile, true, content);

@@ -1,6 +1,7 @@
 #include "ui/wallet/wallet_entries.h"
 
 #include "core/formatter.h"
+#include "ui/portfolio/portfolio_texts.h"
 #include "ui/theme/color_notifier.h"
 
 #include <cmath>
@@ -68,11 +69,17 @@ double totalWorth(const QList<WalletEntry> &entries)
     return total;
 }
 
-QString detailLine(const WalletEntry &entry, const QString &currencySymbol)
+QString totalText(const QList<WalletEntry> &entries, const QString &currencySymbol, bool hideBalance)
+{
+    return currencySymbol + (hideBalance ? PortfolioTexts::kHidden : ColorNotifier::shared().formatCurrency(totalWorth(entries)));
+}
+
+QString detailLine(const WalletEntry &entry, const QString &currencySymbol, bool hideBalance)
 {
     const ColorNotifier &colors = ColorNotifier::shared();
-    return colors.formatCurrency(entry.balance) + QLatin1Char(' ') + entry.assetName + QStringLiteral(" | ")
-        + currencySymbol + colors.formatCurrency(entry.eurValue);
+    const QString balance = hideBalance ? PortfolioTexts::kHidden : colors.formatCurrency(entry.balance);
+    const QString value = hideBalance ? PortfolioTexts::kHidden : colors.formatCurrency(entry.eurValue);
+    return balance + QLatin1Char(' ') + entry.assetName + QStringLiteral(" | ") + currencySymbol + value;
 }
 
 } // namespace WalletEntries

@@ -27,7 +27,11 @@ WalletEntry fromJson(const Json &json);
 // The sum of every entry's value.
 double totalWorth(const QList<WalletEntry> &entries);
 
+// The total tile's figure: the symbol and the sum of every entry's value.
+QString totalText(const QList<WalletEntry> &entries, const QString &currencySymbol, bool hideBalance);
+
 // The tile's second line: "<balance> <asset> | <symbol><value>", numbers as the theme formats money.
-QString detailLine(const WalletEntry &entry, const QString &currencySymbol);
+// While balances are hidden both numbers read as the hidden marker.
+QString detailLine(const WalletEntry &entry, const QString &currencySymbol, bool hideBalance);
 
 } // namespace WalletEntries

@@ -5,6 +5,7 @@
 #include "state/main_state.h"
 #include "ui/run_for.h"
 #include "ui/theme/color_notifier.h"
+#include "ui/widgets/key_state_signal.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -140,9 +141,25 @@ SelectExchangeWidget::SelectExchangeWidget(std::shared_ptr<MainState> mainState,
             controller_->choose(exchangeItems_.at(index));
     });
 
-    controller_->setRedraw([this] { refresh(); });
+    controller_->setRedraw([this] {
+        refresh();
+        emit KeyStateSignal::shared().selectionChanged();
+    });
+    reload();
+    // A key pair saved or deleted elsewhere changes which exchanges can be offered (and, for the first
+    // pair, which one is selected).
+    connect(&KeyStateSignal::shared(), &KeyStateSignal::changed, this, &SelectExchangeWidget::reload);
+}
+
+void SelectExchangeWidget::reload()
+{
+    const quint64 generation = ++loads_;
     runFor(
-        this, controller_->start(), [this](QList<Exchange> entries) { setEntries(std::move(entries)); },
+        this, controller_->start(),
+        [this, generation](QList<Exchange> entries) {
+            if (generation == loads_) // the newest key check wins
+                setEntries(std::move(entries));
+        },
         [](const std::exception &e) {
             debugLog(QStringLiteral("Loading the exchanges failed: ") + QString::fromUtf8(e.what()));
         });

@@ -57,6 +57,8 @@ public:
     void widgetUpdated();
 
 private:
+    // Loads the list when empty and checks every exchange's key pair; the answer becomes the entries.
+    void reload();
     void setEntries(QList<Exchange> entries);
     void refresh();
     void applyColours();
@@ -64,6 +66,7 @@ private:
     std::shared_ptr<ExchangeSelectorController> controller_;
     QList<Exchange> exchangeItems_;
     QComboBox *combo_ = nullptr;
+    quint64 loads_ = 0;
 };
 
 // The colour blend of the header tint: the source's hue with the backdrop's saturation and luminosity

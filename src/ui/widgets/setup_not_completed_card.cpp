@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "state/exchange_selection.h"
 #include "ui/theme/color_notifier.h"
+#include "ui/widgets/key_state_signal.h"
 
 #include <QPushButton>
 #include <QStyle>
@@ -42,6 +43,8 @@ SetupNotCompletedCard::SetupNotCompletedCard(std::shared_ptr<MainState> mainStat
     connect(card_, &QPushButton::clicked, this, &SetupNotCompletedCard::open);
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &SetupNotCompletedCard::applyColours);
+    connect(&KeyStateSignal::shared(), &KeyStateSignal::changed, this, &SetupNotCompletedCard::refresh);
+    connect(&KeyStateSignal::shared(), &KeyStateSignal::selectionChanged, this, &SetupNotCompletedCard::refresh);
     refresh();
 }
 

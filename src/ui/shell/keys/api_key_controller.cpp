@@ -6,6 +6,7 @@
 #include "state/exchange_selection.h"
 #include "state/exchange_util.h"
 #include "ui/shell/keys/api_key_rules.h"
+#include "ui/widgets/key_state_signal.h"
 
 namespace {
 
@@ -232,6 +233,7 @@ QCoro::Task<ApiKeyController::SaveResult> ApiKeyController::save(QString apiKey,
     state_->appPrefs.setApiKeySetup();
     markKeyAvailable(exchange);
     ExchangeSelection::selectExchange(exchange);
+    emit KeyStateSignal::shared().changed();
     co_return SaveResult::saved;
 }
 
@@ -244,6 +246,7 @@ QCoro::Task<void> ApiKeyController::deletePair()
     QCoro::Task<void> removal = state_->keyStorage.deleteApiKey(exchange, profile);
     co_await std::move(removal);
     debugLog(QStringLiteral("Key was deleted"));
+    emit KeyStateSignal::shared().changed();
 }
 
 QCoro::Task<bool> ApiKeyController::mayToggleSecret(bool secretHidden, const AppLocalizations *texts)
