@@ -141,7 +141,8 @@ QString shownUrl(const QUrl &url)
 
 // Watches one reply through its three phases and aborts it when the current phase overruns. Qt only
 // offers an inactivity limit over the whole transfer, which cannot tell a slow connect from a slow
-// answer.
+// answer. It also notes whether any of the request has left, which tells a failure that changed
+// nothing at the peer from one whose outcome is unknown.
 class PhaseWatch
 {
 public:
@@ -154,15 +155,21 @@ public:
                 reply_->abort();
         });
         QObject::connect(reply, &QNetworkReply::uploadProgress, &timer_, [this](qint64 sent, qint64) {
+            if (sent > 0)
+                left_ = true;
             if (phase_ == Phase::Connecting && sent > 0)
                 enter(Phase::Sending);
         });
         QObject::connect(reply, &QNetworkReply::requestSent, &timer_, [this] {
+            left_ = true;
             if (phase_ != Phase::Receiving)
                 enter(Phase::Receiving);
         });
         // Any part of the answer restarts the receive limit.
-        const auto answered = [this] { enter(Phase::Receiving); };
+        const auto answered = [this] {
+            left_ = true;
+            enter(Phase::Receiving);
+        };
         QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer_, answered);
         QObject::connect(reply, &QNetworkReply::readyRead, &timer_, answered);
         QObject::connect(reply, &QNetworkReply::downloadProgress, &timer_, answered);
@@ -184,6 +191,11 @@ public:
         return {};
     }
 
+    // Whether some of the request may have reached the peer. Qt writes the request only once the
+    // connection (and its encryption) stands, and reports it: the head as sent, a body by its progress.
+    // A failure before that point left the peer untouched.
+    bool requestLeft() const { return left_; }
+
 private:
     enum class Phase { Connecting, Sending, Receiving };
 
@@ -204,6 +216,7 @@ private:
     QTimer timer_;
     Phase phase_ = Phase::Connecting;
     std::optional<Phase> expired_;
+    bool left_ = false;
 };
 
 // Whether the reply's error says the transfer itself went wrong, rather than merely repeating an error
@@ -378,6 +391,10 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     // The phase limits below replace Qt's inactivity limit.
     request.setTransferTimeout(0);
+    // HTTP/1.1 only: whether a failed request had left is read from the reply's "request sent" and
+    // upload progress, which Qt reports for HTTP/1.1 connections. A money action must never take a
+    // request that left for one that did not.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
     HttpHeaders headers = headers_;
     if (body.kind() == HttpBody::Kind::Bytes && !body.contentType().isEmpty()
@@ -415,14 +432,20 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
     watch.stop();
 
     const QString target = QString::fromLatin1(method) + QLatin1Char(' ') + shownUrl(url);
+    // Without an answer, whether anything may have happened at the peer depends only on whether the
+    // request had begun to leave: a refused connection, an unknown host, a failed handshake or a connect
+    // time-out stop it before; a closed connection or a later time-out after.
+    const HttpDelivery unanswered = watch.requestLeft() ? HttpDelivery::SentNoAnswer : HttpDelivery::NotSent;
     const QString expired = watch.expiredMessage();
     if (!expired.isEmpty())
-        fail(HttpException(0, {}, expired + QStringLiteral(": ") + target, url.toString()));
+        fail(HttpException(0, {}, expired + QStringLiteral(": ") + target, url.toString(), unanswered));
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid() || brokenTransfer(reply->error(), statusAttribute.toInt())) {
+        // An answer that began and broke off: the request had reached the peer, whatever Qt reported.
+        const HttpDelivery delivery = statusAttribute.isValid() ? HttpDelivery::SentNoAnswer : unanswered;
         fail(HttpException(0, {}, QStringLiteral("Request failed (%1): %2").arg(reply->errorString(), target),
-                           url.toString()));
+                           url.toString(), delivery));
     }
 
     HttpResponse response;
@@ -430,7 +453,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
     response.url = url;
     response.body = reply->readAll();
     if (shortOfDeclaredLength(*reply, method, response.status, response.body.size())) {
-        fail(HttpException(0, {}, QStringLiteral("Request failed (answer cut short): ") + target, url.toString()));
+        fail(HttpException(0, {}, QStringLiteral("Request failed (answer cut short): ") + target, url.toString(),
+                           HttpDelivery::SentNoAnswer));
     }
     for (const auto &pair : reply->rawHeaderPairs())
         response.headers.append({pair.first, pair.second});

@@ -3,6 +3,7 @@
 #include "fakes/fake_http_server.h"
 #include "support/async.h"
 
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -493,7 +494,148 @@ TEST(HttpClientConnect, PeerThatNeverAcceptsTimesOutWhileConnecting)
     } catch (const HttpException &e) {
         EXPECT_EQ(e.status(), 0);
         EXPECT_TRUE(e.message().startsWith("Connecting timed out")) << e.message().toStdString();
+        // The peer never took the connection: nothing of the request reached it.
+        EXPECT_EQ(e.delivery(), HttpDelivery::NotSent);
+        EXPECT_FALSE(e.outcomeUnknown());
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---- how far a failed request got ----
+
+// A peer that takes connections and never reads from them: a large upload stalls half way.
+class DeafPeer : public QTcpServer
+{
+public:
+    DeafPeer() { listen(QHostAddress::LocalHost, 0); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setReadBufferSize(1); // stops reading once a byte waits
+    }
+};
+
+// A peer that answers every connection with plain text and closes: no TLS handshake can succeed.
+class PlainTextPeer : public QTcpServer
+{
+public:
+    PlainTextPeer() { listen(QHostAddress::LocalHost, 0); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+        socket->disconnectFromHost();
+    }
+};
+
+HttpException failureOf(QCoro::Task<HttpResponse> &&task)
+{
+    try {
+        TestAsync::await(std::move(task));
+    } catch (const HttpException &e) {
+        return e;
+    }
+    ADD_FAILURE() << "request did not throw";
+    return HttpException(-1, {}, {});
+}
+
+TEST(HttpClientDelivery, FailuresBeforeTheRequestLeftChangedNothing)
+{
+    PlainTextPeer plain;
+    struct Case
+    {
+        const char *name;
+        QString address;
+    };
+    const Case cases[] = {
+        {"connection refused", QStringLiteral("http://127.0.0.1:%1/api/kraken/submit").arg(closedLoopbackPort())},
+        {"TLS handshake fails", QStringLiteral("https://127.0.0.1:%1/api/kraken/submit").arg(plain.serverPort())},
+        // A name no resolver is asked about: a label longer than 63 letters is no host name at all.
+        {"unknown host", QStringLiteral("http://%1.invalid/api/kraken/submit").arg(QString(70, QLatin1Char('x')))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QString(c.name).startsWith("TLS") && !QSslSocket::supportsSsl())
+            continue;
+        const auto client = HttpClient::create(QStringLiteral("http://127.0.0.1:1"), {2000, 2000, 2000});
+        int hookCalls = 0;
+        client->setErrorHook([&](const HttpException &e) {
+            ++hookCalls;
+            EXPECT_EQ(e.delivery(), HttpDelivery::NotSent);
+        });
+        const HttpException error =
+            failureOf(client->post(c.address, HttpBody::json(Json{{"volume", "0.5"}})));
+        EXPECT_EQ(error.status(), 0);
+        EXPECT_EQ(error.delivery(), HttpDelivery::NotSent) << error.message().toStdString();
+        EXPECT_FALSE(error.outcomeUnknown());
+        EXPECT_EQ(hookCalls, 1);
+    }
+}
+
+TEST(HttpClientDelivery, FailuresAfterTheRequestLeftLeaveTheOutcomeUnknown)
+{
+    FakeHttpServer server;
+    const QByteArray json = R"({"result":{"txid":["O1"]}})";
+    server.on("POST", "/hang-up", FakeResponse::closeAfterRequest());
+    server.on("POST", "/silent", FakeResponse::noAnswer());
+    server.on("POST", "/cut", FakeResponse::json(JsonText::parse(json)).cutShort(json.size() / 2));
+    server.on("POST", "/cut-error", FakeResponse::text("<html>bad gateway</html>", 502).cutShort(6));
+    struct Case
+    {
+        const char *name;
+        QString path;
+        bool timedOut;
+    };
+    const Case cases[] = {
+        {"connection closed after the request was read", "/hang-up", false},
+        {"no answer within the receive limit", "/silent", true},
+        {"answer cut short", "/cut", false},
+        {"error page cut short", "/cut-error", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto client = HttpClient::create(server.baseUrl(), {2000, 60, 2000});
+        server.clearRequests();
+        const HttpException error = failureOf(
+            client->post(c.path, HttpBody::json(Json{{"volume", "0.5"}}), {.acceptStatus = [](int) { return true; }}));
+        EXPECT_EQ(error.status(), 0);
+        EXPECT_EQ(error.timedOut(), c.timedOut) << error.message().toStdString();
+        EXPECT_EQ(error.delivery(), HttpDelivery::SentNoAnswer) << error.message().toStdString();
+        EXPECT_TRUE(error.outcomeUnknown());
+        // Sent once and never again behind the caller's back: a second copy could be a second order.
+        EXPECT_EQ(server.requestsTo("POST", c.path).size(), 1);
+    }
+}
+
+TEST(HttpClientDelivery, StalledUploadTimesOutAsSent)
+{
+    DeafPeer deaf;
+    const auto client =
+        HttpClient::create(QStringLiteral("http://127.0.0.1:%1").arg(deaf.serverPort()), {2000, 2000, 60});
+    const HttpException error =
+        failureOf(client->post("/api/feedback", HttpBody::raw(QByteArray(32 * 1024 * 1024, 'x'), "image/png")));
+    EXPECT_TRUE(error.message().startsWith("Sending timed out")) << error.message().toStdString();
+    EXPECT_EQ(error.delivery(), HttpDelivery::SentNoAnswer);
+}
+
+TEST(HttpClientDelivery, AnAnswerIsAnswered)
+{
+    FakeHttpServer server;
+    server.on("POST", "/api/kraken/submit", FakeResponse::text("{\"error\":[\"EOrder:Insufficient funds\"]}", 500));
+    const auto client = HttpClient::create(server.baseUrl(), {2000, 2000, 2000});
+    const HttpException error = failureOf(client->post("/api/kraken/submit"));
+    EXPECT_EQ(error.status(), 500);
+    EXPECT_EQ(error.delivery(), HttpDelivery::Answered);
+    EXPECT_FALSE(error.outcomeUnknown());
 }
 
 } // namespace
