@@ -56,7 +56,12 @@ QDateTime dateTimeOfSeconds(std::optional<qint64> seconds, Qt::TimeSpec spec, co
 {
     if (!seconds || !CheckedNumber::isEpochSeconds(*seconds))
         throw FormatException(operation + QStringLiteral(": a time out of range"));
-    return QDateTime::fromSecsSinceEpoch(*seconds, spec);
+    // Near the ends of the range the local zone's offset can carry the moment past what a date-time
+    // holds; such a time names no moment either.
+    QDateTime dateTime = QDateTime::fromSecsSinceEpoch(*seconds, spec);
+    if (!dateTime.isValid())
+        throw FormatException(operation + QStringLiteral(": a time out of range"));
+    return dateTime;
 }
 
 // The result of a money action's answer (an order placed or cancelled, a withdrawal): Kraken's refusal
@@ -83,14 +88,14 @@ double lenientNumber(const Json &value)
 }
 
 // A trade's moment in seconds, read like lenientNumber, except that a text naming no finite number
-// ("nan", "inf") is a malformed answer: it must not pass for the epoch.
+// ("nan", "inf", or "1e400", which overflows) is a malformed answer: it must not pass for the epoch.
 double tradeSeconds(const Json &value)
 {
     if (value.is_string()) {
         const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
-        bool ok = false;
-        const double seconds = text.toDouble(&ok);
-        if (ok && !std::isfinite(seconds))
+        // Qt answers an infinity for a number too large, with ok false, and 0 for what is no number.
+        const double seconds = text.toDouble();
+        if (!std::isfinite(seconds))
             throw FormatException(QStringLiteral("Invalid trade time"), text);
     }
     return lenientNumber(value);
