@@ -639,3 +639,137 @@ TEST(HttpClientDelivery, AnAnswerIsAnswered)
 }
 
 } // namespace
+
+namespace {
+
+// ---- compressed answers, deadlines, HEAD, addresses in messages ----
+
+TEST_F(HttpClientTest, CompressedAnswerCutShortIsATransportErrorAndAnswersAreAskedForUncompressed)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    for (int i = 0; i < 2000; ++i)
+        pdf += "stream " + QByteArray::number(i * 7919 % 10007) + " endstream\n";
+    const QByteArray packed = gzipped(pdf);
+    server.on("GET", "/api/export", FakeResponse::bytes(packed, "application/pdf")
+                                        .withHeader("Content-Encoding", "gzip")
+                                        .cutShort(packed.size() / 2));
+    for (const bool download : {true, false}) {
+        SCOPED_TRACE(download ? "download" : "get");
+        auto task = download ? client->download(server.baseUrl() + "/api/export") : client->get("/api/export");
+        const HttpException error = expectFailure(std::move(task));
+        EXPECT_EQ(error.status(), 0);
+        EXPECT_TRUE(error.outcomeUnknown());
+        EXPECT_EQ(server.last().header("accept-encoding"), QByteArray("identity"));
+    }
+}
+
+TEST_F(HttpClientTest, AnswerThatTricklesEndsAtTheDeadlineOfItsKind)
+{
+    // One byte every 10 ms restarts the receive limit each time; only the total deadline ends it.
+    server.on("GET", "/trickle", FakeResponse::text(QByteArray(40, 'x')).trickle(10));
+    const auto any = [](int) { return true; };
+    struct Case
+    {
+        const char *name;
+        HttpRequestKind kind;
+        bool download;
+    };
+    const Case cases[] = {
+        {"ordinary", HttpRequestKind::Ordinary, false},
+        {"relay", HttpRequestKind::Relay, false},
+        {"download", HttpRequestKind::Download, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The kind's own deadline is short, the others' long: the request ends by its own.
+        HttpTimeouts limits{2000, 100, 2000, 5000, 5000, 5000};
+        HttpTimeouts shortOwn = limits;
+        (c.kind == HttpRequestKind::Relay      ? shortOwn.relayTotalMs
+         : c.kind == HttpRequestKind::Download ? shortOwn.downloadTotalMs
+                                               : shortOwn.ordinaryTotalMs) = 120;
+        installHook();
+        hookCalls = 0;
+        HttpOptions options{.acceptStatus = any, .timeouts = shortOwn, .kind = c.kind};
+        auto task = c.download ? client->download(server.baseUrl() + "/trickle", std::move(options))
+                               : client->get("/trickle", std::move(options));
+        const HttpException error = expectFailure(std::move(task));
+        EXPECT_TRUE(error.timedOut()) << error.message().toStdString();
+        EXPECT_TRUE(error.message().startsWith("Request timed out after 120 ms")) << error.message().toStdString();
+        EXPECT_EQ(error.delivery(), HttpDelivery::SentNoAnswer);
+        EXPECT_EQ(hookCalls, 1);
+
+        // Another kind's short deadline does not apply: the same answer arrives whole.
+        HttpTimeouts otherShort = limits;
+        (c.kind == HttpRequestKind::Ordinary ? otherShort.relayTotalMs : otherShort.ordinaryTotalMs) = 120;
+        HttpOptions whole{.acceptStatus = any, .timeouts = otherShort, .kind = c.kind};
+        auto again = c.download ? client->download(server.baseUrl() + "/trickle", std::move(whole))
+                                : client->get("/trickle", std::move(whole));
+        EXPECT_EQ(TestAsync::await(std::move(again)).body, QByteArray(40, 'x'));
+    }
+}
+
+TEST(HttpClientDeadlines, EveryKindHasADeadlineByDefault)
+{
+    const HttpTimeouts defaults;
+    EXPECT_EQ(defaults.totalMs(HttpRequestKind::Ordinary), HttpDeadline::kOrdinaryMs);
+    EXPECT_EQ(defaults.totalMs(HttpRequestKind::Relay), HttpDeadline::kRelayMs);
+    EXPECT_EQ(defaults.totalMs(HttpRequestKind::Download), HttpDeadline::kDownloadMs);
+    // Each deadline leaves room for the phase limits of one slow but steady request.
+    for (const HttpRequestKind kind : {HttpRequestKind::Ordinary, HttpRequestKind::Relay, HttpRequestKind::Download})
+        EXPECT_GT(defaults.totalMs(kind), defaults.connectMs + defaults.sendMs + defaults.receiveMs);
+}
+
+TEST_F(HttpClientTest, HeadAnswersTheHeadWithoutWaitingForABody)
+{
+    // The head declares the length a GET would carry; no body follows.
+    server.on("HEAD", "/download/setup.msix",
+              FakeResponse::bytes(QByteArray(70000, 'p')).withHeader("X-Version", "2.1.0"));
+    const HttpTimeouts quick{2000, 300, 2000};
+    const HttpResponse viaHead = TestAsync::await(client->head("/download/setup.msix", {.timeouts = quick}));
+    EXPECT_EQ(viaHead.status, 200);
+    EXPECT_EQ(viaHead.header("content-length"), QByteArray("70000"));
+    EXPECT_EQ(viaHead.header("x-version"), QByteArray("2.1.0"));
+    EXPECT_TRUE(viaHead.body.isEmpty());
+    const HttpResponse viaSend = TestAsync::await(client->send("HEAD", "/download/setup.msix", {}, {.timeouts = quick}));
+    EXPECT_EQ(viaSend.status, 200);
+    EXPECT_EQ(server.requestsTo("HEAD", "/download/setup.msix").size(), 2);
+}
+
+TEST(HttpClientAddresses, UserInformationIsMaskedWhereAnAddressIsShown)
+{
+    struct Case
+    {
+        QString address;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"https://user:secret@backend.example/api", "https://***@backend.example/api"},
+        {"http://user@127.0.0.1:9000", "http://***@127.0.0.1:9000"},
+        {"https://backend.example:8443/api?x=1", "https://backend.example:8443/api?x=1"},
+        {"http://127.0.0.1:9000", "http://127.0.0.1:9000"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(HttpClient::loggableAddress(c.address), c.shown) << c.address.toStdString();
+        EXPECT_EQ(HttpClient::loggableAddress(QUrl(c.address)), c.shown) << c.address.toStdString();
+    }
+
+    // Errors of a client whose base address carries a password name the address without it.
+    FakeHttpServer server;
+    server.on("GET", "/fail", FakeResponse::text("no", 500));
+    server.on("GET", "/cut", FakeResponse::text("whole text").cutShort(3));
+    const QString base = QStringLiteral("http://ann:s3cr3t-pw@127.0.0.1:%1").arg(server.port());
+    const auto client = HttpClient::create(base, {2000, 2000, 2000});
+    for (const QString path : {QStringLiteral("/fail"), QStringLiteral("/cut")}) {
+        const HttpException error = failureOf(client->get(path));
+        EXPECT_FALSE(error.message().contains("s3cr3t-pw")) << error.message().toStdString();
+        EXPECT_FALSE(error.url().contains("s3cr3t-pw")) << error.url().toStdString();
+        EXPECT_FALSE(QString::fromUtf8(error.what()).contains("s3cr3t-pw"));
+    }
+    const auto refused = HttpClient::create(QStringLiteral("http://ann:s3cr3t-pw@127.0.0.1:%1").arg(closedLoopbackPort()),
+                                            {2000, 2000, 2000});
+    const HttpException error = failureOf(refused->get("/x"));
+    EXPECT_FALSE(error.message().contains("s3cr3t-pw")) << error.message().toStdString();
+    EXPECT_FALSE(error.url().contains("s3cr3t-pw"));
+}
+
+} // namespace

@@ -258,7 +258,7 @@ TEST_F(KrakenMarketTest, OhlcCandleTimeNoLocalDateTimeHoldsIsMalformed)
     // East of UTC the zone's offset carries these past the end of what a date-time holds.
     ScopedLocalTimeZone berlin("Europe/Berlin");
     auto api = connector(false);
-    for (const char *time : {"9223372036854775", "-9223372036854775"}) {
+    for (const char *time : {"9223372036854775", "9223372036854000"}) {
         kraken.ohlc = FakeKraken::ok(Json::parse(std::string(R"({"X": [[)") + time + R"(, "1", "2", "0.5", "1.5"]]})"));
         EXPECT_THROW(TestAsync::await(api->getOHLC(QStringLiteral("XBTEUR"), 60)), FormatException) << time;
     }

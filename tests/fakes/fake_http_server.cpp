@@ -38,8 +38,13 @@ void writeResponse(QHttpServerResponder &responder, QTcpSocket *connection, cons
     for (const auto &[name, value] : response.headers)
         responder.writeHeader(name, value);
     responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
+    if (response.headOnly) {
+        responder.writeBody(QByteArray());
+        return;
+    }
     if (response.trickleMs > 0) {
-        // One byte per tick while the connection lasts; the timer dies with the connection.
+        // Ends the head; then one byte per tick while the connection lasts (the timer dies with it).
+        responder.writeBody(QByteArray());
         auto *timer = new QTimer(connection);
         auto sent = std::make_shared<qsizetype>(0);
         const QByteArray body = response.body;
@@ -405,7 +410,8 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     requests_.append(recorded);
     emit requestReceived(recorded);
 
-    const FakeResponse response = answerFor(recorded);
+    FakeResponse response = answerFor(recorded);
+    response.headOnly = recorded.method == "HEAD";
     if (response.withheld)
         return true; // the client waits until it gives up or the server goes away
     if (response.hangUp) {

@@ -69,6 +69,8 @@ struct FakeResponse
     bool hangUp = false;
     // Above 0: status line and headers at once, then the body one byte per this many milliseconds.
     int trickleMs = 0;
+    // Set by the server for a HEAD request: the head declares the body's length, no body follows.
+    bool headOnly = false;
     // Set: Content-Length still declares the whole body, but only this many of its bytes are written
     // before the server closes the connection (a transfer broken off half way).
     std::optional<qsizetype> cutAfter{};

@@ -11,6 +11,7 @@
 #include "model/json_read.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QDesktopServices>
 
 #include <QCoro/QCoroTimer>
@@ -107,6 +108,20 @@ double lenientElement(const Json &row, size_t index)
 }
 
 std::atomic<qint64> lastNonce{0};
+
+// What the requests waiting for a key's turn learn from the one ahead of them: how many of the key's
+// requests ran into their deadline so far, and the last one's error.
+struct KeyTimeouts
+{
+    quint64 count = 0;
+    QString lastMessage;
+};
+
+KeyTimeouts &timeoutsOfKey(const QString &lockName)
+{
+    static QHash<QString, KeyTimeouts> timeouts;
+    return timeouts[lockName];
+}
 
 } // namespace
 
@@ -362,15 +377,35 @@ QCoro::Task<HttpResponse> KrakenAPI::privateRequest(QString path, PrivateData fi
     // flight the later one can arrive first (its digest or relay answered sooner). So the requests of a
     // key go out one after the other, across every connector of the process, and each makes its nonce
     // only once its turn has come. Released however the request ends.
-    AsyncMutex keyLock = AsyncMutex::forKey(QStringLiteral("kraken ") + pair->apiKey);
+    const QString lockName = QStringLiteral("kraken ") + pair->apiKey;
+    AsyncMutex keyLock = AsyncMutex::forKey(lockName);
+    // A wait lasts no longer than the request ahead may take: once that one timed out, the requests
+    // queued behind it end unsent with the same time-out rather than wait for the slow service again.
+    const quint64 timeoutsBefore = timeoutsOfKey(lockName).count;
     AsyncMutex::Lock turn = co_await keyLock.lock();
-    const QString nonce = makeNonce();
-    const QString data = fields.withNonce(nonce);
-    const QString signature = co_await signWith(secretKey, nonce, data, path);
-    RelayOptions relay;
-    relay.entityId = entityId;
-    std::shared_ptr<BackendAPI> backend = backend_;
-    HttpResponse response = co_await backend->submit(path, data, pair->apiKey, signature, relay);
+    if (timeoutsOfKey(lockName).count != timeoutsBefore) {
+        throw HttpException(0, {},
+                            QStringLiteral("Not sent: an earlier request of this Kraken key timed out (%1): %2")
+                                .arg(timeoutsOfKey(lockName).lastMessage, path),
+                            {}, HttpDelivery::NotSent);
+    }
+    HttpResponse response;
+    try {
+        const QString nonce = makeNonce();
+        const QString data = fields.withNonce(nonce);
+        const QString signature = co_await signWith(secretKey, nonce, data, path);
+        RelayOptions relay;
+        relay.entityId = entityId;
+        std::shared_ptr<BackendAPI> backend = backend_;
+        response = co_await backend->submit(path, data, pair->apiKey, signature, relay);
+    } catch (const HttpException &error) {
+        if (error.timedOut()) {
+            KeyTimeouts &timeouts = timeoutsOfKey(lockName);
+            ++timeouts.count;
+            timeouts.lastMessage = error.message();
+        }
+        throw;
+    }
     co_return response;
 }
 
