@@ -128,6 +128,7 @@ public:
     {
         if (pending_++ > 0)
             return;
+        roundTimedOut_.reset();
         promise_ = QPromise<void>();
         promise_.start();
         ended_ = promise_.future();
@@ -135,18 +136,35 @@ public:
 
     void end()
     {
-        if (--pending_ == 0)
+        if (--pending_ == 0) {
+            lastRoundTimedOut_ = roundTimedOut_;
             promise_.finish();
+        }
     }
 
+    // The sign-in's request ran into its deadline (message: its error).
+    void timedOut(const QString &message) { roundTimedOut_ = message; }
+    // A token is in place: whoever waited goes with it, whatever an earlier sign-in of the round did.
+    void signedIn() { roundTimedOut_.reset(); }
+
     // Completes once no sign-in is on its way (at once when none is). Takes the state as a parameter so
-    // it stays alive for as long as the wait runs.
+    // it stays alive for as long as the wait runs. The wait lasts no longer than the sign-in's own
+    // request may: when that one timed out, the waiting request ends unsent with a time-out of its own
+    // rather than going out only to wait on the same slow service for as long again.
     static QCoro::Task<void> waitForAll(std::shared_ptr<SignIns> self)
     {
+        bool waited = false;
         // A new sign-in may begin while an earlier one ends: wait for that one too.
         while (self && self->pending_ > 0) {
+            waited = true;
             QFuture<void> ended = self->ended_;
             co_await ended;
+        }
+        if (waited && self && self->lastRoundTimedOut_) {
+            throw HttpException(0, {},
+                                QStringLiteral("Not sent: the sign-in it waited for timed out (%1)")
+                                    .arg(*self->lastRoundTimedOut_),
+                                {}, HttpDelivery::NotSent);
         }
     }
 
@@ -154,6 +172,8 @@ private:
     int pending_ = 0;
     QPromise<void> promise_;
     QFuture<void> ended_;
+    std::optional<QString> roundTimedOut_;
+    std::optional<QString> lastRoundTimedOut_;
 };
 
 // Marks a sign-in as on its way for as long as it lives, also when the sign-in fails by throwing.
@@ -277,12 +297,21 @@ QCoro::Task<LoginResponse> BackendAPI::login()
     options.passGate = true;
     if (user_)
         options.headers.append({QByteArrayLiteral("authorization"), "Basic " + credentialsOf(*user_).toUtf8()});
-    const HttpResponse response = co_await client_->post(QStringLiteral("/login"), HttpBody(), std::move(options));
+    HttpResponse response;
+    try {
+        response = co_await client_->post(QStringLiteral("/login"), HttpBody(), std::move(options));
+    } catch (const HttpException &error) {
+        // Requests waiting for this sign-in give up with it.
+        if (error.timedOut())
+            signIns_->timedOut(error.message());
+        throw;
+    }
     LoginResponse result = LoginResponse::fromJson(response.json());
     // An answer without a token leaves the Basic credentials in place: "Bearer " alone authorizes nothing.
     if (result.token) {
         DebugLog::registerSecret(*result.token);
         client_->setHeader(QByteArrayLiteral("authorization"), "Bearer " + result.token->toUtf8());
+        signIns_->signedIn();
     }
     co_return result;
 }
@@ -452,8 +481,11 @@ QCoro::Task<HttpResponse> BackendAPI::submit(QString path, QString data, QString
         {"entityId", options.entityId},
         {"method", options.httpMethod.toStdString()},
     };
-    HttpResponse response =
-        co_await client_->post(QStringLiteral("/api/") + exchange + QStringLiteral("/submit"), HttpBody::json(body));
+    // The backend waits for the exchange before it answers: the relay's own, longer deadline.
+    HttpOptions relayed;
+    relayed.kind = HttpRequestKind::Relay;
+    HttpResponse response = co_await client_->post(QStringLiteral("/api/") + exchange + QStringLiteral("/submit"),
+                                                   HttpBody::json(body), std::move(relayed));
     co_return response;
 }
 

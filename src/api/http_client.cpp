@@ -143,11 +143,13 @@ QString shownUrl(const QUrl &url)
 
 // Watches one reply through its three phases and aborts it when the current phase overruns. Qt only
 // offers an inactivity limit over the whole transfer, which cannot tell a slow connect from a slow
-// answer.
+// answer. It also notes whether any of the request has left, which tells a failure that changed
+// nothing at the peer from one whose outcome is unknown.
 class PhaseWatch
 {
 public:
-    PhaseWatch(QNetworkReply *reply, const HttpTimeouts &limits) : reply_(reply), limits_(limits)
+    PhaseWatch(QNetworkReply *reply, const HttpTimeouts &limits, int totalMs)
+        : reply_(reply), limits_(limits), totalMs_(totalMs)
     {
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
@@ -155,23 +157,42 @@ public:
             if (reply_)
                 reply_->abort();
         });
+        // The whole request's deadline: not restarted by anything.
+        deadline_.setSingleShot(true);
+        QObject::connect(&deadline_, &QTimer::timeout, &deadline_, [this] {
+            expired_ = Phase::Total;
+            if (reply_)
+                reply_->abort();
+        });
+        if (totalMs_ > 0)
+            deadline_.start(totalMs_);
         QObject::connect(reply, &QNetworkReply::uploadProgress, &timer_, [this](qint64 sent, qint64) {
+            if (sent > 0)
+                left_ = true;
             if (phase_ == Phase::Connecting && sent > 0)
                 enter(Phase::Sending);
         });
         QObject::connect(reply, &QNetworkReply::requestSent, &timer_, [this] {
+            left_ = true;
             if (phase_ != Phase::Receiving)
                 enter(Phase::Receiving);
         });
         // Any part of the answer restarts the receive limit.
-        const auto answered = [this] { enter(Phase::Receiving); };
+        const auto answered = [this] {
+            left_ = true;
+            enter(Phase::Receiving);
+        };
         QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer_, answered);
         QObject::connect(reply, &QNetworkReply::readyRead, &timer_, answered);
         QObject::connect(reply, &QNetworkReply::downloadProgress, &timer_, answered);
         enter(Phase::Connecting);
     }
 
-    void stop() { timer_.stop(); }
+    void stop()
+    {
+        timer_.stop();
+        deadline_.stop();
+    }
 
     // The message of the phase that ran out, or empty.
     QString expiredMessage() const
@@ -182,12 +203,18 @@ public:
         case Phase::Connecting: return QStringLiteral("Connecting timed out after %1 ms").arg(limits_.connectMs);
         case Phase::Sending: return QStringLiteral("Sending timed out after %1 ms").arg(limits_.sendMs);
         case Phase::Receiving: return QStringLiteral("Receiving timed out after %1 ms").arg(limits_.receiveMs);
+        case Phase::Total: return QStringLiteral("Request timed out after %1 ms in all").arg(totalMs_);
         }
         return {};
     }
 
+    // Whether some of the request may have reached the peer. Qt writes the request only once the
+    // connection (and its encryption) stands, and reports it: the head as sent, a body by its progress.
+    // A failure before that point left the peer untouched.
+    bool requestLeft() const { return left_; }
+
 private:
-    enum class Phase { Connecting, Sending, Receiving };
+    enum class Phase { Connecting, Sending, Receiving, Total };
 
     void enter(Phase phase)
     {
@@ -203,9 +230,12 @@ private:
 
     QPointer<QNetworkReply> reply_;
     HttpTimeouts limits_;
+    int totalMs_;
     QTimer timer_;
+    QTimer deadline_;
     Phase phase_ = Phase::Connecting;
     std::optional<Phase> expired_;
+    bool left_ = false;
 };
 
 // Whether the reply's error says the transfer itself went wrong, rather than merely repeating an error
@@ -223,17 +253,29 @@ bool brokenTransfer(QNetworkReply::NetworkError error, int status)
 }
 
 // Fewer body bytes than the answer declared. Qt may report such a connection end as the error of the
-// answer's status alone (a cut 404 as "not found"), so the length is compared as well. A body that Qt
-// unpacked no longer has its declared length (Qt drops it), and some answers never carry a body.
+// answer's status alone (a cut 404 as "not found"), so the length is compared as well. Qt never unpacks
+// an answer here (the request names its encoding itself), so the declared length is that of the bytes
+// received; some answers never carry a body.
 bool shortOfDeclaredLength(const QNetworkReply &reply, const QByteArray &method, int status, qsizetype received)
 {
     if (method == "HEAD" || status < 200 || status == 204 || status == 304)
         return false;
-    if (reply.hasRawHeader("Content-Encoding") || !reply.hasRawHeader("Content-Length"))
+    if (!reply.hasRawHeader("Content-Length"))
         return false;
     bool valid = false;
     const qint64 declared = reply.rawHeader("Content-Length").trimmed().toLongLong(&valid);
     return valid && received < declared;
+}
+
+// Qt's error texts quote the address as written, a password in it included.
+QString withoutUserInfo(QString text, const QUrl &url)
+{
+    for (const QString &secret : {url.userInfo(QUrl::FullyEncoded), url.userInfo(), url.password(QUrl::FullyEncoded),
+                                  url.password()}) {
+        if (!secret.isEmpty())
+            text.replace(secret, QStringLiteral("***"));
+    }
+    return text;
 }
 
 bool isAbsolute(const QString &path)
@@ -306,6 +348,22 @@ QUrl HttpClient::resolve(const QString &path, const QByteArray &rawQuery) const
     return QUrl::fromEncoded(encoded, QUrl::TolerantMode);
 }
 
+QString HttpClient::loggableAddress(const QUrl &url)
+{
+    if (url.userInfo().isEmpty())
+        return url.toString();
+    QUrl masked = url;
+    masked.setUserInfo(QStringLiteral("***"));
+    return masked.toString();
+}
+
+QString HttpClient::loggableAddress(const QString &address)
+{
+    const QUrl url(address);
+    // Written as given unless there is something to hide.
+    return url.userInfo().isEmpty() && !address.contains(QLatin1Char('@')) ? address : loggableAddress(url);
+}
+
 QByteArray HttpClient::percentEncode(const QString &text)
 {
     return QUrl::toPercentEncoding(text);
@@ -357,7 +415,13 @@ QCoro::Task<HttpResponse> HttpClient::del(QString path, HttpBody body, HttpOptio
 QCoro::Task<HttpResponse> HttpClient::download(QString url, HttpOptions options)
 {
     options.followRedirects = false;
+    options.kind = HttpRequestKind::Download;
     return send(QByteArrayLiteral("GET"), std::move(url), {}, std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::head(QString path, HttpOptions options)
+{
+    return send(QByteArrayLiteral("HEAD"), std::move(path), {}, std::move(options));
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, HttpBody body, HttpOptions options)
@@ -365,12 +429,23 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
     // Keeps the client (and its network manager) alive while this request runs.
     const auto self = shared_from_this();
 
+    const QUrl url = resolve(path, options.query);
+    const QString target = QString::fromLatin1(method) + QLatin1Char(' ') + shownUrl(url);
+
     if (gate_ && !options.passGate) {
         QCoro::Task<void> opened = gate_();
-        co_await std::move(opened);
+        std::optional<HttpException> closed;
+        try {
+            co_await std::move(opened);
+        } catch (const HttpException &error) {
+            closed = error;
+        }
+        // The gate gave up waiting (what it waited for timed out): this request never left.
+        if (closed)
+            fail(HttpException(0, {}, closed->message() + QStringLiteral(": ") + target, loggableAddress(url),
+                               HttpDelivery::NotSent));
     }
 
-    const QUrl url = resolve(path, options.query);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
@@ -380,7 +455,15 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     // The phase limits below replace Qt's inactivity limit.
     request.setTransferTimeout(0);
+    // HTTP/1.1 only: whether a failed request had left is read from the reply's "request sent" and
+    // upload progress, which Qt reports for HTTP/1.1 connections. A money action must never take a
+    // request that left for one that did not.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
+    // Uncompressed answers: Qt unpacks gzip without noticing a stream that ends early and drops the
+    // declared length, so a cut answer would pass as whole. Naming the encoding ourselves also stops Qt
+    // from unpacking anything. A caller's own header still wins.
+    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     HttpHeaders headers = headers_;
     if (body.kind() == HttpBody::Kind::Bytes && !body.contentType().isEmpty()
         && !HttpHeaderList::find(options.headers, "content-type")) {
@@ -404,6 +487,10 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
                          || (body.kind() == HttpBody::Kind::Bytes && body.bytes().isEmpty());
     if (noBytes && method == "GET") {
         reply.reset(manager_->get(request));
+    } else if (noBytes && method == "HEAD") {
+        // Qt reads a HEAD answer as headers only when asked through head(); as a custom method it waits
+        // for the body the headers declare, which never comes.
+        reply.reset(manager_->head(request));
     } else if (noBytes && method == "DELETE" && body.kind() == HttpBody::Kind::None) {
         reply.reset(manager_->deleteResource(request));
     } else if (noBytes) {
@@ -420,19 +507,25 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
         multi->setParent(reply.get());
     }
 
-    PhaseWatch watch(reply.get(), options.timeouts.value_or(timeouts_));
+    const HttpTimeouts limits = options.timeouts.value_or(timeouts_);
+    PhaseWatch watch(reply.get(), limits, limits.totalMs(options.kind));
     co_await reply.get();
     watch.stop();
 
-    const QString target = QString::fromLatin1(method) + QLatin1Char(' ') + shownUrl(url);
+    // Without an answer, whether anything may have happened at the peer depends only on whether the
+    // request had begun to leave: a refused connection, an unknown host, a failed handshake or a connect
+    // time-out stop it before; a closed connection or a later time-out after.
+    const HttpDelivery unanswered = watch.requestLeft() ? HttpDelivery::SentNoAnswer : HttpDelivery::NotSent;
     const QString expired = watch.expiredMessage();
     if (!expired.isEmpty())
-        fail(HttpException(0, {}, expired + QStringLiteral(": ") + target, url.toString()));
+        fail(HttpException(0, {}, expired + QStringLiteral(": ") + target, loggableAddress(url), unanswered));
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid() || brokenTransfer(reply->error(), statusAttribute.toInt())) {
-        fail(HttpException(0, {}, QStringLiteral("Request failed (%1): %2").arg(reply->errorString(), target),
-                           url.toString()));
+        // An answer that began and broke off: the request had reached the peer, whatever Qt reported.
+        const HttpDelivery delivery = statusAttribute.isValid() ? HttpDelivery::SentNoAnswer : unanswered;
+        fail(HttpException(0, {}, QStringLiteral("Request failed (%1): %2").arg(withoutUserInfo(reply->errorString(), url), target),
+                           loggableAddress(url), delivery));
     }
 
     HttpResponse response;
@@ -440,7 +533,8 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
     response.url = url;
     response.body = reply->readAll();
     if (shortOfDeclaredLength(*reply, method, response.status, response.body.size())) {
-        fail(HttpException(0, {}, QStringLiteral("Request failed (answer cut short): ") + target, url.toString()));
+        fail(HttpException(0, {}, QStringLiteral("Request failed (answer cut short): ") + target, loggableAddress(url),
+                           HttpDelivery::SentNoAnswer));
     }
     for (const auto &pair : reply->rawHeaderPairs())
         response.headers.append({pair.first, pair.second});
@@ -449,7 +543,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
                                                : (response.status >= 200 && response.status <= 299);
     if (!accepted) {
         fail(HttpException(response.status, response.body,
-                           QStringLiteral("HTTP status %1: %2").arg(response.status).arg(target), url.toString()));
+                           QStringLiteral("HTTP status %1: %2").arg(response.status).arg(target), loggableAddress(url)));
     }
     co_return response;
 }

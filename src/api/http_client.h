@@ -38,12 +38,38 @@ void set(HttpHeaders &headers, const QByteArray &name, const QByteArray &value);
 void remove(HttpHeaders &headers, const QByteArray &name);
 } // namespace HttpHeaderList
 
-// Limits of the three phases of a request, in milliseconds. A value of 0 or less switches that limit off.
+// The longest a whole request may take, from its start to the last byte of its answer, by kind. The
+// phase limits restart with every part of an answer, so an answer that trickles in a byte at a time
+// would otherwise never end, and everything waiting behind it (a sign-in, a key's turn) with it.
+namespace HttpDeadline {
+inline constexpr int kOrdinaryMs = 30'000;  // a request of the backend or of an exchange host
+inline constexpr int kRelayMs = 60'000;     // relayed to an exchange: the backend waits for it in turn
+inline constexpr int kDownloadMs = 600'000; // an installer or a history export, over a slow line
+} // namespace HttpDeadline
+
+enum class HttpRequestKind { Ordinary, Relay, Download };
+
+// Limits of the three phases of a request and of the whole of it, in milliseconds. A value of 0 or less
+// switches that limit off.
 struct HttpTimeouts
 {
     int connectMs = 5000;  // from starting the request until it begins to be sent
     int receiveMs = 10000; // from the request being sent until the first bytes, and between later parts
     int sendMs = 5000;     // writing the request (headers and body) once sending has begun
+    // The whole request, by its kind.
+    int ordinaryTotalMs = HttpDeadline::kOrdinaryMs;
+    int relayTotalMs = HttpDeadline::kRelayMs;
+    int downloadTotalMs = HttpDeadline::kDownloadMs;
+
+    int totalMs(HttpRequestKind kind) const
+    {
+        switch (kind) {
+        case HttpRequestKind::Relay: return relayTotalMs;
+        case HttpRequestKind::Download: return downloadTotalMs;
+        case HttpRequestKind::Ordinary: break;
+        }
+        return ordinaryTotalMs;
+    }
 };
 
 // A multipart/form-data body. Parts travel in the order they were added.
@@ -113,6 +139,8 @@ struct HttpOptions
     // Goes out at once even while the client's request gate holds requests back: the request the gate
     // is waiting for (a sign-in) must not wait for itself.
     bool passGate = false;
+    // Which total deadline applies (download() always counts as a download).
+    HttpRequestKind kind = HttpRequestKind::Ordinary;
 };
 
 // An accepted answer.
@@ -157,18 +185,24 @@ public:
     // so the owner can hold requests back while the headers are about to change, e.g. until a sign-in
     // has put its token in place. Empty: requests go at once. A plain function returning the task,
     // never a coroutine lambda: the function object may be gone before such a coroutine resumes.
+    // A gate that throws an HttpException ends the request unsent, with that error's message (the
+    // request's address added), through the error hook.
     using RequestGate = std::function<QCoro::Task<void>()>;
     void setRequestGate(RequestGate gate) { gate_ = std::move(gate); }
 
     // path: relative to the base address ("/api/x" or "api/x"), or an absolute "http(s)://" address.
     // Each throws HttpException for a status the options do not accept, a connection failure, an answer
     // cut short (fewer bytes than declared: never handed on as if whole) or a time-out (status 0,
-    // message containing "timed out").
+    // message containing "timed out"); for status 0 the error says whether the request had left.
+    // Answers are asked for uncompressed ("Accept-Encoding: identity"), so that their declared length
+    // is what arrives and a cut one is always seen as cut.
     QCoro::Task<HttpResponse> get(QString path, HttpOptions options = {});
     QCoro::Task<HttpResponse> post(QString path, HttpBody body = {}, HttpOptions options = {});
     QCoro::Task<HttpResponse> put(QString path, HttpBody body = {}, HttpOptions options = {});
     QCoro::Task<HttpResponse> del(QString path, HttpBody body = {}, HttpOptions options = {});
     QCoro::Task<HttpResponse> send(QByteArray method, QString path, HttpBody body = {}, HttpOptions options = {});
+    // The head of what a GET would answer: status and headers, no body (a HEAD through send() is the same).
+    QCoro::Task<HttpResponse> head(QString path, HttpOptions options = {});
 
     // GET of raw bytes (the answer's status and body). Redirects are never followed, whatever the
     // options say; statuses are accepted as in options.
@@ -176,6 +210,11 @@ public:
 
     // The address a request path resolves to, with the raw query appended.
     QUrl resolve(const QString &path, const QByteArray &rawQuery = {}) const;
+
+    // An address as it may be shown in a message or a log line: a user name and password written into
+    // it ("https://user:secret@host") replaced by "***"; any other address unchanged.
+    static QString loggableAddress(const QString &address);
+    static QString loggableAddress(const QUrl &url);
 
     // Percent-encodes one typed text for a query or form (everything but letters, digits and "-._~").
     static QByteArray percentEncode(const QString &text);

@@ -1,5 +1,7 @@
 #include "api/network_image_cache.h"
 
+#include "api/http_client.h"
+
 #include "core/debug_log.h"
 #include "core/exceptions.h"
 
@@ -68,7 +70,7 @@ QCoro::Task<QByteArray> NetworkImageCache::load(QUrl url)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray bytes = reply->readAll();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
-        throw HttpException(status, bytes, reply->errorString(), url.toString());
+        throw HttpException(status, bytes, reply->errorString(), HttpClient::loggableAddress(url));
     memory_.insert(name, bytes);
     if (isInitialised()) {
         QSaveFile out(QDir(root_).filePath(name));

@@ -6,6 +6,7 @@
 #include "api/exchanges/coinbase_api.h"
 #include "api/exchanges/kraken_api.h"
 #include "api/exchanges/kucoin_api.h"
+#include "api/http_client.h"
 #include "core/debug_log.h"
 
 #include <QCommandLineParser>
@@ -16,6 +17,15 @@ namespace {
 const QString kBackendUrl = QStringLiteral("backend-url");
 const QString kExchangeHost = QStringLiteral("exchange-host");
 const QString kImageUrl = QStringLiteral("image-url");
+
+// A password written into an address is masked in every later log line, whatever writes it (a
+// second line of defence behind the masked addresses below).
+void registerPasswordOf(const QString &address)
+{
+    const QString password = QUrl(address).password();
+    if (!password.isEmpty())
+        DebugLog::registerSecret(password);
+}
 
 bool isWebAddress(const QString &text)
 {
@@ -83,12 +93,13 @@ ConnectorRegistry AddressOverrides::connectorRegistry() const
 
 void AddressOverrides::log() const
 {
+    // An address may carry a user name and password ("https://user:secret@host"): never into the log.
     if (backendUrl)
-        debugLog(QStringLiteral("Backend address overridden: ") + *backendUrl);
+        debugLog(QStringLiteral("Backend address overridden: ") + HttpClient::loggableAddress(*backendUrl));
     for (auto it = exchangeHosts.constBegin(); it != exchangeHosts.constEnd(); ++it)
-        debugLog(QStringLiteral("Exchange host overridden: %1 = %2").arg(it.key(), it.value()));
+        debugLog(QStringLiteral("Exchange host overridden: %1 = %2").arg(it.key(), HttpClient::loggableAddress(it.value())));
     if (placeholderImageUrl)
-        debugLog(QStringLiteral("Placeholder image address overridden: ") + *placeholderImageUrl);
+        debugLog(QStringLiteral("Placeholder image address overridden: ") + HttpClient::loggableAddress(*placeholderImageUrl));
 }
 
 namespace CommandLine {
@@ -113,32 +124,37 @@ AddressOverrides read(const QCommandLineParser &parser, QStringList &errors)
     AddressOverrides overrides;
     if (parser.isSet(kBackendUrl)) {
         const QString url = parser.value(kBackendUrl);
+        registerPasswordOf(url);
         if (isWebAddress(url))
             overrides.backendUrl = url;
         else
-            errors.append(QStringLiteral("--backend-url: not an http(s) address: ") + url);
+            errors.append(QStringLiteral("--backend-url: not an http(s) address: ") + HttpClient::loggableAddress(url));
     }
     for (const QString &value : parser.values(kExchangeHost)) {
         const qsizetype equals = value.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? QString() : value.left(equals).trimmed().toLower();
         const QString url = equals < 0 ? QString() : value.mid(equals + 1).trimmed();
+        registerPasswordOf(url);
         if (equals < 0 || !ConnectorRegistry::supportedNames().contains(name)) {
             errors.append(QStringLiteral("--exchange-host: expected NAME=URL with NAME one of %1: %2")
-                              .arg(ConnectorRegistry::supportedNames().join(QStringLiteral(", ")), value));
+                              .arg(ConnectorRegistry::supportedNames().join(QStringLiteral(", ")),
+                                   equals < 0 ? HttpClient::loggableAddress(value) : value.left(equals + 1) + HttpClient::loggableAddress(url)));
             continue;
         }
         if (!isWebAddress(url)) {
-            errors.append(QStringLiteral("--exchange-host: not an http(s) address: ") + value);
+            errors.append(QStringLiteral("--exchange-host: not an http(s) address: ") + value.left(equals + 1)
+                          + HttpClient::loggableAddress(url));
             continue;
         }
         overrides.exchangeHosts.insert(name, url);
     }
     if (parser.isSet(kImageUrl)) {
         const QString url = parser.value(kImageUrl);
+        registerPasswordOf(url);
         if (isWebAddress(url))
             overrides.placeholderImageUrl = url;
         else
-            errors.append(QStringLiteral("--image-url: not an http(s) address: ") + url);
+            errors.append(QStringLiteral("--image-url: not an http(s) address: ") + HttpClient::loggableAddress(url));
     }
     return overrides;
 }

@@ -31,7 +31,8 @@ std::optional<qint64> toInt64(const Json &number)
 
 bool isEpochSeconds(qint64 seconds)
 {
-    constexpr qint64 kMax = std::numeric_limits<qint64>::max() / 1000;
+    constexpr qint64 kDaySeconds = 24 * 60 * 60;
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max() / 1000 - kDaySeconds;
     return seconds >= -kMax && seconds <= kMax;
 }
 

@@ -20,8 +20,8 @@ std::optional<qint64> toInt64(double value);
 // nothing for anything else and for values that the type does not hold.
 std::optional<qint64> toInt64(const Json &number);
 
-// Seconds since 1970 that a date-time counted in milliseconds holds (no overflow when multiplied by
-// 1000).
+// Seconds since 1970 that a date-time counted in milliseconds holds in any time zone: no overflow when
+// multiplied by 1000, nor when a zone's offset (under a day) is added to the milliseconds.
 bool isEpochSeconds(qint64 seconds);
 
 } // namespace CheckedNumber

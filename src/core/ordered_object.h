@@ -29,6 +29,17 @@
 #include <utility>
 #include <vector>
 
+// The hash of the wide objects' index. Member names come from outside (an exchange's asset map, any
+// answer), and with a hash anyone can compute, names can be picked that all land on one slot, which
+// turns every lookup into a walk over the lot (a few hundred kilobytes of answer then take seconds).
+// So the hash is keyed by a random seed drawn once per process.
+namespace ObjectIndexHash {
+// The seed: random, the same for the whole life of the process.
+std::uint64_t seed() noexcept;
+// 32 bits of the seeded hash of key.
+std::uint32_t of(std::string_view key) noexcept;
+} // namespace ObjectIndexHash
+
 template<class Key, class T, class IgnoredLess = std::less<Key>,
          class Allocator = std::allocator<std::pair<const Key, T>>>
 class OrderedObject
@@ -247,11 +258,7 @@ private:
     // or more, and each growth step copies the keys.
     static constexpr size_type kFirstCapacity = 4;
 
-    static std::uint32_t hashOf(std::string_view key) noexcept
-    {
-        const std::size_t h = std::hash<std::string_view>{}(key);
-        return std::uint32_t(h ^ (std::uint64_t(h) >> 32));
-    }
+    static std::uint32_t hashOf(std::string_view key) noexcept { return ObjectIndexHash::of(key); }
 
     static std::string_view textOf(const Key &key) { return std::string_view(key); }
 

@@ -246,6 +246,64 @@ TEST_F(BackendApiTest, RequestStartedDuringTheSignInWaitsForItsOutcome)
     }
 }
 
+TEST_F(BackendApiTest, RequestsWaitingForASignInThatTimesOutEndUnsentWithIt)
+{
+    // The login answer trickles in a byte at a time: every byte restarts the receive limit, so only
+    // the request's total deadline ends it.
+    backend.server().on("POST", "/login",
+                        FakeResponse::json(Json{{"token", "slow-token"}, {"expiresIn", 60}}).trickle(20));
+    HttpTimeouts limits = kRelaxed;
+    limits.ordinaryTotalMs = 150;
+    DebugLog::Capture log;
+    auto api = BackendAPI::create(User(kEmail, kPassword), options(limits));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !backend.server().requestsTo("POST", "/login").isEmpty(); }));
+
+    const auto expectUnsentTimeOut = [](auto task) {
+        try {
+            TestAsync::await(std::move(task));
+            ADD_FAILURE() << "a request waiting for the stuck sign-in went through";
+        } catch (const HttpException &e) {
+            EXPECT_TRUE(e.timedOut()) << e.message().toStdString();
+            EXPECT_EQ(e.delivery(), HttpDelivery::NotSent);
+        }
+    };
+    auto status = api->getServerStatus();
+    auto wallets = api->getWalletAddresses();
+    expectUnsentTimeOut(std::move(status));
+    expectUnsentTimeOut(std::move(wallets));
+    EXPECT_TRUE(backend.server().requestsTo("GET", "/api/status").isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("timed out"))) << "the interceptor line names the time-out";
+
+    // The sign-in is over: later requests go at once, with the Basic credentials it left in place.
+    TestAsync::await(api->getServerStatus());
+    EXPECT_EQ(backend.server().last().header("authorization"), basicOf(kEmail, kPassword));
+}
+
+TEST_F(BackendApiTest, RelayedRequestHasTheRelayDeadline)
+{
+    auto api = BackendAPI::create(User(kEmail, kPassword), [&] {
+        HttpTimeouts limits = kRelaxed;
+        limits.relayTotalMs = 150;
+        return options(limits);
+    }());
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        return HttpHeaderList::find(api->headers(), "authorization").value_or("").startsWith("Bearer ");
+    }));
+    backend.server().on("POST", "/api/kraken/submit", FakeResponse::json(Json{{"error", Json::array()}}).trickle(20));
+    try {
+        TestAsync::await(api->submit(QStringLiteral("/0/private/AddOrder"), QStringLiteral("nonce=1"), QStringLiteral("k"),
+                                     QStringLiteral("s")));
+        ADD_FAILURE() << "no time-out";
+    } catch (const HttpException &e) {
+        EXPECT_TRUE(e.message().startsWith("Request timed out after 150 ms")) << e.message().toStdString();
+        // The order may have reached the exchange.
+        EXPECT_TRUE(e.outcomeUnknown());
+    }
+    // Ordinary requests keep the ordinary deadline.
+    backend.server().on("GET", "/api/status", FakeResponse::json(Json::array()).trickle(20));
+    EXPECT_NO_THROW(TestAsync::await(api->getServerStatus()));
+}
+
 TEST_F(BackendApiTest, ExplicitLoginReturnsTheTokenAndKeepsItOutOfTheLog)
 {
     auto api = signedIn();

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -518,7 +519,282 @@ TEST(HttpClientConnect, PeerThatNeverAcceptsTimesOutWhileConnecting)
     } catch (const HttpException &e) {
         EXPECT_EQ(e.status(), 0);
         EXPECT_TRUE(e.message().startsWith("Connecting timed out")) << e.message().toStdString();
+        // The peer never took the connection: nothing of the request reached it.
+        EXPECT_EQ(e.delivery(), HttpDelivery::NotSent);
+        EXPECT_FALSE(e.outcomeUnknown());
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---- how far a failed request got ----
+
+// A peer that takes connections and never reads from them: a large upload stalls half way.
+class DeafPeer : public QTcpServer
+{
+public:
+    DeafPeer() { listen(QHostAddress::LocalHost, 0); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setReadBufferSize(1); // stops reading once a byte waits
+    }
+};
+
+// A peer that answers every connection with plain text and closes: no TLS handshake can succeed.
+class PlainTextPeer : public QTcpServer
+{
+public:
+    PlainTextPeer() { listen(QHostAddress::LocalHost, 0); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+        socket->disconnectFromHost();
+    }
+};
+
+HttpException failureOf(QCoro::Task<HttpResponse> &&task)
+{
+    try {
+        TestAsync::await(std::move(task));
+    } catch (const HttpException &e) {
+        return e;
+    }
+    ADD_FAILURE() << "request did not throw";
+    return HttpException(-1, {}, {});
+}
+
+TEST(HttpClientDelivery, FailuresBeforeTheRequestLeftChangedNothing)
+{
+    PlainTextPeer plain;
+    struct Case
+    {
+        const char *name;
+        QString address;
+    };
+    const Case cases[] = {
+        {"connection refused", QStringLiteral("http://127.0.0.1:%1/api/kraken/submit").arg(closedLoopbackPort())},
+        {"TLS handshake fails", QStringLiteral("https://127.0.0.1:%1/api/kraken/submit").arg(plain.serverPort())},
+        // A name no resolver is asked about: a label longer than 63 letters is no host name at all.
+        {"unknown host", QStringLiteral("http://%1.invalid/api/kraken/submit").arg(QString(70, QLatin1Char('x')))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QString(c.name).startsWith("TLS") && !QSslSocket::supportsSsl())
+            continue;
+        const auto client = HttpClient::create(QStringLiteral("http://127.0.0.1:1"), {2000, 2000, 2000});
+        int hookCalls = 0;
+        client->setErrorHook([&](const HttpException &e) {
+            ++hookCalls;
+            EXPECT_EQ(e.delivery(), HttpDelivery::NotSent);
+        });
+        const HttpException error =
+            failureOf(client->post(c.address, HttpBody::json(Json{{"volume", "0.5"}})));
+        EXPECT_EQ(error.status(), 0);
+        EXPECT_EQ(error.delivery(), HttpDelivery::NotSent) << error.message().toStdString();
+        EXPECT_FALSE(error.outcomeUnknown());
+        EXPECT_EQ(hookCalls, 1);
+    }
+}
+
+TEST(HttpClientDelivery, FailuresAfterTheRequestLeftLeaveTheOutcomeUnknown)
+{
+    FakeHttpServer server;
+    const QByteArray json = R"({"result":{"txid":["O1"]}})";
+    server.on("POST", "/hang-up", FakeResponse::closeAfterRequest());
+    server.on("POST", "/silent", FakeResponse::noAnswer());
+    server.on("POST", "/cut", FakeResponse::json(JsonText::parse(json)).cutShort(json.size() / 2));
+    server.on("POST", "/cut-error", FakeResponse::text("<html>bad gateway</html>", 502).cutShort(6));
+    struct Case
+    {
+        const char *name;
+        QString path;
+        bool timedOut;
+    };
+    const Case cases[] = {
+        {"connection closed after the request was read", "/hang-up", false},
+        {"no answer within the receive limit", "/silent", true},
+        {"answer cut short", "/cut", false},
+        {"error page cut short", "/cut-error", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto client = HttpClient::create(server.baseUrl(), {2000, 60, 2000});
+        server.clearRequests();
+        const HttpException error = failureOf(
+            client->post(c.path, HttpBody::json(Json{{"volume", "0.5"}}), {.acceptStatus = [](int) { return true; }}));
+        EXPECT_EQ(error.status(), 0);
+        EXPECT_EQ(error.timedOut(), c.timedOut) << error.message().toStdString();
+        EXPECT_EQ(error.delivery(), HttpDelivery::SentNoAnswer) << error.message().toStdString();
+        EXPECT_TRUE(error.outcomeUnknown());
+        // Sent once and never again behind the caller's back: a second copy could be a second order.
+        EXPECT_EQ(server.requestsTo("POST", c.path).size(), 1);
+    }
+}
+
+TEST(HttpClientDelivery, StalledUploadTimesOutAsSent)
+{
+    DeafPeer deaf;
+    const auto client =
+        HttpClient::create(QStringLiteral("http://127.0.0.1:%1").arg(deaf.serverPort()), {2000, 2000, 60});
+    const HttpException error =
+        failureOf(client->post("/api/feedback", HttpBody::raw(QByteArray(32 * 1024 * 1024, 'x'), "image/png")));
+    EXPECT_TRUE(error.message().startsWith("Sending timed out")) << error.message().toStdString();
+    EXPECT_EQ(error.delivery(), HttpDelivery::SentNoAnswer);
+}
+
+TEST(HttpClientDelivery, AnAnswerIsAnswered)
+{
+    FakeHttpServer server;
+    server.on("POST", "/api/kraken/submit", FakeResponse::text("{\"error\":[\"EOrder:Insufficient funds\"]}", 500));
+    const auto client = HttpClient::create(server.baseUrl(), {2000, 2000, 2000});
+    const HttpException error = failureOf(client->post("/api/kraken/submit"));
+    EXPECT_EQ(error.status(), 500);
+    EXPECT_EQ(error.delivery(), HttpDelivery::Answered);
+    EXPECT_FALSE(error.outcomeUnknown());
+}
+
+} // namespace
+
+namespace {
+
+// ---- compressed answers, deadlines, HEAD, addresses in messages ----
+
+TEST_F(HttpClientTest, CompressedAnswerCutShortIsATransportErrorAndAnswersAreAskedForUncompressed)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    for (int i = 0; i < 2000; ++i)
+        pdf += "stream " + QByteArray::number(i * 7919 % 10007) + " endstream\n";
+    const QByteArray packed = gzipped(pdf);
+    server.on("GET", "/api/export", FakeResponse::bytes(packed, "application/pdf")
+                                        .withHeader("Content-Encoding", "gzip")
+                                        .cutShort(packed.size() / 2));
+    for (const bool download : {true, false}) {
+        SCOPED_TRACE(download ? "download" : "get");
+        auto task = download ? client->download(server.baseUrl() + "/api/export") : client->get("/api/export");
+        const HttpException error = expectFailure(std::move(task));
+        EXPECT_EQ(error.status(), 0);
+        EXPECT_TRUE(error.outcomeUnknown());
+        EXPECT_EQ(server.last().header("accept-encoding"), QByteArray("identity"));
+    }
+}
+
+TEST_F(HttpClientTest, AnswerThatTricklesEndsAtTheDeadlineOfItsKind)
+{
+    // One byte every 10 ms restarts the receive limit each time; only the total deadline ends it.
+    server.on("GET", "/trickle", FakeResponse::text(QByteArray(40, 'x')).trickle(10));
+    const auto any = [](int) { return true; };
+    struct Case
+    {
+        const char *name;
+        HttpRequestKind kind;
+        bool download;
+    };
+    const Case cases[] = {
+        {"ordinary", HttpRequestKind::Ordinary, false},
+        {"relay", HttpRequestKind::Relay, false},
+        {"download", HttpRequestKind::Download, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The kind's own deadline is short, the others' long: the request ends by its own.
+        HttpTimeouts limits{2000, 100, 2000, 5000, 5000, 5000};
+        HttpTimeouts shortOwn = limits;
+        (c.kind == HttpRequestKind::Relay      ? shortOwn.relayTotalMs
+         : c.kind == HttpRequestKind::Download ? shortOwn.downloadTotalMs
+                                               : shortOwn.ordinaryTotalMs) = 120;
+        installHook();
+        hookCalls = 0;
+        HttpOptions options{.acceptStatus = any, .timeouts = shortOwn, .kind = c.kind};
+        auto task = c.download ? client->download(server.baseUrl() + "/trickle", std::move(options))
+                               : client->get("/trickle", std::move(options));
+        const HttpException error = expectFailure(std::move(task));
+        EXPECT_TRUE(error.timedOut()) << error.message().toStdString();
+        EXPECT_TRUE(error.message().startsWith("Request timed out after 120 ms")) << error.message().toStdString();
+        EXPECT_EQ(error.delivery(), HttpDelivery::SentNoAnswer);
+        EXPECT_EQ(hookCalls, 1);
+
+        // Another kind's short deadline does not apply: the same answer arrives whole.
+        HttpTimeouts otherShort = limits;
+        (c.kind == HttpRequestKind::Ordinary ? otherShort.relayTotalMs : otherShort.ordinaryTotalMs) = 120;
+        HttpOptions whole{.acceptStatus = any, .timeouts = otherShort, .kind = c.kind};
+        auto again = c.download ? client->download(server.baseUrl() + "/trickle", std::move(whole))
+                                : client->get("/trickle", std::move(whole));
+        EXPECT_EQ(TestAsync::await(std::move(again)).body, QByteArray(40, 'x'));
+    }
+}
+
+TEST(HttpClientDeadlines, EveryKindHasADeadlineByDefault)
+{
+    const HttpTimeouts defaults;
+    EXPECT_EQ(defaults.totalMs(HttpRequestKind::Ordinary), HttpDeadline::kOrdinaryMs);
+    EXPECT_EQ(defaults.totalMs(HttpRequestKind::Relay), HttpDeadline::kRelayMs);
+    EXPECT_EQ(defaults.totalMs(HttpRequestKind::Download), HttpDeadline::kDownloadMs);
+    // Each deadline leaves room for the phase limits of one slow but steady request.
+    for (const HttpRequestKind kind : {HttpRequestKind::Ordinary, HttpRequestKind::Relay, HttpRequestKind::Download})
+        EXPECT_GT(defaults.totalMs(kind), defaults.connectMs + defaults.sendMs + defaults.receiveMs);
+}
+
+TEST_F(HttpClientTest, HeadAnswersTheHeadWithoutWaitingForABody)
+{
+    // The head declares the length a GET would carry; no body follows.
+    server.on("HEAD", "/download/setup.msix",
+              FakeResponse::bytes(QByteArray(70000, 'p')).withHeader("X-Version", "2.1.0"));
+    const HttpTimeouts quick{2000, 300, 2000};
+    const HttpResponse viaHead = TestAsync::await(client->head("/download/setup.msix", {.timeouts = quick}));
+    EXPECT_EQ(viaHead.status, 200);
+    EXPECT_EQ(viaHead.header("content-length"), QByteArray("70000"));
+    EXPECT_EQ(viaHead.header("x-version"), QByteArray("2.1.0"));
+    EXPECT_TRUE(viaHead.body.isEmpty());
+    const HttpResponse viaSend = TestAsync::await(client->send("HEAD", "/download/setup.msix", {}, {.timeouts = quick}));
+    EXPECT_EQ(viaSend.status, 200);
+    EXPECT_EQ(server.requestsTo("HEAD", "/download/setup.msix").size(), 2);
+}
+
+TEST(HttpClientAddresses, UserInformationIsMaskedWhereAnAddressIsShown)
+{
+    struct Case
+    {
+        QString address;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"https://user:secret@backend.example/api", "https://***@backend.example/api"},
+        {"http://user@127.0.0.1:9000", "http://***@127.0.0.1:9000"},
+        {"https://backend.example:8443/api?x=1", "https://backend.example:8443/api?x=1"},
+        {"http://127.0.0.1:9000", "http://127.0.0.1:9000"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(HttpClient::loggableAddress(c.address), c.shown) << c.address.toStdString();
+        EXPECT_EQ(HttpClient::loggableAddress(QUrl(c.address)), c.shown) << c.address.toStdString();
+    }
+
+    // Errors of a client whose base address carries a password name the address without it.
+    FakeHttpServer server;
+    server.on("GET", "/fail", FakeResponse::text("no", 500));
+    server.on("GET", "/cut", FakeResponse::text("whole text").cutShort(3));
+    const QString base = QStringLiteral("http://ann:s3cr3t-pw@127.0.0.1:%1").arg(server.port());
+    const auto client = HttpClient::create(base, {2000, 2000, 2000});
+    for (const QString path : {QStringLiteral("/fail"), QStringLiteral("/cut")}) {
+        const HttpException error = failureOf(client->get(path));
+        EXPECT_FALSE(error.message().contains("s3cr3t-pw")) << error.message().toStdString();
+        EXPECT_FALSE(error.url().contains("s3cr3t-pw")) << error.url().toStdString();
+        EXPECT_FALSE(QString::fromUtf8(error.what()).contains("s3cr3t-pw"));
+    }
+    const auto refused = HttpClient::create(QStringLiteral("http://ann:s3cr3t-pw@127.0.0.1:%1").arg(closedLoopbackPort()),
+                                            {2000, 2000, 2000});
+    const HttpException error = failureOf(refused->get("/x"));
+    EXPECT_FALSE(error.message().contains("s3cr3t-pw")) << error.message().toStdString();
+    EXPECT_FALSE(error.url().contains("s3cr3t-pw"));
 }
 
 } // namespace

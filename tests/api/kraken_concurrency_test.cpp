@@ -134,4 +134,46 @@ TEST_F(KrakenConcurrencyTest, AnotherKeyDoesNotWait)
     EXPECT_EQ(relayedKeys(), (QStringList{otherKey(), key()}));
 }
 
+// A request whose relay answer trickles in holds the key's turn until its deadline; the requests queued
+// behind it end then too, unsent, instead of each waiting for the slow service in turn.
+TEST_F(KrakenConcurrencyTest, RequestsWaitingForTheKeyEndWhenTheOneAheadTimesOut)
+{
+    backend.onRelay(QStringLiteral("kraken"), QStringLiteral("/0/private/Balance"), [](const Json &) {
+        return FakeResponse::json(Json{{"error", Json::array()}, {"result", Json::object()}}).trickle(20);
+    });
+    storePair(key(), secret());
+    KrakenOptions o = options();
+    o.backendOptions.timeouts.relayTotalMs = 150;
+    auto api = KrakenAPI::create(User(QString::fromLatin1(FakeBackend::kDemoEmail),
+                                      QString::fromLatin1(FakeBackend::kDemoPassword)),
+                                 o);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return api->keyPair().has_value(); }));
+
+    QCoro::Task<AmountMap> balance = api->getAccountBalanceMap();
+    QCoro::Task<BalanceMap> extended = api->getAccountBalanceMapExtended();
+    QCoro::Task<QList<OpenKrakenOrder>> open = api->getOpenOrders();
+    try {
+        TestAsync::await(std::move(balance));
+        ADD_FAILURE() << "the trickling answer did not time out";
+    } catch (const HttpException &e) {
+        EXPECT_TRUE(e.timedOut()) << e.message().toStdString();
+        EXPECT_TRUE(e.outcomeUnknown());
+    }
+    const auto expectUnsentTimeOut = [](auto task) {
+        try {
+            TestAsync::await(std::move(task));
+            ADD_FAILURE() << "a request queued behind the stuck one went out";
+        } catch (const HttpException &e) {
+            EXPECT_TRUE(e.timedOut()) << e.message().toStdString();
+            EXPECT_EQ(e.delivery(), HttpDelivery::NotSent);
+        }
+    };
+    expectUnsentTimeOut(std::move(extended));
+    expectUnsentTimeOut(std::move(open));
+    EXPECT_EQ(relayedPaths(), (QList<QString>{QStringLiteral("/0/private/Balance")}));
+
+    // The key's next request goes as usual.
+    EXPECT_EQ(TestAsync::await(api->getAccountBalanceMapExtended()).size(), 2);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "core/debug_log.h"
 #include "core/exceptions.h"
+#include "support/local_time_zone.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -250,6 +251,22 @@ TEST_F(KrakenMarketTest, OhlcCandleTimeOutOfRangeIsMalformed)
     const QList<OHLCData> candles = TestAsync::await(api->getOHLC(QStringLiteral("XBTEUR"), 60));
     ASSERT_EQ(candles.size(), 1);
     EXPECT_EQ(candles.first().x, QDateTime::fromSecsSinceEpoch(1706626800));
+}
+
+TEST_F(KrakenMarketTest, OhlcCandleTimeNoLocalDateTimeHoldsIsMalformed)
+{
+    // East of UTC the zone's offset carries these past the end of what a date-time holds.
+    ScopedLocalTimeZone berlin("Europe/Berlin");
+    auto api = connector(false);
+    for (const char *time : {"9223372036854775", "9223372036854000"}) {
+        kraken.ohlc = FakeKraken::ok(Json::parse(std::string(R"({"X": [[)") + time + R"(, "1", "2", "0.5", "1.5"]]})"));
+        EXPECT_THROW(TestAsync::await(api->getOHLC(QStringLiteral("XBTEUR"), 60)), FormatException) << time;
+    }
+    kraken.ohlc = FakeKraken::ok(Json::parse(R"({"X": [[1706626800, "1", "2", "0.5", "1.5"]]})"));
+    const QList<OHLCData> candles = TestAsync::await(api->getOHLC(QStringLiteral("XBTEUR"), 60));
+    ASSERT_EQ(candles.size(), 1);
+    EXPECT_TRUE(candles.first().x.isValid());
+    EXPECT_EQ(candles.first().x.toSecsSinceEpoch(), 1706626800);
 }
 
 TEST_F(KrakenMarketTest, TickerBestBidAndAskWithoutQuantities)

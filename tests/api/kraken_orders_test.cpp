@@ -370,7 +370,7 @@ TEST_F(KrakenOrdersTest, ClosedTradeTimeOutOfRangeIsMalformed)
 {
     const Json base = FakeKraken::tradesHistory().at("result").at("trades").begin().value();
     // Past a signed 64-bit count, not a number at all, and past what a millisecond date-time holds.
-    const Json badTimes[] = {1e300, -1e300, 9.3e18, -9.3e18, "1e300", "nan", "NaN", "inf", "-inf", 1e16, -1e16};
+    const Json badTimes[] = {1e300, -1e300, 9.3e18, -9.3e18, "1e300", "1e400", "-1e400", "nan", "NaN", "inf", "-inf", 1e16, -1e16};
     for (const Json &time : badTimes) {
         Json trade = base;
         trade["time"] = time;

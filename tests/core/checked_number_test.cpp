@@ -1,5 +1,7 @@
 #include "core/checked_number.h"
 
+#include "support/local_time_zone.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,11 +54,24 @@ TEST(CheckedNumber, JsonToInt64)
         EXPECT_EQ(CheckedNumber::toInt64(Json::parse(c.json)), c.expected) << c.json;
 }
 
-TEST(CheckedNumber, EpochSecondsThatMillisecondsHold)
+TEST(CheckedNumber, EpochSecondsThatALocalDateTimeHoldsInEveryZone)
 {
-    const qint64 max = std::numeric_limits<qint64>::max() / 1000;
-    for (const qint64 s : {qint64(0), qint64(-1), qint64(1706626800), max, -max})
-        EXPECT_TRUE(CheckedNumber::isEpochSeconds(s)) << s;
-    for (const qint64 s : {max + 1, -max - 1, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()})
+    const qint64 millisecondLimit = std::numeric_limits<qint64>::max() / 1000;
+    const qint64 day = 24 * 60 * 60;
+    // The far ends of what a millisecond count holds name no local moment once a zone's offset is added.
+    for (const qint64 s : {millisecondLimit, -millisecondLimit, millisecondLimit - 1, millisecondLimit + 1,
+                           std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()})
         EXPECT_FALSE(CheckedNumber::isEpochSeconds(s)) << s;
+
+    const qint64 accepted[] = {0, -1, 1706626800, millisecondLimit - day, -(millisecondLimit - day)};
+    // East and west of UTC, as far as zones go.
+    for (const char *zone : {"Europe/Berlin", "Pacific/Kiritimati", "America/Los_Angeles", "Pacific/Pago_Pago", "UTC"}) {
+        ScopedLocalTimeZone local(zone);
+        for (const qint64 s : accepted) {
+            ASSERT_TRUE(CheckedNumber::isEpochSeconds(s)) << s;
+            const QDateTime dateTime = QDateTime::fromSecsSinceEpoch(s, Qt::LocalTime);
+            EXPECT_TRUE(dateTime.isValid()) << zone << " " << s;
+            EXPECT_EQ(dateTime.toSecsSinceEpoch(), s) << zone << " " << s;
+        }
+    }
 }

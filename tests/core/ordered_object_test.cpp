@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -200,4 +201,50 @@ TEST(OrderedObject, ReadingAndWritingBehaveAsTheLibrarysOrderKeepingObject)
         }
     }
     EXPECT_EQ(JsonText::parse(QByteArray(R"({"a":1,"b":2,"a":3})")).dump(), R"({"a":3,"b":2})");
+}
+
+namespace {
+
+// 32 bits of a hash anyone can compute in advance: the library's own, without a key.
+std::uint32_t unkeyedHash(std::string_view key)
+{
+    const std::size_t h = std::hash<std::string_view>{}(key);
+    return std::uint32_t(h ^ (std::uint64_t(h) >> 32));
+}
+
+} // namespace
+
+TEST(OrderedObject, NamesPickedToCollideUnderAKnownHashSpreadOverTheIndex)
+{
+    // Names an attacker finds offline: every one lands on the same slot of an index of up to 4096
+    // slots under the unkeyed hash, so each insert and lookup would walk all the earlier ones.
+    constexpr std::uint32_t kMask = 0xfff;
+    constexpr int kNames = 256;
+    std::vector<std::string> names;
+    const std::uint32_t target = unkeyedHash("n0") & kMask;
+    for (int i = 0; int(names.size()) < kNames; ++i) {
+        std::string name = "n" + std::to_string(i);
+        if ((unkeyedHash(name) & kMask) == target)
+            names.push_back(std::move(name));
+    }
+
+    // Under the index's keyed hash they scatter as any names would (256 random picks of 4096 slots
+    // hit about 248 different ones).
+    std::set<std::uint32_t> slots;
+    for (const std::string &name : names)
+        slots.insert(ObjectIndexHash::of(name) & kMask);
+    EXPECT_GT(slots.size(), std::size_t(200));
+
+    // The seed stays put for the whole process: an index built now is searched with the same hash.
+    const std::uint64_t seed = ObjectIndexHash::seed();
+    EXPECT_NE(seed, 0u);
+    EXPECT_EQ(ObjectIndexHash::seed(), seed);
+    EXPECT_EQ(ObjectIndexHash::of(names.front()), ObjectIndexHash::of(std::string(names.front())));
+
+    // And an object of those names still finds every one of them.
+    Json object = Json::object();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        object[names[i]] = i;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(object.at(names[i]), i);
 }

@@ -4,6 +4,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
@@ -37,6 +38,26 @@ void writeResponse(QHttpServerResponder &responder, QTcpSocket *connection, cons
     for (const auto &[name, value] : response.headers)
         responder.writeHeader(name, value);
     responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
+    if (response.headOnly) {
+        responder.writeBody(QByteArray());
+        return;
+    }
+    if (response.trickleMs > 0) {
+        // Ends the head; then one byte per tick while the connection lasts (the timer dies with it).
+        responder.writeBody(QByteArray());
+        auto *timer = new QTimer(connection);
+        auto sent = std::make_shared<qsizetype>(0);
+        const QByteArray body = response.body;
+        QObject::connect(timer, &QTimer::timeout, connection, [connection, timer, sent, body] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                return;
+            }
+            connection->write(body.mid((*sent)++, 1));
+        });
+        timer->start(response.trickleMs);
+        return;
+    }
     if (!response.cutAfter) {
         responder.writeBody(response.body);
         return;
@@ -143,6 +164,38 @@ QList<MultipartPart> parseMultipart(const RecordedRequest &request)
     return parts;
 }
 
+quint16 closedLoopbackPort()
+{
+    // The system hands out a free port; once the probe closes, nothing listens there.
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+QByteArray gzipped(const QByteArray &data)
+{
+    // qCompress gives a four-byte length, a zlib header (2 bytes), the deflate stream and an Adler-32
+    // (4 bytes); a gzip member wraps the same deflate stream in its own header and trailer.
+    const QByteArray zlib = qCompress(data);
+    const QByteArray deflate = zlib.mid(4 + 2, zlib.size() - 4 - 2 - 4);
+    quint32 crc = 0xffffffffu;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    const auto littleEndian = [](quint32 value) {
+        QByteArray out(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            out[i] = char((value >> (8 * i)) & 0xff);
+        return out;
+    };
+    return QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10) + deflate + littleEndian(crc)
+           + littleEndian(quint32(data.size()));
+}
+
 // ---- FakeResponse ----
 
 FakeResponse FakeResponse::json(const Json &value, int status)
@@ -175,6 +228,19 @@ FakeResponse FakeResponse::noAnswer()
     FakeResponse response;
     response.withheld = true;
     return response;
+}
+
+FakeResponse FakeResponse::closeAfterRequest()
+{
+    FakeResponse response;
+    response.hangUp = true;
+    return response;
+}
+
+FakeResponse FakeResponse::trickle(int ms) &&
+{
+    trickleMs = ms;
+    return std::move(*this);
 }
 
 FakeResponse FakeResponse::withHeader(const QByteArray &name, const QByteArray &value) &&
@@ -344,9 +410,14 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     requests_.append(recorded);
     emit requestReceived(recorded);
 
-    const FakeResponse response = answerFor(recorded);
+    FakeResponse response = answerFor(recorded);
+    response.headOnly = recorded.method == "HEAD";
     if (response.withheld)
         return true; // the client waits until it gives up or the server goes away
+    if (response.hangUp) {
+        socket->disconnectFromHost();
+        return true;
+    }
 
     auto answer = std::make_shared<Held>(
         Held{std::make_shared<QHttpServerResponder>(makeResponder(request, socket)), socket, response, {}, {}, recorded.query});

@@ -65,6 +65,12 @@ struct FakeResponse
     QList<std::pair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
     bool withheld = false; // no answer at all: the connection stays open until the client gives up
+    // The request is read whole, then the connection is closed without a byte of answer.
+    bool hangUp = false;
+    // Above 0: status line and headers at once, then the body one byte per this many milliseconds.
+    int trickleMs = 0;
+    // Set by the server for a HEAD request: the head declares the body's length, no body follows.
+    bool headOnly = false;
     // Set: Content-Length still declares the whole body, but only this many of its bytes are written
     // before the server closes the connection (a transfer broken off half way).
     std::optional<qsizetype> cutAfter{};
@@ -76,12 +82,23 @@ struct FakeResponse
     static FakeResponse empty(int status);
     static FakeResponse redirect(const QByteArray &location, int status = 302, const QByteArray &body = {});
     static FakeResponse noAnswer();
+    // Reads the request, then closes the connection without answering.
+    static FakeResponse closeAfterRequest();
 
     FakeResponse withHeader(const QByteArray &name, const QByteArray &value) &&;
     FakeResponse withDelay(int ms) &&;
     // Declares the whole body, writes only its first `bytes` bytes and closes the connection.
     FakeResponse cutShort(qsizetype bytes) &&;
+    // Sends the head at once and then the body one byte every ms milliseconds, for as long as the
+    // connection stays open.
+    FakeResponse trickle(int ms) &&;
 };
+
+// A loopback port on which nothing listens right now: connecting to it is refused.
+quint16 closedLoopbackPort();
+
+// The bytes of a gzip member (RFC 1952) holding data, for answers that say "Content-Encoding: gzip".
+QByteArray gzipped(const QByteArray &data);
 
 class FakeHttpServer : public QAbstractHttpServer
 {

@@ -12,6 +12,7 @@
 #include "model/json_read.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QDesktopServices>
 
 #include <QCoro/QCoroTimer>
@@ -57,7 +58,12 @@ QDateTime dateTimeOfSeconds(std::optional<qint64> seconds, Qt::TimeSpec spec, co
 {
     if (!seconds || !CheckedNumber::isEpochSeconds(*seconds))
         throw FormatException(operation + QStringLiteral(": a time out of range"));
-    return QDateTime::fromSecsSinceEpoch(*seconds, spec);
+    // Near the ends of the range the local zone's offset can carry the moment past what a date-time
+    // holds; such a time names no moment either.
+    QDateTime dateTime = QDateTime::fromSecsSinceEpoch(*seconds, spec);
+    if (!dateTime.isValid())
+        throw FormatException(operation + QStringLiteral(": a time out of range"));
+    return dateTime;
 }
 
 // The result of a money action's answer (an order placed or cancelled, a withdrawal): Kraken's refusal
@@ -84,14 +90,14 @@ double lenientNumber(const Json &value)
 }
 
 // A trade's moment in seconds, read like lenientNumber, except that a text naming no finite number
-// ("nan", "inf") is a malformed answer: it must not pass for the epoch.
+// ("nan", "inf", or "1e400", which overflows) is a malformed answer: it must not pass for the epoch.
 double tradeSeconds(const Json &value)
 {
     if (value.is_string()) {
         const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
-        bool ok = false;
-        const double seconds = text.toDouble(&ok);
-        if (ok && !std::isfinite(seconds))
+        // Qt answers an infinity for a number too large, with ok false, and 0 for what is no number.
+        const double seconds = text.toDouble();
+        if (!std::isfinite(seconds))
             throw FormatException(QStringLiteral("Invalid trade time"), text);
     }
     return lenientNumber(value);
@@ -103,6 +109,20 @@ double lenientElement(const Json &row, size_t index)
 }
 
 std::atomic<qint64> lastNonce{0};
+
+// What the requests waiting for a key's turn learn from the one ahead of them: how many of the key's
+// requests ran into their deadline so far, and the last one's error.
+struct KeyTimeouts
+{
+    quint64 count = 0;
+    QString lastMessage;
+};
+
+KeyTimeouts &timeoutsOfKey(const QString &lockName)
+{
+    static QHash<QString, KeyTimeouts> timeouts;
+    return timeouts[lockName];
+}
 
 } // namespace
 
@@ -360,15 +380,35 @@ QCoro::Task<HttpResponse> KrakenAPI::privateRequest(QString path, PrivateData fi
     // flight the later one can arrive first (its digest or relay answered sooner). So the requests of a
     // key go out one after the other, across every connector of the process, and each makes its nonce
     // only once its turn has come. Released however the request ends.
-    AsyncMutex keyLock = AsyncMutex::forKey(QStringLiteral("kraken ") + pair->apiKey);
+    const QString lockName = QStringLiteral("kraken ") + pair->apiKey;
+    AsyncMutex keyLock = AsyncMutex::forKey(lockName);
+    // A wait lasts no longer than the request ahead may take: once that one timed out, the requests
+    // queued behind it end unsent with the same time-out rather than wait for the slow service again.
+    const quint64 timeoutsBefore = timeoutsOfKey(lockName).count;
     AsyncMutex::Lock turn = co_await keyLock.lock();
-    const QString nonce = makeNonce();
-    const QString data = fields.withNonce(nonce);
-    const QString signature = co_await signWith(secretKey, nonce, data, path);
-    RelayOptions relay;
-    relay.entityId = entityId;
-    std::shared_ptr<BackendAPI> backend = backend_;
-    HttpResponse response = co_await backend->submit(path, data, pair->apiKey, signature, relay);
+    if (timeoutsOfKey(lockName).count != timeoutsBefore) {
+        throw HttpException(0, {},
+                            QStringLiteral("Not sent: an earlier request of this Kraken key timed out (%1): %2")
+                                .arg(timeoutsOfKey(lockName).lastMessage, path),
+                            {}, HttpDelivery::NotSent);
+    }
+    HttpResponse response;
+    try {
+        const QString nonce = makeNonce();
+        const QString data = fields.withNonce(nonce);
+        const QString signature = co_await signWith(secretKey, nonce, data, path);
+        RelayOptions relay;
+        relay.entityId = entityId;
+        std::shared_ptr<BackendAPI> backend = backend_;
+        response = co_await backend->submit(path, data, pair->apiKey, signature, relay);
+    } catch (const HttpException &error) {
+        if (error.timedOut()) {
+            KeyTimeouts &timeouts = timeoutsOfKey(lockName);
+            ++timeouts.count;
+            timeouts.lastMessage = error.message();
+        }
+        throw;
+    }
     co_return response;
 }
 

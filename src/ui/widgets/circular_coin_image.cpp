@@ -1,5 +1,6 @@
 #include "ui/widgets/circular_coin_image.h"
 
+#include "api/http_client.h"
 #include "api/network_image_cache.h"
 #include "app_config.h"
 #include "core/debug_log.h"
@@ -146,7 +147,7 @@ void CircularCoinImage::load()
         [this, generation, url](const std::exception &e) {
             if (generation != generation_)
                 return;
-            debugLog(QStringLiteral("Image could not be loaded: ") + url.toString() + QStringLiteral(" ")
+            debugLog(QStringLiteral("Image could not be loaded: ") + HttpClient::loggableAddress(url) + QStringLiteral(" ")
                      + QString::fromUtf8(e.what()));
             setState(State::failed);
         });
