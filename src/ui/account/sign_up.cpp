@@ -11,6 +11,7 @@
 #include "ui/run_for.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/eye_icon.h"
+#include "ui/widgets/snack_bar.h"
 #include "ui/widgets/submit_button.h"
 
 #include <QAction>
@@ -144,8 +145,17 @@ void SignUp::submit()
     refreshButton();
     runFor(this, std::move(registration), [this](const SignUpOutcome &outcome) {
         refreshButton();
-        if (outcome.result == SignUpOutcome::Result::registered && services_.navigator)
-            services_.navigator->replace(new CheckYourInbox(outcome.state, services_));
+        const AppLocalizations &texts = AppLocalizations::current();
+        if (outcome.result == SignUpOutcome::Result::failed) {
+            showTopSnackbarMessage(texts.registrationFailed(), SnackBarType::error, this);
+            return;
+        }
+        if (outcome.result == SignUpOutcome::Result::registered && services_.navigator) {
+            auto *check = new CheckYourInbox(outcome.state, services_);
+            services_.navigator->replace(check);
+            if (outcome.keyringUnavailable)
+                showTopSnackbarMessage(texts.keyringUnavailable(), SnackBarType::info, check);
+        }
     });
 }
 
