@@ -97,10 +97,10 @@ TEST_F(KeyStorageTest, RemovingAProfileDeletesItsEntriesAndTheSelectionFallsBack
                         && it.key() != QStringLiteral("work.bitrue");
         if (it.key() == QStringLiteral("profiles"))
             continue;
-        EXPECT_EQ(entries().contains(it.key()), !works) << it.key();
+        EXPECT_EQ(entries().contains(it.key()), !works) << it.key().toStdString();
     }
     for (const QString &gone : {"work.email", "work.password", "work.kraken", "work.binance"})
-        EXPECT_FALSE(entries().contains(gone)) << gone;
+        EXPECT_FALSE(entries().contains(gone)) << gone.toStdString();
 
     // A new profile of the same name starts empty.
     selectNamed(QStringLiteral("work"));

@@ -151,10 +151,12 @@ TEST(CommandLine, ParsesBeforeTheApplicationAndAnswersHelpVersionAndErrors)
         const StartRequest request = CommandLine::parse(c.args);
         const std::string name = c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(request.exitCode, c.exitCode) << name << request.standardError.toStdString();
-        if (!c.inOutput.isEmpty())
+        if (!c.inOutput.isEmpty()) {
             EXPECT_TRUE(request.standardOutput.contains(c.inOutput)) << name << request.standardOutput.toStdString();
-        if (!c.inError.isEmpty())
+        }
+        if (!c.inError.isEmpty()) {
             EXPECT_TRUE(request.standardError.contains(c.inError)) << name << request.standardError.toStdString();
+        }
         if (!c.exitCode) {
             EXPECT_TRUE(request.standardOutput.isEmpty()) << name;
             EXPECT_TRUE(request.standardError.isEmpty()) << name;

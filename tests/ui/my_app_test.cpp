@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QStackedWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
