@@ -47,6 +47,7 @@ void ExchangeSelectionState::reset()
 
 namespace ExchangeSelection {
 
+// A secure store that cannot be reached counts as "no key pair stored" here (see hasStoredKey).
 QCoro::Task<std::shared_ptr<IExchangeAPI>> getFirstSupportedExchange(User user, std::shared_ptr<BackendAPI> backend)
 {
     QCoro::Task<QList<ExchangeModel>> request = backend->getExchangesModel();

@@ -32,8 +32,7 @@ namespace ExchangeSelection {
 
 // The connector of the first exchange of the backend's list (ascending id) for which the user's
 // selected profile has a key pair, checking one exchange after the other and stopping at the first
-// hit; Kraken when none has one. A secure store that cannot be reached counts as "no key pair stored";
-// a failed list request propagates.
+// hit; Kraken when none has one. Catches nothing: a failed list request or key check propagates.
 QCoro::Task<std::shared_ptr<IExchangeAPI>> getFirstSupportedExchange(User user, std::shared_ptr<BackendAPI> backend);
 
 // Selects the first listed exchange whose name matches in any letter case; otherwise nothing changes.
@@ -45,8 +44,7 @@ void selectExchange(const QString &exchangeName);
 void resetExchangeList();
 
 // Sets keyAvailable of every entry whose name has a connector, from that connector's key check; the
-// checks run one after the other (an unreachable secure store: no key). Entries without a connector keep
-// their flag.
+// checks run one after the other. Entries without a connector keep their flag.
 QCoro::Task<QList<Exchange>> setIfExchangeKeyIsAvailable(User user, QList<Exchange> exchanges);
 
 } // namespace ExchangeSelection

@@ -325,6 +325,7 @@ QCoro::Task<void> KeyStorage::selectProfile(LocalUserProfile profile) const
 
 QCoro::Task<void> KeyStorage::addProfile(QString name) const { return addProfileIn(store_, std::move(name)); }
 
+// Removes a named profile with its credentials and key pairs (the default profile stays).
 QCoro::Task<void> KeyStorage::removeProfile(LocalUserProfile profile) const
 {
     return removeProfileIn(store_, std::move(profile));

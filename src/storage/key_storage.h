@@ -39,7 +39,6 @@ public:
     QCoro::Task<Profile> getSelectedProfile() const;
     QCoro::Task<void> selectProfile(LocalUserProfile profile) const;
     QCoro::Task<void> addProfile(QString name) const;
-    // Removes a named profile with its credentials and key pairs (the default profile stays).
     QCoro::Task<void> removeProfile(LocalUserProfile profile) const;
 
     // The profile's credentials; a missing value reads as "".

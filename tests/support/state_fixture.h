@@ -1,13 +1,12 @@
 #pragma once
 // A signed-in application state on loopback fakes: the fake backend, fake connectors behind the six
 // exchange names, preferences in a temporary file and an in-memory secure store. Resets the
-// process-wide registry, exchange selection and the gate's signed-in user afterwards.
+// process-wide registry and exchange selection afterwards.
 #include "fakes/fake_backend.h"
 #include "fakes/fake_connector.h"
 #include "state/connector_registry.h"
 #include "state/exchange_selection.h"
 #include "state/main_state.h"
-#include "storage/local_auth.h"
 #include "storage/secure_store.h"
 
 #include <QDateTime>
@@ -33,7 +32,6 @@ protected:
     {
         ExchangeSelectionState::reset();
         ConnectorRegistry::resetShared();
-        PasswordAuthenticator::setSignedInUser(std::nullopt); // a sign-in of the test opened a session
     }
 
     User user() const { return User(QStringLiteral("ann@example.org"), QStringLiteral("secret-pass-1")); }

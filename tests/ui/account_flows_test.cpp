@@ -88,6 +88,7 @@ protected:
     void TearDown() override
     {
         AuthUtil::resetAuthenticator();
+        PasswordAuthenticator::setSignedInUser(std::nullopt); // a sign-in of the test opened a session
         AccountFixture::TearDown();
     }
 };
@@ -279,6 +280,12 @@ TEST_F(SignInFlowTest, TheGateGuardsTheSignedInUserOnEitherRoad)
 
 class SignUpFlowTest : public AccountFixture
 {
+protected:
+    void TearDown() override
+    {
+        PasswordAuthenticator::setSignedInUser(std::nullopt);
+        AccountFixture::TearDown();
+    }
 };
 
 // The backend accepted the account; the store then failed. The account exists, so the user must go on

@@ -2,6 +2,8 @@
 // enabled state, echo mode, and closing while a request or a delay is pending.
 #include "account_fixture.h"
 #include "app/command_line.h"
+#include "storage/local_auth.h"
+#include "ui/account/account_notices.h"
 #include "core/debug_log.h"
 #include "core/integration_key.h"
 #include "l10n/app_localizations.h"
@@ -171,6 +173,12 @@ TEST(CommandLine, ParsesBeforeTheApplicationAndAnswersHelpVersionAndErrors)
 class LoginScreenTest : public AccountFixture
 {
 protected:
+    void TearDown() override
+    {
+        PasswordAuthenticator::setSignedInUser(std::nullopt); // a sign-in of the test opened a session
+        AccountFixture::TearDown();
+    }
+
     Login *openLogin()
     {
         auto *login = new Login(services());
@@ -281,7 +289,7 @@ TEST_F(LoginScreenTest, WithoutAKeyringTheUserIsToldAndStillSignsIn)
     navigator->replace(login);
     stack.resize(1000, 800);
     stack.show();
-    const QString line = AppLocalizations::current().keyringUnavailable();
+    const QString line = AccountNotices::keyringUnavailable();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return login->formShown(); }));
     ASSERT_TRUE(TopSnackBar::current());
     EXPECT_EQ(TopSnackBar::current()->message(), line);
@@ -309,7 +317,6 @@ TEST_F(LoginScreenTest, SignUpGoesOnAfterAcceptanceAndShowsARefusal)
         page->findChild<QCheckBox *>(SignUp::kTermsBox)->setChecked(true);
         page->findChild<QCheckBox *>(SignUp::kPrivacyBox)->setChecked(true);
     };
-    const AppLocalizations &texts = AppLocalizations::current();
 
     auto *refused = new SignUp(QString(), QString(), services());
     navigator->replace(refused);
@@ -319,7 +326,7 @@ TEST_F(LoginScreenTest, SignUpGoesOnAfterAcceptanceAndShowsARefusal)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !refused->createButton()->isLoading(); }));
     EXPECT_EQ(navigator->current(), refused);
     ASSERT_TRUE(TopSnackBar::current());
-    EXPECT_EQ(TopSnackBar::current()->message(), texts.registrationFailed());
+    EXPECT_EQ(TopSnackBar::current()->message(), AccountNotices::registrationFailed());
 
     ScreenServices withoutKeyring = services();
     withoutKeyring.keyStorage = KeyStorage(std::make_shared<UnreachableSecureStore>());
@@ -329,7 +336,7 @@ TEST_F(LoginScreenTest, SignUpGoesOnAfterAcceptanceAndShowsARefusal)
     accepted->createButton()->click();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return qobject_cast<CheckYourInbox *>(navigator->current()) != nullptr; }));
     ASSERT_TRUE(TopSnackBar::current());
-    EXPECT_EQ(TopSnackBar::current()->message(), texts.keyringUnavailable());
+    EXPECT_EQ(TopSnackBar::current()->message(), AccountNotices::keyringUnavailable());
     EXPECT_EQ(backend.server().requestsTo("POST", QStringLiteral("/register")).size(), 2);
     TopSnackBar::resetDurations();
 }

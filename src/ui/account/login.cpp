@@ -5,6 +5,7 @@
 #include "core/integration_key.h"
 #include "l10n/app_localizations.h"
 #include "ui/account/account_form.h"
+#include "ui/account/account_notices.h"
 #include "ui/account/check_your_inbox.h"
 #include "ui/account/forgot_password.h"
 #include "ui/account/sign_up.h"
@@ -73,7 +74,7 @@ Login::Login(ScreenServices services, QWidget *parent)
             debugLog(QStringLiteral("Stored credentials not read: ") + QString::fromUtf8(e.what()));
             setFormShown(true);
             if (dynamic_cast<const StoreException *>(&e))
-                showTopSnackbarMessage(AppLocalizations::current().keyringUnavailable(), SnackBarType::info, this);
+                showTopSnackbarMessage(AccountNotices::keyringUnavailable(), SnackBarType::info, this);
         });
 }
 
@@ -261,7 +262,7 @@ void Login::handleOutcome(const SignInOutcome &outcome)
             // Replaces this screen: it is deleted once the event loop gets there.
             services_.navigator->replace(main);
             if (outcome.keyringUnavailable)
-                showTopSnackbarMessage(AppLocalizations::current().keyringUnavailable(), SnackBarType::info, main);
+                showTopSnackbarMessage(AccountNotices::keyringUnavailable(), SnackBarType::info, main);
         }
         return;
     }

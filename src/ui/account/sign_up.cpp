@@ -4,6 +4,7 @@
 #include "core/integration_key.h"
 #include "l10n/app_localizations.h"
 #include "ui/account/account_form.h"
+#include "ui/account/account_notices.h"
 #include "ui/account/account_rules.h"
 #include "ui/account/check_your_inbox.h"
 #include "ui/account/login.h"
@@ -145,16 +146,15 @@ void SignUp::submit()
     refreshButton();
     runFor(this, std::move(registration), [this](const SignUpOutcome &outcome) {
         refreshButton();
-        const AppLocalizations &texts = AppLocalizations::current();
         if (outcome.result == SignUpOutcome::Result::failed) {
-            showTopSnackbarMessage(texts.registrationFailed(), SnackBarType::error, this);
+            showTopSnackbarMessage(AccountNotices::registrationFailed(), SnackBarType::error, this);
             return;
         }
         if (outcome.result == SignUpOutcome::Result::registered && services_.navigator) {
             auto *check = new CheckYourInbox(outcome.state, services_);
             services_.navigator->replace(check);
             if (outcome.keyringUnavailable)
-                showTopSnackbarMessage(texts.keyringUnavailable(), SnackBarType::info, check);
+                showTopSnackbarMessage(AccountNotices::keyringUnavailable(), SnackBarType::info, check);
         }
     });
 }
