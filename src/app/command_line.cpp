@@ -10,6 +10,7 @@
 #include "core/debug_log.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QUrl>
 
 namespace {
@@ -31,6 +32,26 @@ bool isWebAddress(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
     return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+}
+
+// The options the toolkit's application object takes for itself; they are accepted here unseen so that
+// parsing ahead of it refuses none of them.
+void addToolkitOptions(QCommandLineParser &parser)
+{
+    static const char *const withValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
+                                            "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "style",
+                                            "stylesheet", "display", "geometry", "title", "name", "visual", "ncols", "cmap"};
+    static const char *const flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    for (const char *name : withValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char *name : flags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
 }
 
 } // namespace
@@ -103,6 +124,50 @@ void AddressOverrides::log() const
 }
 
 namespace CommandLine {
+
+QStringList arguments(int argc, char **argv)
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list.append(QString::fromLocal8Bit(argv[i]));
+    return list;
+}
+
+StartRequest parse(const QStringList &arguments)
+{
+    StartRequest request;
+    QCommandLineParser parser;
+    // "-platform xcb" is one option with a value, as the toolkit reads it, not the letters p, l, a, ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    addOptions(parser);
+    addToolkitOptions(parser);
+    const QString program = arguments.isEmpty() ? QStringLiteral("tavolin") : arguments.constFirst();
+    if (!parser.parse(arguments)) {
+        request.exitCode = 2;
+        request.standardError = program + QStringLiteral(": ") + parser.errorText() + QStringLiteral("\nTry '")
+                                + program + QStringLiteral(" --help' for the options.\n");
+        return request;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        request.exitCode = 0;
+        // Without an application object the parser cannot name the program itself.
+        request.standardOutput = parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+        return request;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        request.exitCode = 0;
+        request.standardOutput =
+            QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n');
+        return request;
+    }
+    QStringList errors;
+    request.addresses = read(parser, errors);
+    if (!errors.isEmpty()) {
+        request.exitCode = 2;
+        request.standardError = errors.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
+    return request;
+}
 
 void addOptions(QCommandLineParser &parser)
 {

@@ -31,7 +31,24 @@ struct AddressOverrides
     void log() const;
 };
 
+// What the start options ask for, decided before any application object or window system exists.
+struct StartRequest
+{
+    // Set: print the two texts and end with this code (--help, --version, a bad option).
+    std::optional<int> exitCode;
+    QString standardOutput;
+    QString standardError;
+    AddressOverrides addresses;
+};
+
 namespace CommandLine {
+
+// The process's arguments as the application object would read them.
+QStringList arguments(int argc, char **argv);
+// Parses the arguments (the program first) without an application object: --help, --version and a bad
+// option are answered here, so they work in a terminal without a display. The toolkit's own options
+// (-platform, -style, ...) are accepted and left to the application object.
+StartRequest parse(const QStringList &arguments);
 
 // Declares the options (and --help, --version) on parser.
 void addOptions(QCommandLineParser &parser);

@@ -23,7 +23,7 @@
 #include "ui/widgets/password_auth_dialog.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QDesktopServices>
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -52,22 +52,21 @@ QCoro::Task<bool> shouldCheckForUpdate()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     QApplication::setOrganizationName(QStringLiteral("Tavolin"));
     QApplication::setApplicationVersion(QString::fromUtf8(AppConfig::appVersion));
 
-    // Options first: --help and --version answer without touching the lock or the stores.
-    QCommandLineParser parser;
-    CommandLine::addOptions(parser);
-    parser.process(app);
-    QStringList optionErrors;
-    const AddressOverrides addresses = CommandLine::read(parser, optionErrors);
-    if (!optionErrors.isEmpty()) {
-        for (const QString &error : optionErrors)
-            fprintf(stderr, "%s\n", qPrintable(error));
-        return 2;
+    // Options first, before the application object connects to a window system: --help, --version and a
+    // bad option answer in any terminal, and touch neither the lock nor the stores.
+    const StartRequest request = CommandLine::parse(CommandLine::arguments(argc, argv));
+    if (request.exitCode) {
+        fputs(qPrintable(request.standardOutput), stdout);
+        fputs(qPrintable(request.standardError), stderr);
+        return *request.exitCode;
     }
+    const AddressOverrides &addresses = request.addresses;
+
+    QApplication app(argc, argv);
     AppLocalizations::setCurrent(AppLocalizations::forSystem());
     QtTranslations::install(app, AppLocalizations::current().localeName());
 
@@ -92,7 +91,9 @@ int main(int argc, char **argv)
     MyAppServices services;
     services.initImageCache = initImageCache;
     services.shouldCheckForUpdate = shouldCheckForUpdate;
-    services.downloadInstaller = [] { return BackendAPI::empty()->downloadAppFromWebsite(); };
+    installPlatformUpdate(
+        services, [] { return BackendAPI::empty()->downloadAppFromWebsite(); },
+        [](const QUrl &url) { QDesktopServices::openUrl(url); });
     ScreenServices screens;
     screens.backendOptions = addresses.backendOptions();
     services.firstScreen = [screens](Navigator *navigator) mutable {

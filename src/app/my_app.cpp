@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 
+#include "app_config.h"
 #include "core/debug_log.h"
 #include "ui/nav/navigator.h"
 #include "ui/run_for.h"
@@ -10,7 +11,27 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStackedWidget>
+#include <QUrl>
 #include <QVBoxLayout>
+
+void installPlatformUpdate(MyAppServices &services,
+                           std::function<QCoro::Task<std::optional<QString>>()> downloadInstaller,
+                           std::function<void(const QUrl &)> openUrl)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(openUrl);
+    services.downloadInstaller = std::move(downloadInstaller);
+    services.openDownloadPage = {};
+#else
+    // The installer package is a Windows one: here an update is the user's own download from the page.
+    Q_UNUSED(downloadInstaller);
+    services.downloadInstaller = {};
+    services.openDownloadPage = [openUrl = std::move(openUrl)] {
+        if (openUrl)
+            openUrl(QUrl(QString::fromUtf8(AppConfig::downloadPageUrl)));
+    };
+#endif
+}
 
 MyApp::MyApp(MyAppServices services, QWidget *parent) : QWidget(parent), services_(std::move(services))
 {
@@ -91,6 +112,11 @@ void MyApp::setDownloading(bool value)
 
 void MyApp::startUpdateFromMenu()
 {
+    if (services_.openDownloadPage) {
+        debugLog(QStringLiteral("Opening the download page"));
+        services_.openDownloadPage();
+        return;
+    }
     setDownloading(true);
     debugLog(QStringLiteral("Starting download"));
     downloadUpdate();
@@ -98,6 +124,11 @@ void MyApp::startUpdateFromMenu()
 
 void MyApp::downloadUpdate()
 {
+    if (services_.openDownloadPage) {
+        debugLog(QStringLiteral("Opening the download page"));
+        services_.openDownloadPage();
+        return;
+    }
     if (!services_.downloadInstaller) {
         setDownloading(false);
         return;

@@ -15,11 +15,15 @@ class Navigator;
 class QMenuBar;
 class QProgressBar;
 class QStackedWidget;
+class QUrl;
 
 struct MyAppServices
 {
     // Downloads and opens the installer; answers the written file or nothing when the download failed.
     std::function<QCoro::Task<std::optional<QString>>()> downloadInstaller;
+    // Opens the web site's download page in the browser. When set, an update (the menu item and the
+    // start-up check) does that instead of downloading anything.
+    std::function<void()> openDownloadPage;
     // Decides (and records) whether this start runs the update download.
     std::function<QCoro::Task<bool>()> shouldCheckForUpdate;
     // Prepares the network image cache under the documents folder.
@@ -29,6 +33,13 @@ struct MyAppServices
     // Opens the user-feedback overlay; installed as the application's (AppFeedback). Empty: the overlay.
     std::shared_ptr<FeedbackPresenter> feedbackPresenter;
 };
+
+// The update road of this platform: Windows downloads the installer package and opens it (through
+// downloadInstaller); every other desktop opens the download page (openUrl with the build's
+// download-page address) and downloads and runs nothing by itself.
+void installPlatformUpdate(MyAppServices &services,
+                           std::function<QCoro::Task<std::optional<QString>>()> downloadInstaller,
+                           std::function<void(const QUrl &)> openUrl);
 
 class MyApp : public QWidget
 {
@@ -43,9 +54,10 @@ public:
     // The navigator of the application area: the first screen is its root; screens push and pop on it.
     Navigator *navigator() const { return navigator_; }
 
-    // The "&Update" menu item: shows the progress bar and starts one more download.
+    // The "&Update" menu item: opens the download page, or shows the progress bar and starts one more
+    // download.
     void startUpdateFromMenu();
-    // Starts the installer download and returns at once.
+    // Opens the download page, or starts the installer download and returns at once.
     void downloadUpdate();
     // The update check run once per start.
     void windowsUpdateCheck();

@@ -1,6 +1,7 @@
 #include "state/exchange_selection.h"
 
 #include "core/debug_log.h"
+#include "core/exceptions.h"
 #include "state/connector_registry.h"
 #include "state/exchange_util.h"
 #include "state/main_state.h"
@@ -14,6 +15,21 @@ std::shared_ptr<IExchangeAPI> connectorFor(const QString &exchangeName, const Us
     if (!ConnectorRegistry::supportedNames().contains(name))
         return nullptr;
     return ConnectorRegistry::shared().create(name, user);
+}
+
+// Whether the connector's key pair is stored. A secure store that cannot be reached (no Secret Service)
+// holds no key pair as far as the choice is concerned: the user can still sign in and work on Kraken.
+QCoro::Task<bool> hasStoredKey(std::shared_ptr<IExchangeAPI> connector)
+{
+    try {
+        QCoro::Task<bool> check = connector->isApiKeySetup();
+        const bool hasKey = co_await std::move(check);
+        co_return hasKey;
+    } catch (const StoreException &e) {
+        debugLog(QStringLiteral("Key pair of ") + connector->getExchangeName()
+                 + QStringLiteral(" not readable, counted as not stored: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
 }
 
 } // namespace
@@ -31,6 +47,7 @@ void ExchangeSelectionState::reset()
 
 namespace ExchangeSelection {
 
+// A secure store that cannot be reached counts as "no key pair stored" here (see hasStoredKey).
 QCoro::Task<std::shared_ptr<IExchangeAPI>> getFirstSupportedExchange(User user, std::shared_ptr<BackendAPI> backend)
 {
     QCoro::Task<QList<ExchangeModel>> request = backend->getExchangesModel();
@@ -41,7 +58,7 @@ QCoro::Task<std::shared_ptr<IExchangeAPI>> getFirstSupportedExchange(User user, 
         std::shared_ptr<IExchangeAPI> connector = connectorFor(*entry.exchangeName, user);
         if (!connector)
             continue;
-        QCoro::Task<bool> check = connector->isApiKeySetup();
+        QCoro::Task<bool> check = hasStoredKey(connector);
         const bool hasKey = co_await std::move(check);
         if (hasKey)
             co_return connector;
@@ -73,7 +90,7 @@ QCoro::Task<QList<Exchange>> setIfExchangeKeyIsAvailable(User user, QList<Exchan
         std::shared_ptr<IExchangeAPI> connector = connectorFor(exchange.exchangeName, user);
         if (!connector)
             continue;
-        QCoro::Task<bool> check = connector->isApiKeySetup();
+        QCoro::Task<bool> check = hasStoredKey(connector);
         exchange.keyAvailable = co_await std::move(check);
     }
     co_return exchanges;

@@ -19,8 +19,9 @@ const QString kPassword = QStringLiteral("password");
 bool isNamed(const Profile &profile) { return profile && profile->profileName; }
 
 // Keys that hold credentials or profile data. Their values are never key pairs, even when they happen to
-// contain ";": a password like "a;b;c" must not turn up as an API key. Credentials of profiles that were
-// removed stay in the store, so the ".email"/".password" ending counts whatever the profile list says.
+// contain ";": a password like "a;b;c" must not turn up as an API key. Credentials of profiles removed by
+// older versions may still be in the store, so the ".email"/".password" ending counts whatever the
+// profile list says.
 bool isReservedKey(const QString &key)
 {
     return key == kEmail || key == kPassword || key == kProfiles || key == kSelectedProfile
@@ -229,15 +230,49 @@ QCoro::Task<void> addProfileIn(Store store, QString name)
     co_await writeProfiles(store, profiles);
 }
 
+// Whether an entry belongs to the named profile: its credentials, or one of its key pairs
+// ("<name>.<exchange>"). A pair of the default profile is filed under its own API key, which may look
+// the same, and a profile "<name>.x" files under "<name>.x.<...>": neither is the profile's.
+bool isEntryOfProfile(const QString &key, const QString &value, const QString &name)
+{
+    if (key == name + QStringLiteral(".email") || key == name + QStringLiteral(".password"))
+        return true;
+    const QString prefix = name + QLatin1Char('.');
+    if (!key.startsWith(prefix) || key.mid(prefix.size()).contains(QLatin1Char('.')))
+        return false;
+    try {
+        return ApiKeyPair::fromCSV(value).apiKey != key;
+    } catch (const FormatException &) {
+        return false;
+    }
+}
+
 QCoro::Task<void> removeProfileIn(Store store, LocalUserProfile profile)
 {
     if (!profile.profileName)
         co_return;
-    auto profiles = co_await readProfilesIn(store);
-    profiles.removeIf([&](const LocalUserProfile &p) { return p.profileName == profile.profileName; });
-    debugLog(QStringLiteral("profile ") + profile.toString() + QStringLiteral(" was deleted. Final ")
-             + LocalUserProfile::listToString(profiles));
-    co_await writeProfiles(store, profiles);
+    const QString name = *profile.profileName;
+    // One change: the profile leaves the list together with its credentials and key pairs, so a later
+    // profile of the same name starts empty.
+    const auto change = [name](SecureEntries &e) {
+        QList<LocalUserProfile> profiles = profilesFrom(e);
+        profiles.removeIf([&](const LocalUserProfile &p) { return p.profileName == name; });
+        QStringList removed;
+        for (auto it = e.begin(); it != e.end();) {
+            if (isEntryOfProfile(it.key(), it.value(), name)) {
+                removed.append(it.key());
+                it = e.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        e.insert(kProfiles, JsonText::dumpString(LocalUserProfile::toJsonList(profiles)));
+        debugLog(QStringLiteral("profile ") + LocalUserProfile(name).toString() + QStringLiteral(" was deleted. Final ")
+                 + LocalUserProfile::listToString(profiles));
+        for (const QString &key : removed)
+            debugLog(QStringLiteral("Deleting secure storage key: ") + key);
+    };
+    co_await store->modify(change);
 }
 
 QCoro::Task<void> saveApiKeyIn(Store store, QString exchangeName, QString apiKey, QString apiSecret)
@@ -290,6 +325,7 @@ QCoro::Task<void> KeyStorage::selectProfile(LocalUserProfile profile) const
 
 QCoro::Task<void> KeyStorage::addProfile(QString name) const { return addProfileIn(store_, std::move(name)); }
 
+// Removes a named profile with its credentials and key pairs (the default profile stays).
 QCoro::Task<void> KeyStorage::removeProfile(LocalUserProfile profile) const
 {
     return removeProfileIn(store_, std::move(profile));

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop's local authentication behind AuthUtil::checkAuth, asked before an automatic sign-in
 // ("extraSecurity") and before a buy or sell ("requirePinOnBuyAndSell"). There is no biometric or
-// device-PIN service here, so it asks for the selected profile's account password instead and admits
-// only when it matches the stored one. Installed with AuthUtil::setAuthenticator at start-up.
+// device-PIN service here, so it asks for the account password instead and admits only when it matches
+// the signed-in user's. Installed with AuthUtil::setAuthenticator at start-up.
 #include "core/auth_util.h"
 #include "storage/key_storage.h"
 
@@ -21,12 +21,20 @@ public:
     virtual QCoro::Task<std::optional<QString>> askPassword() = 0;
 };
 
-// The desktop gate: compares what the prompt answers with the selected profile's stored password.
-// Without a stored password there is nothing to check against, so it refuses without asking.
+// The desktop gate: compares what the prompt answers with the signed-in user's password. The session
+// is not bound to what the secure store holds: a session opened by the unverified road stores nothing,
+// and without a keyring nothing can be stored. Before anyone signed in (the automatic sign-in asks
+// first) the selected profile's stored password is the reference. Without any password there is
+// nothing to check against, so it refuses without asking.
 class PasswordAuthenticator : public LocalAuthenticator
 {
 public:
     PasswordAuthenticator(KeyStorage storage, std::shared_ptr<PasswordPrompt> prompt);
+
+    // The account the gate guards: set when a sign-in or registration opens its session, cleared when
+    // the application goes back to the sign-in screen. One per process, as the gate is.
+    static void setSignedInUser(std::optional<User> user);
+    static std::optional<User> signedInUser();
 
     QCoro::Task<bool> authenticate(const AppLocalizations *texts) override;
 

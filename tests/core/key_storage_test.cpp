@@ -71,17 +71,42 @@ TEST_F(KeyStorageTest, SelectingTheDefaultProfileDeletesTheSelection)
     EXPECT_FALSE(entries().contains(QStringLiteral("selectedProfile")));
 }
 
-TEST_F(KeyStorageTest, RemovingAProfileKeepsItsDataAndTheSelectionFallsBack)
+TEST_F(KeyStorageTest, RemovingAProfileDeletesItsEntriesAndTheSelectionFallsBack)
 {
+    // Beside "work": the default profile, a profile whose name starts with "work.", and a default pair
+    // whose API key looks like one of work's entries. None of theirs may go.
+    await(storage.writeUser(User(QStringLiteral("d@example.org"), QStringLiteral("pw-default"))));
+    await(storage.saveApiKey(QStringLiteral("Kraken"), QStringLiteral("work.bitrue"), QStringLiteral("secret-d")));
+    selectNamed(QStringLiteral("work.x"));
+    await(storage.writeUser(User(QStringLiteral("x@example.org"), QStringLiteral("pw-x"))));
+    await(storage.saveApiKey(QStringLiteral("Kraken"), QStringLiteral("key-x"), QStringLiteral("secret-x")));
     selectNamed(QStringLiteral("work"));
     await(storage.writeUser(User(QStringLiteral("w@example.org"), QStringLiteral("pw-work"))));
+    await(storage.saveApiKey(QStringLiteral("Kraken"), QStringLiteral("key-wk"), QStringLiteral("secret-wk")));
+    await(storage.saveApiKey(QStringLiteral("Binance"), QStringLiteral("key-wb"), QStringLiteral("secret-wb")));
+    const SecureEntries before = entries();
+
     await(storage.removeProfile(LocalUserProfile())); // the default profile stays
-    EXPECT_EQ(await(storage.readProfiles()).size(), 2);
+    EXPECT_EQ(await(storage.readProfiles()).size(), 3);
     await(storage.removeProfile(kWork));
-    EXPECT_EQ(await(storage.readProfiles()).size(), 1);
-    EXPECT_EQ(entries().value(QStringLiteral("selectedProfile")), QStringLiteral("work"));
-    EXPECT_EQ(entries().value(QStringLiteral("work.email")), QStringLiteral("w@example.org"));
+    EXPECT_EQ(await(storage.readProfiles()).size(), 2);
     EXPECT_FALSE(await(storage.getSelectedProfile()).has_value());
+
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const bool works = it.key().startsWith(QStringLiteral("work.")) && !it.key().startsWith(QStringLiteral("work.x."))
+                        && it.key() != QStringLiteral("work.bitrue");
+        if (it.key() == QStringLiteral("profiles"))
+            continue;
+        EXPECT_EQ(entries().contains(it.key()), !works) << it.key().toStdString();
+    }
+    for (const QString &gone : {"work.email", "work.password", "work.kraken", "work.binance"})
+        EXPECT_FALSE(entries().contains(gone)) << gone.toStdString();
+
+    // A new profile of the same name starts empty.
+    selectNamed(QStringLiteral("work"));
+    EXPECT_EQ(await(storage.readUser(kWork)).email, QString());
+    EXPECT_TRUE(await(storage.readAll()).isEmpty());
+    EXPECT_FALSE(await(storage.getKraken()).isSetup());
 }
 
 TEST_F(KeyStorageTest, CredentialsLiveUnderTheSelectedProfilesKeys)
@@ -216,10 +241,12 @@ TEST_F(KeyStorageTest, TheDefaultProfileReadsOnlyPairsFiledUnderTheirOwnKey)
     EXPECT_EQ(await(storage.getKraken()).apiKey, QStringLiteral("key-d"));
     EXPECT_FALSE(await(storage.getBinance()).isSetup());
 
-    // Replacing the default's Kraken pair leaves the removed profile's entry alone.
+    // Removing "work" took its pair along; a profile removed long ago left its entry, and replacing the
+    // default's Kraken pair leaves that alone.
+    EXPECT_FALSE(entries().contains(QStringLiteral("work.kraken")));
     await(storage.saveApiKey(QStringLiteral("Kraken"), QStringLiteral("key-d2"), QStringLiteral("secret-d2")));
     EXPECT_FALSE(entries().contains(QStringLiteral("key-d")));
-    EXPECT_EQ(entries().value(QStringLiteral("work.kraken")), QStringLiteral("key-w;secret-w;Kraken"));
+    EXPECT_EQ(entries().value(QStringLiteral("old.binance")), QStringLiteral("key-o;secret-o;Binance"));
     EXPECT_EQ(await(storage.getKraken()).apiKey, QStringLiteral("key-d2"));
 }
 

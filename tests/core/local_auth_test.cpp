@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "support/async.h"
+#include "support/unreachable_secure_store.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +95,51 @@ TEST(PasswordAuthenticator, OutlivesItsAuthenticator)
         return auth.authenticate(nullptr);
     }();
     EXPECT_TRUE(await(std::move(task)));
+}
+
+namespace {
+
+// A session opened without stored credentials (the unverified road, or no keyring at all) still has a
+// password to check against: the signed-in user's.
+class SessionGate : public ::testing::Test
+{
+protected:
+    void TearDown() override { PasswordAuthenticator::setSignedInUser(std::nullopt); }
+};
+
+} // namespace
+
+TEST_F(SessionGate, ChecksAgainstTheSignedInUserWhateverTheStoreHolds)
+{
+    struct Case
+    {
+        const char *name;
+        std::shared_ptr<SecureStore> store;
+        std::optional<QString> entered;
+        bool admitted;
+    };
+    auto storedOther = std::make_shared<MemorySecureStore>();
+    await(KeyStorage(storedOther).writeUser(User(QStringLiteral("old@example.org"), QStringLiteral("old-pw"))));
+    const Case cases[] = {
+        {"nothing stored, right password", std::make_shared<MemorySecureStore>(), QStringLiteral("session-pw"), true},
+        {"nothing stored, wrong password", std::make_shared<MemorySecureStore>(), QStringLiteral("other"), false},
+        {"no keyring, right password", std::make_shared<UnreachableSecureStore>(), QStringLiteral("session-pw"), true},
+        {"another account stored: its password", storedOther, QStringLiteral("old-pw"), false},
+        {"another account stored: the session's", storedOther, QStringLiteral("session-pw"), true},
+    };
+    PasswordAuthenticator::setSignedInUser(User(QStringLiteral("new@example.org"), QStringLiteral("session-pw")));
+    for (const Case &c : cases) {
+        auto prompt = std::make_shared<FakePrompt>(c.entered);
+        PasswordAuthenticator auth(KeyStorage(c.store), prompt);
+        EXPECT_EQ(await(auth.authenticate(nullptr)), c.admitted) << c.name;
+        EXPECT_EQ(prompt->asked, 1) << c.name;
+    }
+}
+
+TEST_F(SessionGate, WithoutSessionOrReadableStoreItRefusesWithoutAsking)
+{
+    auto prompt = std::make_shared<FakePrompt>(QStringLiteral("anything"));
+    PasswordAuthenticator auth(KeyStorage(std::make_shared<UnreachableSecureStore>()), prompt);
+    EXPECT_FALSE(await(auth.authenticate(nullptr)));
+    EXPECT_EQ(prompt->asked, 0);
 }

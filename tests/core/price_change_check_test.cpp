@@ -2,11 +2,14 @@
 // file of the test's own.
 #include "notify/notification_service.h"
 #include "notify/price_change_check.h"
+#include "notify/price_change_service.h"
 
 #include "core/debug_log.h"
 #include "fakes/fake_backend.h"
 #include "support/async.h"
+#include "support/unreachable_secure_store.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -170,4 +173,102 @@ TEST_F(PriceChangePass, NetworkFailureNotifiesAndStoresNothing)
     EXPECT_FALSE(log.contains(QStringLiteral("Scheduler executed")));
 }
 
+// The background service's entry: the selected profile's credentials are read once at the start, the
+// timer ticks every 900 seconds (the first tick a whole period later), and each tick runs one pass with
+// a notifier of its own. Ticks are driven directly: no test waits for the period.
+class PriceChangeServiceTest : public PriceChangePass
+{
+protected:
+    PriceChangeServiceOptions options(std::shared_ptr<SecureStore> secure)
+    {
+        PriceChangeServiceOptions o;
+        o.keys = KeyStorage(std::move(secure));
+        o.prefs = prefs;
+        o.backend.baseUrl = backend.baseUrl();
+        o.makeNotifier = [this] {
+            ++notifiersMade;
+            return std::static_pointer_cast<LocalNotifier>(notifier);
+        };
+        o.ids = [] { return 3; };
+        return o;
+    }
+    // One tick and the end of its pass.
+    bool tick(PriceChangeService &service)
+    {
+        QSignalSpy finished(&service, &PriceChangeService::passFinished);
+        service.tick();
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return finished.count() == 1; }));
+        return finished.count() == 1 && finished.first().first().toBool();
+    }
+
+    int notifiersMade = 0;
+};
+
+TEST_F(PriceChangeServiceTest, StartReadsTheSelectedProfileOnceAndEachTickRunsOnePass)
+{
+    auto secure = std::make_shared<MemorySecureStore>();
+    KeyStorage keys(secure);
+    TestAsync::await(keys.writeUser(User(QStringLiteral("someone@example.org"), QStringLiteral("x")))); // default
+    TestAsync::await(keys.addProfile(QStringLiteral("work")));
+    TestAsync::await(keys.selectProfile(LocalUserProfile(QStringLiteral("work"))));
+    TestAsync::await(keys.writeUser(User(QStringLiteral("ann@example.org"), QStringLiteral("secret-pass-1"))));
+    setPnl(0, 1.5);
+
+    PriceChangeService service(options(secure));
+    EXPECT_FALSE(service.timer().isActive()) << "nothing runs before the start";
+    TestAsync::await(service.onStart());
+    EXPECT_EQ(service.user().email, QStringLiteral("ann@example.org"));
+    EXPECT_TRUE(service.timer().isActive());
+    EXPECT_FALSE(service.timer().isSingleShot());
+    EXPECT_EQ(service.timer().intervalAsDuration(), std::chrono::milliseconds(900'000));
+    EXPECT_EQ(assetRequests(), 0) << "the first pass waits a whole period";
+
+    // Another sign-in later is not seen: the user was read once.
+    TestAsync::await(keys.writeUser(User(QStringLiteral("bob@example.org"), QStringLiteral("other"))));
+    DebugLog::Capture log;
+    EXPECT_TRUE(tick(service));
+    EXPECT_TRUE(log.contains(QStringLiteral("service is successfully running ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("notificationsEnabledByUser: true")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Scheduler executed")));
+    ASSERT_EQ(notifier->shown.size(), 1);
+    EXPECT_EQ(notifier->shown.first().payload, QStringLiteral("101"));
+    EXPECT_EQ(notifier->shown.first().id, 3);
+    EXPECT_EQ(prefs.getLastNotificationPNL(101), 1.5);
+    EXPECT_EQ(assetRequests(), 1);
+    EXPECT_EQ(service.user().email, QStringLiteral("ann@example.org"));
+
+    EXPECT_TRUE(tick(service));
+    EXPECT_EQ(notifiersMade, 2) << "each tick makes its own notifier";
+    EXPECT_EQ(notifier->shown.size(), 1) << "nothing moved since";
+}
+
+TEST_F(PriceChangeServiceTest, SwitchedOffTicksAskTheBackendNothing)
+{
+    auto secure = std::make_shared<MemorySecureStore>();
+    TestAsync::await(KeyStorage(secure).writeUser(User(QStringLiteral("ann@example.org"), QStringLiteral("secret-pass-1"))));
+    prefs.setEnablePriceChangeNotifications(false);
+    setPnl(0, 2.0);
+    PriceChangeService service(options(secure));
+    TestAsync::await(service.onStart());
+    DebugLog::Capture log;
+    EXPECT_TRUE(tick(service));
+    EXPECT_TRUE(log.contains(QStringLiteral("NOT starting background task")));
+    EXPECT_EQ(assetRequests(), 0);
+    EXPECT_EQ(backend.server().requestCount(), 0);
+    EXPECT_TRUE(notifier->shown.isEmpty());
+}
+
+TEST_F(PriceChangeServiceTest, AnUnreadableStoreStillStartsAndEveryPassFailsWithoutStoring)
+{
+    setPnl(0, 2.0);
+    PriceChangeService service(options(std::make_shared<UnreachableSecureStore>()));
+    TestAsync::await(service.onStart());
+    EXPECT_TRUE(service.timer().isActive()) << "the next tick tries again";
+    EXPECT_TRUE(service.user().email.isEmpty());
+    EXPECT_FALSE(tick(service));
+    EXPECT_TRUE(notifier->shown.isEmpty());
+    EXPECT_FALSE(prefs.getLastNotificationPNL(101).has_value());
+}
+
 } // namespace
+

@@ -287,6 +287,23 @@ portfolio_doughnut_and_packages() {
   echo "portfolio doughnut filled, asset packages listed"
 }
 
+# ---- step: the Portfolio tab's hide-balances eye (in its app bar, left of the exchange selector) masks
+# the portfolio value and the available balance, and a second press shows them again
+portfolio_hides_balances() {
+  local from; from="$(wc -l < "$work/app.log")"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  click_at 32 155 1 # by way of Assets, so the Portfolio page opens anew
+  click_at 32 55 2
+  wait_for 5 log_since "$from" "Page shown: PortfolioPage" || fail "the Portfolio page did not open"
+  click_at "${PORTFOLIO_EYE_X:-1079}" "${PORTFOLIO_EYE_Y:-53}" 0.5
+  wait_for 5 log_since "$from" "Portfolio figures: value hidden, balance hidden" || fail "the eye did not hide the portfolio figures"
+  local shown; shown="$(wc -l < "$work/app.log")"
+  click_at "${PORTFOLIO_EYE_X:-1079}" "${PORTFOLIO_EYE_Y:-53}" 0.5
+  wait_for 5 log_since "$shown" "Portfolio figures: value shown, balance shown" || fail "the eye did not show the portfolio figures again"
+  kill -0 "$app_pid" 2>/dev/null || fail "the application died"
+  echo "portfolio eye hides and shows the balances"
+}
+
 # ---- step: Deposit from the Portfolio page: the first asset and method give the address, asked through
 # the signed relay; back, then a small withdrawal to the fake Kraken's bank account, slid on the
 # confirmation, relayed signed and reported, ending on the main window. Kraken's keys are stored for
@@ -600,6 +617,7 @@ trade_tab_lists_tickers
 wallet_assets_add
 history_tab_exports
 portfolio_doughnut_and_packages
+portfolio_hides_balances
 deposit_address_and_withdraw
 position_details_tag_and_note
 chart_shows_candles

@@ -2,6 +2,10 @@
 // its gate and failures, registration, password reset and the e-mail check, against the fake backend
 // and an in-memory secure store.
 #include "account_fixture.h"
+#include "app/command_line.h"
+#include "core/exceptions.h"
+#include "storage/local_auth.h"
+#include "support/unreachable_secure_store.h"
 #include "core/auth_util.h"
 #include "l10n/app_localizations.h"
 #include "support/async.h"
@@ -84,6 +88,7 @@ protected:
     void TearDown() override
     {
         AuthUtil::resetAuthenticator();
+        PasswordAuthenticator::setSignedInUser(std::nullopt); // a sign-in of the test opened a session
         AccountFixture::TearDown();
     }
 };
@@ -222,9 +227,86 @@ TEST_F(SignInFlowTest, ReadsTheSelectedProfilesCredentials)
     EXPECT_EQ(stored.user.password, QStringLiteral("secret-pass-1"));
 }
 
+// A desktop without a running Secret Service: the store throws on every call, including the key lookup
+// of the real connectors while the exchange is chosen. The sign-in still succeeds on Kraken; only
+// remembering it fails, and the outcome says so.
+TEST_F(SignInFlowTest, WithoutAKeyringTheSignInSucceedsOnKrakenAndSaysItIsNotRemembered)
+{
+    auto unreachable = std::make_shared<UnreachableSecureStore>();
+    const std::shared_ptr<SecureStore> previous = SecureStore::defaultStore();
+    SecureStore::setDefaultStore(unreachable);
+    AddressOverrides real;
+    real.backendUrl = backend.baseUrl();
+    for (const QString &name : ConnectorRegistry::supportedNames())
+        real.exchangeHosts.insert(name, backend.baseUrl());
+    ConnectorRegistry::setShared(real.connectorRegistry());
+    ScreenServices withoutKeyring = services();
+    withoutKeyring.keyStorage = KeyStorage(unreachable);
+
+    auto flow = SignInFlow::create(withoutKeyring);
+    const SignInOutcome outcome = TestAsync::await(flow->attempt(QStringLiteral("ann@example.org"), QStringLiteral("secret-pass-1")));
+    SecureStore::setDefaultStore(previous);
+
+    ASSERT_EQ(outcome.result, SignIn::signedIn) << outcome.error.toStdString();
+    ASSERT_TRUE(outcome.state);
+    EXPECT_EQ(outcome.state->exchangeAPI()->getExchangeName(), QStringLiteral("Kraken"));
+    EXPECT_TRUE(outcome.keyringUnavailable);
+    EXPECT_GT(unreachable->reads, 0) << "the key lookup asked the store";
+    EXPECT_GT(unreachable->writes, 0) << "the credentials were offered to the store";
+}
+
+TEST_F(SignInFlowTest, StoredCredentialsAreRememberedWithoutAWarning)
+{
+    auto flow = SignInFlow::create(services());
+    const SignInOutcome outcome = TestAsync::await(flow->attempt(QStringLiteral("ann@example.org"), QStringLiteral("secret-pass-1")));
+    ASSERT_EQ(outcome.result, SignIn::signedIn);
+    EXPECT_FALSE(outcome.keyringUnavailable);
+}
+
+// Both roads into a session hand the gate the account to check against, stored or not.
+TEST_F(SignInFlowTest, TheGateGuardsTheSignedInUserOnEitherRoad)
+{
+    for (const bool verified : {true, false}) {
+        PasswordAuthenticator::setSignedInUser(std::nullopt);
+        backend.accounts[QStringLiteral("ann@example.org")].emailVerified = verified;
+        auto flow = SignInFlow::create(services());
+        const SignInOutcome outcome =
+            TestAsync::await(flow->attempt(QStringLiteral("ann@example.org"), QStringLiteral("secret-pass-1")));
+        ASSERT_TRUE(outcome.state) << verified;
+        ASSERT_TRUE(PasswordAuthenticator::signedInUser()) << verified;
+        EXPECT_EQ(PasswordAuthenticator::signedInUser()->password, QStringLiteral("secret-pass-1")) << verified;
+    }
+}
+
 class SignUpFlowTest : public AccountFixture
 {
+protected:
+    void TearDown() override
+    {
+        PasswordAuthenticator::setSignedInUser(std::nullopt);
+        AccountFixture::TearDown();
+    }
 };
+
+// The backend accepted the account; the store then failed. The account exists, so the user must go on
+// to the e-mail check (told that the sign-in is not remembered), not stay on a screen whose second press
+// the backend refuses.
+TEST_F(SignUpFlowTest, AcceptedRegistrationGoesOnWhenStoringTheCredentialsFails)
+{
+    auto unreachable = std::make_shared<UnreachableSecureStore>();
+    ScreenServices withoutKeyring = services();
+    withoutKeyring.keyStorage = KeyStorage(unreachable);
+    auto flow = SignUpFlow::create(withoutKeyring);
+    const SignUpOutcome outcome = TestAsync::await(
+        flow->registerAccount(QStringLiteral("new@example.org"), QStringLiteral("long-enough-1"), true, true));
+    ASSERT_EQ(outcome.result, SignUpOutcome::Result::registered) << outcome.error.toStdString();
+    ASSERT_TRUE(outcome.state);
+    EXPECT_TRUE(outcome.keyringUnavailable);
+    EXPECT_GT(unreachable->writes, 0);
+    EXPECT_TRUE(backend.accounts.contains(QStringLiteral("new@example.org")));
+    ASSERT_TRUE(PasswordAuthenticator::signedInUser());
+    EXPECT_EQ(PasswordAuthenticator::signedInUser()->email, QStringLiteral("new@example.org"));
+}
 
 TEST_F(SignUpFlowTest, RegistersTrimmedAndStoresBeforeVerification)
 {

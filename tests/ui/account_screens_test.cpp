@@ -2,8 +2,12 @@
 // enabled state, echo mode, and closing while a request or a delay is pending.
 #include "account_fixture.h"
 #include "app/command_line.h"
+#include "storage/local_auth.h"
+#include "ui/account/account_notices.h"
 #include "core/debug_log.h"
 #include "core/integration_key.h"
+#include "l10n/app_localizations.h"
+#include "support/unreachable_secure_store.h"
 #include "ui/account/check_your_inbox.h"
 #include "ui/account/login.h"
 #include "ui/account/sign_up.h"
@@ -125,9 +129,56 @@ TEST(CommandLine, ReadsAddressesAndRefusesUnknownNames)
     EXPECT_EQ(CommandLine::read(none, errors).backendOptions().baseUrl, BackendOptions().baseUrl);
 }
 
+// The start options are parsed before any application object exists: --help, --version and a bad
+// option are answered there, the toolkit's own options pass through untouched.
+TEST(CommandLine, ParsesBeforeTheApplicationAndAnswersHelpVersionAndErrors)
+{
+    struct Case
+    {
+        QStringList args;
+        std::optional<int> exitCode;
+        QString inOutput;
+        QString inError;
+    };
+    const Case cases[] = {
+        {{"tavolin", "--help"}, 0, "--backend-url", {}},
+        {{"tavolin", "-h"}, 0, "--exchange-host", {}},
+        {{"tavolin", "--version"}, 0, QCoreApplication::applicationVersion(), {}},
+        {{"tavolin", "--no-such-option"}, 2, {}, "Unknown option 'no-such-option'"},
+        {{"tavolin", "--backend-url", "ftp://x"}, 2, {}, "--backend-url: not an http(s) address"},
+        {{"tavolin", "-platform", "offscreen", "-style=fusion", "-reverse"}, std::nullopt, {}, {}},
+        {{"tavolin", "--backend-url", "http://127.0.0.1:9000", "-platform", "xcb"}, std::nullopt, {}, {}},
+    };
+    for (const Case &c : cases) {
+        const StartRequest request = CommandLine::parse(c.args);
+        const std::string name = c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(request.exitCode, c.exitCode) << name << request.standardError.toStdString();
+        if (!c.inOutput.isEmpty()) {
+            EXPECT_TRUE(request.standardOutput.contains(c.inOutput)) << name << request.standardOutput.toStdString();
+        }
+        if (!c.inError.isEmpty()) {
+            EXPECT_TRUE(request.standardError.contains(c.inError)) << name << request.standardError.toStdString();
+        }
+        if (!c.exitCode) {
+            EXPECT_TRUE(request.standardOutput.isEmpty()) << name;
+            EXPECT_TRUE(request.standardError.isEmpty()) << name;
+        }
+    }
+    EXPECT_FALSE(CommandLine::parse({"tavolin", "--help"}).standardOutput.contains(QStringLiteral("platform")))
+        << "the toolkit's options stay out of the help";
+    EXPECT_EQ(CommandLine::parse({"tavolin", "--backend-url", "http://127.0.0.1:9000", "-platform", "xcb"}).addresses.backendUrl,
+              QStringLiteral("http://127.0.0.1:9000"));
+}
+
 class LoginScreenTest : public AccountFixture
 {
 protected:
+    void TearDown() override
+    {
+        PasswordAuthenticator::setSignedInUser(std::nullopt); // a sign-in of the test opened a session
+        AccountFixture::TearDown();
+    }
+
     Login *openLogin()
     {
         auto *login = new Login(services());
@@ -220,6 +271,74 @@ TEST_F(LoginScreenTest, ClosingTheScreenWhileSigningInTouchesNothing)
     QTest::qWait(20);
     EXPECT_EQ(navigator->depth(), 1);
     EXPECT_EQ(qobject_cast<QLabel *>(navigator->current())->text(), QStringLiteral("elsewhere"));
+}
+
+// No Secret Service: the screen says once that sign-ins are not remembered, the user signs in by hand,
+// lands in the main window on Kraken and reads the same line there.
+TEST_F(LoginScreenTest, WithoutAKeyringTheUserIsToldAndStillSignsIn)
+{
+    TopSnackBar::setDurations({0, 600000, 0});
+    // A key pair was set up before: the main window's own reminder card stays away.
+    AppPrefs prefs(prefsPath());
+    TestAsync::await(prefs.init());
+    prefs.setApiKeySetup();
+    auto unreachable = std::make_shared<UnreachableSecureStore>();
+    ScreenServices withoutKeyring = services();
+    withoutKeyring.keyStorage = KeyStorage(unreachable);
+    auto *login = new Login(withoutKeyring);
+    navigator->replace(login);
+    stack.resize(1000, 800);
+    stack.show();
+    const QString line = AccountNotices::keyringUnavailable();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return login->formShown(); }));
+    ASSERT_TRUE(TopSnackBar::current());
+    EXPECT_EQ(TopSnackBar::current()->message(), line);
+
+    QString dialog;
+    answerNextDialog(&dialog);
+    login->emailField()->setText(QStringLiteral("ann@example.org"));
+    login->passwordField()->setText(QStringLiteral("secret-pass-1"));
+    login->loginButton()->click();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return qobject_cast<BottomBarScreen *>(navigator->current()) != nullptr; }));
+    EXPECT_TRUE(dialog.isEmpty()) << dialog.toStdString();
+    ASSERT_TRUE(TopSnackBar::current());
+    EXPECT_EQ(TopSnackBar::current()->message(), line);
+    TopSnackBar::resetDurations();
+}
+
+// The account exists once the backend accepted it: a store that fails afterwards leads on to the
+// e-mail check with the warning; a refused registration shows an error and stays.
+TEST_F(LoginScreenTest, SignUpGoesOnAfterAcceptanceAndShowsARefusal)
+{
+    TopSnackBar::setDurations({0, 600000, 0});
+    const auto fill = [](SignUp *page, const QString &email) {
+        page->emailField()->setText(email);
+        page->passwordField()->setText(QStringLiteral("long-enough-1"));
+        page->findChild<QCheckBox *>(SignUp::kTermsBox)->setChecked(true);
+        page->findChild<QCheckBox *>(SignUp::kPrivacyBox)->setChecked(true);
+    };
+
+    auto *refused = new SignUp(QString(), QString(), services());
+    navigator->replace(refused);
+    stack.show();
+    fill(refused, QStringLiteral("ann@example.org")); // exists: the backend refuses
+    refused->createButton()->click();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !refused->createButton()->isLoading(); }));
+    EXPECT_EQ(navigator->current(), refused);
+    ASSERT_TRUE(TopSnackBar::current());
+    EXPECT_EQ(TopSnackBar::current()->message(), AccountNotices::registrationFailed());
+
+    ScreenServices withoutKeyring = services();
+    withoutKeyring.keyStorage = KeyStorage(std::make_shared<UnreachableSecureStore>());
+    auto *accepted = new SignUp(QString(), QString(), withoutKeyring);
+    navigator->replace(accepted);
+    fill(accepted, QStringLiteral("new@example.org"));
+    accepted->createButton()->click();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return qobject_cast<CheckYourInbox *>(navigator->current()) != nullptr; }));
+    ASSERT_TRUE(TopSnackBar::current());
+    EXPECT_EQ(TopSnackBar::current()->message(), AccountNotices::keyringUnavailable());
+    EXPECT_EQ(backend.server().requestsTo("POST", QStringLiteral("/register")).size(), 2);
+    TopSnackBar::resetDurations();
 }
 
 TEST_F(LoginScreenTest, SignUpButtonFollowsBoxesAndPassword)

@@ -1,4 +1,5 @@
 #include "app/my_app.h"
+#include "app_config.h"
 #include "core/debug_log.h"
 #include "ui/nav/navigator.h"
 #include "ui/theme/color_notifier.h"
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QStackedWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,51 @@ TEST(MyApp, FailingPreferencesStoreStartsNoDownload)
     TestAsync::spinUntil([] { return false; }, 50);
     EXPECT_EQ(downloads, 0);
 }
+
+#ifndef Q_OS_WIN
+// The installer is a Windows package: on this desktop neither the 30-day check nor "&Update" may
+// download or open it; both open the download page in the browser instead.
+TEST(MyApp, UpdatesOpenTheDownloadPageAndDownloadNothing)
+{
+    struct Case
+    {
+        const char *name;
+        bool due;
+        bool pressUpdate;
+        int pagesOpened;
+    };
+    const Case cases[] = {
+        {"check due", true, false, 1},
+        {"check not due", false, false, 0},
+        {"menu item", false, true, 1},
+        {"check due and menu item", true, true, 2},
+    };
+    for (const Case &c : cases) {
+        int downloads = 0;
+        QList<QUrl> opened;
+        MyAppServices services;
+        const bool due = c.due;
+        services.shouldCheckForUpdate = [due]() -> QCoro::Task<bool> { co_return due; };
+        installPlatformUpdate(
+            services,
+            [&]() -> QCoro::Task<std::optional<QString>> {
+                ++downloads;
+                return []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/tmp/x.msix"); }();
+            },
+            [&](const QUrl &url) { opened.append(url); });
+        MyApp app(std::move(services));
+        TestAsync::spinUntil([] { return false; }, 50); // the start-up check runs
+        if (c.pressUpdate)
+            findAction(&app, QStringLiteral("updateAction"))->trigger();
+        EXPECT_EQ(downloads, 0) << c.name;
+        EXPECT_FALSE(app.downloading()) << c.name;
+        EXPECT_FALSE(app.progressBar()->isVisibleTo(&app)) << c.name;
+        ASSERT_EQ(opened.size(), c.pagesOpened) << c.name;
+        for (const QUrl &url : opened)
+            EXPECT_EQ(url, QUrl(QString::fromUtf8(AppConfig::downloadPageUrl))) << c.name;
+    }
+}
+#endif
 
 TEST(MyApp, FirstScreenIsTheRootOfTheWindowsNavigator)
 {

@@ -9,6 +9,12 @@
 #include "ui/portfolio/meine_assets.h"
 #include "ui/portfolio/not_realized_profit_and_loss.h"
 #include "ui/portfolio/portfolio_value_actions_card.h"
+#include "ui/shell/actions/manage_visibility_widget.h"
+#include "ui/shell/actions/user_feedback_icon.h"
+#include "ui/shell/app_bar.h"
+#include "ui/shell/portfolio_page.h"
+#include "ui/widgets/notification_widget.h"
+#include "ui/widgets/select_exchange_widget.h"
 #include "ui/widgets/deposit_button.h"
 #include "ui/widgets/withdraw_button.h"
 
@@ -580,3 +586,52 @@ TEST_F(PortfolioScreensTest, FiguresChangedByAMoneyActionReloadTheAssetsListAndT
 }
 
 } // namespace
+
+// The Portfolio tab has the tabs' app bar: feedback, hide balances, exchange and the (empty)
+// notification widget, in that order, as the Assets tab has.
+TEST_F(PortfolioScreensTest, PortfolioAndAssetsTabsShareTheAppBarsActionsInOrder)
+{
+    PortfolioPage portfolio(state, [](int) {}, services());
+    MeineAssets assets(state, services());
+    for (QWidget *page : {static_cast<QWidget *>(&portfolio), static_cast<QWidget *>(&assets)}) {
+        page->resize(1280, 760);
+        page->show();
+        auto *bar = page->findChild<AppBar *>();
+        ASSERT_NE(bar, nullptr) << page->objectName().toStdString();
+        QCoreApplication::processEvents();
+        auto *feedback = bar->findChild<UserFeedbackIcon *>();
+        auto *eye = bar->findChild<ManageVisibilityWidget *>();
+        auto *exchange = bar->findChild<SelectExchangeWidget *>();
+        auto *notification = bar->findChild<NotificationWidget *>();
+        ASSERT_TRUE(feedback && eye && exchange && notification) << page->objectName().toStdString();
+        EXPECT_LT(feedback->x(), eye->x());
+        EXPECT_LT(eye->x(), exchange->x());
+        EXPECT_GE(notification->x(), exchange->x() + exchange->width());
+        EXPECT_EQ(notification->size(), QSize(0, 0)) << "shows nothing";
+        page->hide();
+    }
+}
+
+TEST_F(PortfolioScreensTest, PortfolioEyeHidesTheValueAndTheBalanceAndShowsThemAgain)
+{
+    PortfolioPage page(state, [](int) {}, services());
+    page.show();
+    delay->releaseOnly(AssetTotalValueWidget::kFirstLoadDelay);
+    delay->releaseOnly(AvailableBalanceWidget::kStaleReloadDelay);
+    const QString hidden = QStringLiteral("**********");
+    QLabel *value = page.valueCard()->totalValue()->valueLabel();
+    QLabel *balance = page.valueCard()->availableBalance()->amountLabel();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !value->text().isEmpty() && value->text() != hidden; }));
+    ASSERT_NE(balance->text(), hidden);
+
+    auto *eye = page.findChild<ManageVisibilityWidget *>();
+    ASSERT_NE(eye, nullptr);
+    eye->click();
+    EXPECT_TRUE(state->userOverview.hideBalance);
+    EXPECT_EQ(value->text(), hidden);
+    EXPECT_EQ(balance->text(), hidden);
+
+    eye->click();
+    EXPECT_FALSE(state->userOverview.hideBalance);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return value->text() != hidden && balance->text() != hidden; }));
+}

@@ -5,6 +5,7 @@
 
 #include "app_config.h"
 
+#include "core/auth_util.h"
 #include "core/debug_log.h"
 #include "core/integration_key.h"
 #include "l10n/app_localizations.h"
@@ -353,6 +354,60 @@ TEST_F(ProfileScreensTest, SettingsStartWithDefaultsAndFlipsPersist)
     ASSERT_TRUE(TestAsync::spinUntil([&] { return again.notificationsSwitch()->isChecked(); }));
     EXPECT_FALSE(again.extraSecuritySwitch()->isChecked());
     EXPECT_FALSE(again.pinOnBuySellSwitch()->isChecked());
+}
+
+// The security switches are the gate's own settings: turning one off must pass the gate, turning one on
+// asks nothing. A refusal leaves the stored value and the switch as they were.
+TEST_F(ProfileScreensTest, SecuritySwitchesTurnOffOnlyPastTheGate)
+{
+    class ScriptedGate : public LocalAuthenticator
+    {
+    public:
+        QCoro::Task<bool> authenticate(const AppLocalizations *) override
+        {
+            ++asked;
+            co_return admit;
+        }
+        bool admit = false;
+        int asked = 0;
+    };
+    struct Case
+    {
+        const char *name;
+        bool pin; // the buy/sell switch, else extra security
+        bool startOn;
+        bool admit;
+        int asks;
+        bool endsOn;
+    };
+    const Case cases[] = {
+        {"extra security off, refused", false, true, false, 1, true},
+        {"extra security off, admitted", false, true, true, 1, false},
+        {"extra security on", false, false, false, 0, true},
+        {"pin off, refused", true, true, false, 1, true},
+        {"pin off, admitted", true, true, true, 1, false},
+        {"pin on", true, false, false, 0, true},
+    };
+    auto state = makeState();
+    for (const Case &c : cases) {
+        AppPrefs prefs(prefsPath());
+        TestAsync::await(prefs.init());
+        prefs.setExtraSecurityEnabled(c.pin ? true : c.startOn);
+        prefs.setEnableRequirePinOnBuyAndSell(c.pin ? c.startOn : false);
+        auto gate = std::make_shared<ScriptedGate>();
+        gate->admit = c.admit;
+        AuthUtil::setAuthenticator(gate);
+        Settings settings(state, services());
+        ToggleSwitch *toggle = c.pin ? settings.pinOnBuySellSwitch() : settings.extraSecuritySwitch();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return toggle->isChecked() == c.startOn; })) << c.name;
+        toggle->click();
+        TestAsync::spinUntil([&] { return gate->asked >= c.asks && toggle->isChecked() == c.endsOn; });
+        TestAsync::spinUntil([] { return false; }, 20);
+        EXPECT_EQ(gate->asked, c.asks) << c.name;
+        EXPECT_EQ(toggle->isChecked(), c.endsOn) << c.name;
+        EXPECT_EQ(c.pin ? prefs.getEnableRequirePinOnBuyAndSell() : prefs.getExtraSecurityEnabled(), c.endsOn) << c.name;
+        AuthUtil::resetAuthenticator();
+    }
 }
 
 TEST_F(ProfileScreensTest, DarkCardSwitchesTheThemeAtOnceAndForTheNextStart)

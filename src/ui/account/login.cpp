@@ -1,9 +1,11 @@
 #include "ui/account/login.h"
 
 #include "core/debug_log.h"
+#include "core/exceptions.h"
 #include "core/integration_key.h"
 #include "l10n/app_localizations.h"
 #include "ui/account/account_form.h"
+#include "ui/account/account_notices.h"
 #include "ui/account/check_your_inbox.h"
 #include "ui/account/forgot_password.h"
 #include "ui/account/sign_up.h"
@@ -71,6 +73,8 @@ Login::Login(ScreenServices services, QWidget *parent)
             // An unreadable store must not leave the loading view standing: the user signs in by hand.
             debugLog(QStringLiteral("Stored credentials not read: ") + QString::fromUtf8(e.what()));
             setFormShown(true);
+            if (dynamic_cast<const StoreException *>(&e))
+                showTopSnackbarMessage(AccountNotices::keyringUnavailable(), SnackBarType::info, this);
         });
 }
 
@@ -257,6 +261,8 @@ void Login::handleOutcome(const SignInOutcome &outcome)
             main->setObjectName(IntegrationKeys::getKey(IntegrationKey::bottom));
             // Replaces this screen: it is deleted once the event loop gets there.
             services_.navigator->replace(main);
+            if (outcome.keyringUnavailable)
+                showTopSnackbarMessage(AccountNotices::keyringUnavailable(), SnackBarType::info, main);
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include "core/debug_log.h"
 #include "core/exceptions.h"
 #include "state/exchange_selection.h"
+#include "storage/local_auth.h"
 
 namespace {
 
@@ -26,6 +27,20 @@ bool emailVerifiedIn(const Json &status)
     if (!status.is_object() || !status.contains("emailVerified") || !status.at("emailVerified").is_boolean())
         throw AppException(QStringLiteral("The account state has no \"emailVerified\""));
     return status.at("emailVerified").get<bool>();
+}
+
+// Stores the credentials for the selected profile. A secure store that cannot be reached is no failed
+// sign-in: the session goes on, it is only not remembered. Answers whether they were stored.
+QCoro::Task<bool> storeCredentials(KeyStorage storage, User user)
+{
+    try {
+        QCoro::Task<void> store = storage.writeUser(std::move(user));
+        co_await std::move(store);
+        co_return true;
+    } catch (const StoreException &e) {
+        debugLog(QStringLiteral("Warning: the credentials were not stored: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
 }
 
 } // namespace
@@ -125,9 +140,11 @@ QCoro::Task<SignInOutcome> SignInFlow::run(std::shared_ptr<SignInFlow> self, QSt
         QCoro::Task<std::shared_ptr<IExchangeAPI>> choice = ExchangeSelection::getFirstSupportedExchange(user, backend);
         std::shared_ptr<IExchangeAPI> connector = co_await std::move(choice);
         outcome.state = std::make_shared<MainState>(connector, backend, user, self->services_.mainStateOptions());
+        // The gate guards this session from here on, on either road, stored or not.
+        PasswordAuthenticator::setSignedInUser(user);
         if (verified) {
-            QCoro::Task<void> store = self->storage_.writeUser(user);
-            co_await std::move(store);
+            QCoro::Task<bool> store = storeCredentials(self->storage_, user);
+            outcome.keyringUnavailable = !co_await std::move(store);
             // Busy stays set: the screen is about to be replaced, and nothing may start a second sign-in.
             outcome.result = Result::signedIn;
         } else {

@@ -38,6 +38,9 @@ struct SignInOutcome
     std::shared_ptr<MainState> state;
     // What failed (for the debug log; the user sees one fixed message).
     QString error;
+    // Signed in, but the secure store could not be written (no system keyring): the sign-in is not
+    // remembered, and the user is told so.
+    bool keyringUnavailable = false;
 };
 
 class SignInFlow : public std::enable_shared_from_this<SignInFlow>

@@ -4,6 +4,7 @@
 #include "core/integration_key.h"
 #include "l10n/app_localizations.h"
 #include "ui/account/account_form.h"
+#include "ui/account/account_notices.h"
 #include "ui/account/account_rules.h"
 #include "ui/account/check_your_inbox.h"
 #include "ui/account/login.h"
@@ -11,6 +12,7 @@
 #include "ui/run_for.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/eye_icon.h"
+#include "ui/widgets/snack_bar.h"
 #include "ui/widgets/submit_button.h"
 
 #include <QAction>
@@ -144,8 +146,16 @@ void SignUp::submit()
     refreshButton();
     runFor(this, std::move(registration), [this](const SignUpOutcome &outcome) {
         refreshButton();
-        if (outcome.result == SignUpOutcome::Result::registered && services_.navigator)
-            services_.navigator->replace(new CheckYourInbox(outcome.state, services_));
+        if (outcome.result == SignUpOutcome::Result::failed) {
+            showTopSnackbarMessage(AccountNotices::registrationFailed(), SnackBarType::error, this);
+            return;
+        }
+        if (outcome.result == SignUpOutcome::Result::registered && services_.navigator) {
+            auto *check = new CheckYourInbox(outcome.state, services_);
+            services_.navigator->replace(check);
+            if (outcome.keyringUnavailable)
+                showTopSnackbarMessage(AccountNotices::keyringUnavailable(), SnackBarType::info, check);
+        }
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "state/exchange_util.h"
+#include "storage/local_auth.h"
 #include "ui/account/account_rules.h"
 
 std::shared_ptr<SignUpFlow> SignUpFlow::create(ScreenServices services)
@@ -36,10 +37,18 @@ QCoro::Task<SignUpOutcome> SignUpFlow::run(std::shared_ptr<SignUpFlow> self, QSt
         std::shared_ptr<IExchangeAPI> connector = ExchangeUtil::getExchangeApiByExchangeName(user, QStringLiteral("kraken"));
         std::shared_ptr<BackendAPI> backend = self->services_.backendFor(user);
         outcome.state = std::make_shared<MainState>(connector, backend, user, self->services_.mainStateOptions());
-        // Stored before the address is verified, so the next start signs the new account in by itself.
-        QCoro::Task<void> store = self->services_.storage().writeUser(user);
-        co_await std::move(store);
+        PasswordAuthenticator::setSignedInUser(user);
         outcome.result = SignUpOutcome::Result::registered;
+        // The account exists from here on: a failing store must not hold the user on this screen,
+        // where a second press would only be refused because the account exists.
+        // Stored before the address is verified, so the next start signs the new account in by itself.
+        try {
+            QCoro::Task<void> store = self->services_.storage().writeUser(user);
+            co_await std::move(store);
+        } catch (const std::exception &e) {
+            debugLog(QStringLiteral("Warning: the credentials of the new account were not stored: ") + QString::fromUtf8(e.what()));
+            outcome.keyringUnavailable = true;
+        }
         // Busy stays set: the screen gives way to the e-mail check.
         co_return outcome;
     } catch (const std::exception &e) {

@@ -17,12 +17,15 @@ struct SignUpOutcome
 {
     enum class Result {
         ignored,    // not allowed now (boxes unmarked, short password) or a registration already runs
-        failed,     // the backend refused, or storing the credentials failed: no message
-        registered, // the new account's state, its credentials stored for the selected profile
+        failed,     // the backend refused or did not answer: nothing was created here
+        registered, // the backend accepted: the new account's state, on to the e-mail check
     };
     Result result = Result::ignored;
     std::shared_ptr<MainState> state;
     QString error;
+    // Registered, but the credentials could not be stored (no system keyring): the account exists all
+    // the same, so the user goes on and is told that the sign-in is not remembered.
+    bool keyringUnavailable = false;
 };
 
 class SignUpFlow : public std::enable_shared_from_this<SignUpFlow>

@@ -1,11 +1,16 @@
 #include "ui/shell/portfolio_page.h"
 
+#include "core/debug_log.h"
 #include "l10n/app_localizations.h"
 #include "state/main_state.h"
+#include "ui/portfolio/asset_total_value_widget.h"
+#include "ui/portfolio/available_balance_widget.h"
+#include "ui/portfolio/portfolio_texts.h"
 #include "ui/portfolio/portfolio_value_actions_card.h"
 #include "ui/portfolio/transaction_chart.h"
 #include "ui/shell/app_bar.h"
 #include "ui/shell/scroll_body.h"
+#include "ui/shell/tab_app_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
 #include "ui/widgets/select_exchange_widget.h"
@@ -50,11 +55,10 @@ PortfolioPage::PortfolioPage(std::shared_ptr<MainState> state, std::function<voi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *bar = new AppBar(this);
-    title_ = new AppTitleWidget(state_, bar);
-    bar->addLeading(title_);
-    bar->addAction(new SelectExchangeWidget(state_, [this] { onExchangeUpdate(); }, bar));
-    column->addWidget(bar);
+    // The same bar as the other tabs: feedback, hide balances, exchange, notifications.
+    const TabAppBar bar = TabAppBar::create(state_, [this] { redraw(); }, [this] { onExchangeUpdate(); }, this);
+    title_ = bar.title;
+    column->addWidget(bar.bar);
 
     const ScrollBody scrolling = ScrollBody::create(this, QStringLiteral("portfolioScroll"));
     QScrollArea *scroll = scrolling.scroll;
@@ -88,9 +92,20 @@ PortfolioPage::PortfolioPage(std::shared_ptr<MainState> state, std::function<voi
 void PortfolioPage::onExchangeUpdate()
 {
     state_->userOverview.invalidateCache();
+    redraw();
+}
+
+void PortfolioPage::redraw()
+{
     refresh();
-    // The card follows the page's redraws after an exchange change (not its first build).
+    // The card follows the page's redraws (an exchange change, the hide-balances eye), not its first build.
     valueCard_->update();
+    // Whether the figures are masked, never the figures themselves.
+    const auto masked = [](const QLabel *label) {
+        return label->text() == PortfolioTexts::kHidden ? QStringLiteral("hidden") : QStringLiteral("shown");
+    };
+    debugLog(QStringLiteral("Portfolio figures: value %1, balance %2")
+                 .arg(masked(valueCard_->totalValue()->valueLabel()), masked(valueCard_->availableBalance()->amountLabel())));
 }
 
 QString PortfolioPage::chartExchange() const

@@ -1,5 +1,5 @@
 #pragma once
-// The Portfolio tab: the app bar with the title and the exchange selector, the set-up reminder, the
+// The Portfolio tab: the tabs' app bar (title, feedback, hide balances, exchange), the set-up reminder, the
 // header tinted with the selected exchange's colour with the portfolio value card, and the holdings.
 #include "ui/shell/screen_services.h"
 
@@ -33,6 +33,8 @@ public:
     QString chartExchange() const;
 
 private:
+    // What the page's rebuild does: refresh, and the value card follows.
+    void redraw();
     void refresh();
     void applyColours();
 

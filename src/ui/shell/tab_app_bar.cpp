@@ -4,6 +4,7 @@
 #include "ui/shell/actions/user_feedback_icon.h"
 #include "ui/shell/app_bar.h"
 #include "ui/widgets/app_title_widget.h"
+#include "ui/widgets/notification_widget.h"
 #include "ui/widgets/select_exchange_widget.h"
 
 TabAppBar TabAppBar::create(const std::shared_ptr<MainState> &state, std::function<void()> onVisibilityChanged,
@@ -16,5 +17,6 @@ TabAppBar TabAppBar::create(const std::shared_ptr<MainState> &state, std::functi
     made.bar->addAction(new UserFeedbackIcon(state, nullptr, made.bar));
     made.bar->addAction(new ManageVisibilityWidget(state, std::move(onVisibilityChanged), made.bar));
     made.bar->addAction(new SelectExchangeWidget(state, std::move(onExchangeChanged), made.bar));
+    made.bar->addAction(new NotificationWidget(state, made.bar));
     return made;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The app bar of the Assets, Trade and History tabs: the title with the selected profile, then the
-// feedback action, the hide-balances eye and the exchange selector.
+// The app bar of the Portfolio, Assets, Trade and History tabs: the title with the selected profile, then
+// the feedback action, the hide-balances eye, the exchange selector and the (empty) notification widget.
 #include <functional>
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "ui/shell/profile/settings.h"
 
+#include "core/auth_util.h"
 #include "core/debug_log.h"
 #include "core/integration_key.h"
 #include "l10n/app_localizations.h"
@@ -57,9 +58,9 @@ Settings::Settings(std::shared_ptr<MainState> state, ScreenServices services, QW
 
     cardColumn->addWidget(new SettingHeader(texts.security(), card_));
     extraSecurity_ = getSetting(card_, IntegrationKeys::getKey(IntegrationKey::enableInAppBiometrics), texts.enableInAppPin(),
-                                [this](bool on) { prefs_.setExtraSecurityEnabled(on); });
+                                [this](bool on) { prefs_.setExtraSecurityEnabled(on); }, true);
     pinOnBuySell_ = getSetting(card_, IntegrationKeys::getKey(IntegrationKey::enableAskForPinBuyAndSell),
-                               texts.askForPinOnBuyAndSell(), [this](bool on) { prefs_.setEnableRequirePinOnBuyAndSell(on); });
+                               texts.askForPinOnBuyAndSell(), [this](bool on) { prefs_.setEnableRequirePinOnBuyAndSell(on); }, true);
     notifications_ = getSetting(card_, IntegrationKeys::getKey(IntegrationKey::enablePriceChangeNotifications),
                                 texts.priceChangeNotifications(), [this](bool on) {
                                     prefs_.setEnablePriceChangeNotifications(on);
@@ -92,7 +93,7 @@ Settings::Settings(std::shared_ptr<MainState> state, ScreenServices services, QW
 }
 
 ToggleSwitch *Settings::getSetting(QWidget *parent, const QString &key, const QString &label,
-                                   std::function<void(bool)> write)
+                                   std::function<void(bool)> write, bool guarded)
 {
     auto *row = new QWidget(parent);
     row->setObjectName(key + QStringLiteral("Row"));
@@ -106,9 +107,27 @@ ToggleSwitch *Settings::getSetting(QWidget *parent, const QString &key, const QS
     toggle->setObjectName(key);
     layout->addWidget(toggle);
     parent->layout()->addWidget(row);
-    connect(toggle, &QAbstractButton::clicked, this, [this, write = std::move(write)](bool on) {
-        write(on);
+    connect(toggle, &QAbstractButton::clicked, this, [this, write = std::move(write), guarded](bool on) {
+        if (!guarded || on) {
+            write(on);
+            loadSettings();
+            return;
+        }
+        // Turning a security switch off needs the same proof the switch asks for: otherwise anyone at
+        // the unlocked desktop could remove the gate. Until the answer the switch shows what is stored.
         loadSettings();
+        runFor(
+            this, AuthUtil::checkAuth(&AppLocalizations::current()),
+            [this, write](bool admitted) {
+                debugLog(QStringLiteral("Security switch off ") + (admitted ? QStringLiteral("admitted") : QStringLiteral("refused")));
+                if (admitted)
+                    write(false);
+                loadSettings();
+            },
+            [this](const std::exception &e) {
+                debugLog(QStringLiteral("Authentication failed: ") + QString::fromUtf8(e.what()));
+                loadSettings();
+            });
     });
     return toggle;
 }

@@ -3,7 +3,8 @@
 // password-reset e-mail and the account deletion behind the typed confirmation.
 //
 // Each switch writes its one preference and then shows what the store holds for all three; before
-// the page's preferences are open a flip writes nothing.
+// the page's preferences are open a flip writes nothing. The two security switches turn off only past
+// the gate (AuthUtil::checkAuth); turning them on asks nothing.
 #include "storage/app_prefs.h"
 #include "ui/shell/screen_services.h"
 
@@ -34,7 +35,7 @@ public:
 
 private:
     ToggleSwitch *getSetting(QWidget *parent, const QString &key, const QString &label,
-                             std::function<void(bool)> write);
+                             std::function<void(bool)> write, bool guarded = false);
     void applyColours();
 
     std::shared_ptr<MainState> state_;

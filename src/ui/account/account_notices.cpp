@@ -1,0 +1,28 @@
+#include "ui/account/account_notices.h"
+
+namespace AccountNotices {
+
+namespace {
+
+bool english(const AppLocalizations &texts)
+{
+    return texts.localeName().startsWith(QStringLiteral("en"));
+}
+
+} // namespace
+
+QString keyringUnavailable(const AppLocalizations &texts)
+{
+    return english(texts)
+        ? QStringLiteral("The system keyring is not available: sign-ins and key pairs are not remembered.")
+        : QStringLiteral("Der Schlüsselbund des Systems ist nicht verfügbar: Anmeldungen und Schlüsselpaare werden nicht gespeichert.");
+}
+
+QString registrationFailed(const AppLocalizations &texts)
+{
+    return english(texts)
+        ? QStringLiteral("The account could not be created. If it exists already, sign in or reset the password.")
+        : QStringLiteral("Das Konto konnte nicht angelegt werden. Falls es bereits besteht, melden Sie sich an oder setzen Sie das Passwort zurück.");
+}
+
+} // namespace AccountNotices
