@@ -34,7 +34,8 @@ QString dateTime(const QDateTime &value)
 {
     if (!value.isValid())
         return QStringLiteral("null");
-    if (value.timeSpec() == Qt::LocalTime)
+    // Dates the models converted to the user's zone print as wall-clock time, as local times do.
+    if (value.timeSpec() == Qt::LocalTime || value.timeSpec() == Qt::TimeZone)
         return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     return value.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('Z');
 }

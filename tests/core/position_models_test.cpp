@@ -22,7 +22,9 @@ TEST(Order, ReadsEveryFieldWithoutLosingTheId)
     const Order o = Order::fromJson(JsonText::parse(order()));
     EXPECT_EQ(o.id, 9007199254740993LL); // above 2^53: never read through a double
     EXPECT_EQ(o.kaufdatum, QDateTime(QDate(2024, 1, 5), QTime(10, 0), Qt::UTC));
-    EXPECT_EQ(o.kaufdatum.timeSpec(), Qt::LocalTime);
+    // In the user's zone: its wall-clock reading is the local one.
+    EXPECT_EQ(o.kaufdatum.toString(QStringLiteral("yyyy-MM-dd HH:mm")), localText(o.kaufdatum).left(16));
+    EXPECT_EQ(o.kaufdatum.offsetFromUtc(), o.kaufdatum.toLocalTime().offsetFromUtc());
     EXPECT_EQ(o.tradingPairName, QStringLiteral("XBTEUR"));
     EXPECT_EQ(o.anzahl, 0.5);
     EXPECT_EQ(o.stueckpreisZumKauf, 40000.0);

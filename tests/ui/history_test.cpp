@@ -6,8 +6,9 @@
 #include "core/debug_log.h"
 #include "l10n/app_localizations.h"
 #include "ui/history/history.h"
-#include "ui/history/history_card.h"
+#include "ui/history/history_card_view.h"
 #include "ui/history/history_details.h"
+#include "ui/history/history_list_model.h"
 #include "ui/history/history_rules.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/select_year_widget.h"
@@ -196,7 +197,7 @@ TEST_F(HistoryScreenTest, ListsTheClosedTradesWithTheirSums)
 {
     History page(state, services());
     // Before the first answer: placeholders and no figures.
-    EXPECT_EQ(page.cards().size(), 10);
+    EXPECT_EQ(page.listModel()->rowCount(), 10);
     EXPECT_FALSE(page.sums().has_value());
     ASSERT_TRUE(settled(page));
 
@@ -205,9 +206,9 @@ TEST_F(HistoryScreenTest, ListsTheClosedTradesWithTheirSums)
     // "Alle" asks for every year with an empty year.
     EXPECT_EQ(loads().first().queryItem(QStringLiteral("year")), QString());
 
-    ASSERT_EQ(page.cards().size(), 2);
-    EXPECT_EQ(page.cards().at(0)->titleLabel()->text(), QStringLiteral("10 SOL")); // newest sale first
-    EXPECT_EQ(page.cards().at(1)->lineLabel()->text(), QStringLiteral("€ 3,600.00 (previous: €3,000.00)"));
+    ASSERT_EQ(page.listModel()->rowCount(), 2);
+    EXPECT_EQ(page.listModel()->text(0).title, QStringLiteral("10 SOL")); // newest sale first
+    EXPECT_EQ(page.listModel()->text(1).line, QStringLiteral("€ 3,600.00 (previous: €3,000.00)"));
     // ETH +600, SOL −100.
     EXPECT_EQ(valueOf(page, "historyProfit"), QStringLiteral("€600.00"));
     EXPECT_EQ(valueOf(page, "historyLoss"), QStringLiteral("€-100.00"));
@@ -230,7 +231,7 @@ TEST_F(HistoryScreenTest, ListsTheClosedTradesWithTheirSums)
     ASSERT_TRUE(settled(page));
     EXPECT_EQ(valueOf(page, "historyNet"), QStringLiteral("**********"));
     EXPECT_EQ(page.totalLabel()->text(), QStringLiteral("**********"));
-    EXPECT_EQ(page.cards().at(0)->pnlEuroLabel()->text(), QStringLiteral("-100.00€"));
+    EXPECT_EQ(page.listModel()->text(0).pnlEuro, QStringLiteral("-100.00€"));
 }
 
 TEST_F(HistoryScreenTest, YearAndSearchTravelTogether)
@@ -254,7 +255,7 @@ TEST_F(HistoryScreenTest, YearAndSearchTravelTogether)
     EXPECT_EQ(state->appPrefs.getHistoryYear(), QStringLiteral("2023"));
     EXPECT_TRUE(log.contains(QStringLiteral("Year selected: 2023")));
     ASSERT_TRUE(settled(page));
-    ASSERT_EQ(page.cards().size(), 1);
+    ASSERT_EQ(page.listModel()->rowCount(), 1);
     EXPECT_EQ(page.realizedLabel()->text(), QStringLiteral("Realized Profit (2023)"));
 
     // A later search keeps the year; a newly built tab starts with both.
@@ -271,7 +272,7 @@ TEST_F(HistoryScreenTest, NoClosedTradesGiveZerosInGreen)
     backend.history[QStringLiteral("Kraken")] = Json::array();
     History page(state, services());
     ASSERT_TRUE(settled(page));
-    EXPECT_TRUE(page.cards().isEmpty());
+    EXPECT_EQ(page.listModel()->rowCount(), 0);
     EXPECT_EQ(page.totalLabel()->text(), QStringLiteral("0.00€"));
     EXPECT_EQ(page.realizedLabel()->text(), QStringLiteral("Realized Loss (Alle)"));
     EXPECT_TRUE(page.totalLabel()->styleSheet().contains(ColorNotifier::shared().colorProfit().name(QColor::HexArgb)));
@@ -303,8 +304,8 @@ TEST_F(HistoryScreenTest, AnOlderAnswerArrivingLateIsDropped)
     ASSERT_TRUE(settled(page));
     EXPECT_EQ(backend.server().release("GET", QStringLiteral("/api/history")), 1);
     TestAsync::spinUntil([] { return false; }, 100);
-    ASSERT_EQ(page.cards().size(), 1);
-    EXPECT_EQ(page.cards().at(0)->entry().asset, QStringLiteral("SOL"));
+    ASSERT_EQ(page.listModel()->rowCount(), 1);
+    EXPECT_EQ(page.listModel()->entry(0).asset, QStringLiteral("SOL"));
     EXPECT_DOUBLE_EQ(page.sums()->total, -100); // the sums belong to the list shown
 }
 
@@ -403,9 +404,9 @@ TEST_F(HistoryScreenTest, ACardOpensTheClosedTradeDetails)
 {
     History page(state, services());
     ASSERT_TRUE(settled(page));
-    ASSERT_FALSE(page.cards().isEmpty());
+    ASSERT_EQ(page.listModel()->rowCount(), 2);
     const int depth = navigator->depth();
-    page.cards().at(1)->detailsButton()->click();
+    page.openEntry(1);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return navigator->depth() == depth + 1; }));
     auto *details = qobject_cast<HistoryDetails *>(navigator->current());
     ASSERT_NE(details, nullptr);

@@ -3,8 +3,10 @@
 #include "core/debug_log.h"
 #include "core/integration_key.h"
 #include "state/main_state.h"
-#include "ui/history/history_card.h"
-#include "ui/portfolio/aspect_ratio_grid_layout.h"
+#include "ui/history/history_card_view.h"
+#include "ui/history/history_details.h"
+#include "ui/history/history_list_model.h"
+#include "ui/nav/navigator.h"
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/run_for.h"
 #include "ui/shell/scroll_body.h"
@@ -13,7 +15,6 @@
 #include "ui/shell/actions/user_feedback_icon.h"
 #include "ui/shell/app_bar.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/widgets/app_skeletonizer.h"
 #include "ui/widgets/app_title_widget.h"
 #include "ui/widgets/deposit_button.h"
 #include "ui/widgets/select_exchange_widget.h"
@@ -43,6 +44,13 @@ constexpr int kPanelMaxWidth = 1100;
 QString hex(const QColor &c)
 {
     return c.name(QColor::HexArgb);
+}
+
+// Every redraw passes the sheets again; only a different one costs a restyle.
+void setSheet(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
 }
 
 // The exchange-coloured band with the two blocks of sums; the card with the large total overlaps its
@@ -237,10 +245,17 @@ History::History(std::shared_ptr<MainState> state, ScreenServices services, QWid
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     contentColumn->addWidget(error_);
 
-    cardBox_ = new QWidget;
-    grid_ = new AspectRatioGridLayout(cardBox_);
-    skeleton_ = new AppSkeletonizer(cardBox_, true, content);
-    contentColumn->addWidget(skeleton_);
+    // One view paints the cards of all closed trades; only those on screen are ever drawn.
+    model_ = new HistoryListModel(this);
+    list_ = new HistoryCardView(content);
+    list_->setModel(model_);
+    list_->setLoading(true);
+    connect(list_, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        // Under the loading placeholder the cards take no clicks, as the placeholder covers them.
+        if (!list_->isLoading())
+            openEntry(index.row());
+    });
+    contentColumn->addWidget(list_);
     contentColumn->addStretch(1);
     bodyColumn->addWidget(content);
     scroll->setWidget(body);
@@ -408,23 +423,21 @@ void History::exportPdf()
 
 void History::showList(const QList<HistoryEntity> &entries)
 {
-    // Cards are reused in place, so a reload of the same list does not flicker.
-    while (cards_.size() > entries.size()) {
-        HistoryCard *card = cards_.takeLast();
-        grid_->removeWidget(card);
-        card->deleteLater();
-    }
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (i < cards_.size()) {
-            cards_.at(i)->update(entries.at(i));
-        } else {
-            auto *card = new HistoryCard(state_, services_, entries.at(i), cardBox_);
-            grid_->addWidget(card);
-            cards_.append(card);
-        }
-    }
+    // Entries in the same places are compared: a reload of the same list repaints nothing.
+    model_->setEntries(entries, symbol(), PortfolioTexts::german());
     listShown_ = true;
     relayout();
+}
+
+void History::openEntry(int row)
+{
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const HistoryEntity &entry = model_->entry(row);
+    if (!services_.navigator || entry.id < 0)
+        return; // placeholders of a pending load lead nowhere
+    auto *page = new HistoryDetails(state_, entry, services_);
+    runFor(this, services_.navigator->push(page), [](const QVariant &) {});
 }
 
 void History::setWindowSize(const QSize &size)
@@ -436,7 +449,7 @@ void History::setWindowSize(const QSize &size)
 
 int History::columns() const
 {
-    return grid_->columns();
+    return list_->columns();
 }
 
 void History::resizeEvent(QResizeEvent *event)
@@ -455,11 +468,10 @@ void History::relayout()
 {
     const QSize size = windowSizeFixed_ ? windowSize_ : (window() ? window()->size() : this->size());
     const int columns = HistoryRules::columns(size.width());
-    grid_->setColumns(std::max(1, columns));
+    list_->setColumns(std::max(1, columns));
     // Stacked cards keep the shape of the narrow grid cell.
-    grid_->setAspectRatio(columns == 0 ? 4.2 : HistoryRules::aspectRatio(size.height()));
-    grid_->setSpacings(10, 5);
-    cardBox_->updateGeometry();
+    list_->setAspectRatio(columns == 0 ? 4.2 : HistoryRules::aspectRatio(size.height()));
+    list_->setSpacings(10, 5);
 }
 
 void History::redraw()
@@ -471,11 +483,11 @@ void History::redraw()
         QLabel *label = summaryValue(name);
         if (!value) {
             label->setText(QStringLiteral("…"));
-            label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.textColorGrey())));
+            setSheet(label, QStringLiteral("color: %1; background: transparent;").arg(hex(colors.textColorGrey())));
             return;
         }
         label->setText(HistoryRules::summaryValue(*value, sym, hidden));
-        label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(hex(colour)));
+        setSheet(label, QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(hex(colour)));
     };
     const auto field = [this](double HistoryRules::Sums::*member) -> std::optional<double> {
         if (!sums_)
@@ -493,19 +505,19 @@ void History::redraw()
 
     if (sums_) {
         total_->setText(HistoryRules::largeTotal(total, sym, hidden));
-        total_->setStyleSheet(QStringLiteral("color: %1; font-size: 32pt; font-weight: bold; background: transparent;")
-                                  .arg(hex(colors.getPNLEuroColor(total))));
+        setSheet(total_, QStringLiteral("color: %1; font-size: 32pt; font-weight: bold; background: transparent;")
+                             .arg(hex(colors.getPNLEuroColor(total))));
     } else {
         total_->setText(QStringLiteral("…"));
-        total_->setStyleSheet(QStringLiteral("color: %1; font-size: 32pt; background: transparent;").arg(hex(colors.textColorGrey())));
+        setSheet(total_, QStringLiteral("color: %1; font-size: 32pt; background: transparent;").arg(hex(colors.textColorGrey())));
     }
     realized_->setText(HistoryRules::realizedLabel(total, year_, PortfolioTexts::german()));
 
     // A failed load shows only its error; a pending one keeps the previous cards under the shimmer.
     error_->setVisible(failure_.has_value() && !loading_);
     error_->setText(failure_.value_or(QString()));
-    skeleton_->setVisible(!(failure_ && !loading_));
-    skeleton_->setOn(loading_);
+    list_->setVisible(!(failure_ && !loading_));
+    list_->setLoading(loading_);
     clear_->setVisible(!search_->text().isEmpty());
     refresh_->setText(loading_ ? QStringLiteral("…") : QStringLiteral("⟳"));
     refreshExportButton();

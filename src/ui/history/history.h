@@ -19,10 +19,9 @@
 #include <optional>
 
 class MainState;
-class AppSkeletonizer;
 class AppTitleWidget;
-class AspectRatioGridLayout;
-class HistoryCard;
+class HistoryCardView;
+class HistoryListModel;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -49,7 +48,12 @@ public:
     const QString &year() const { return year_; }
     const std::optional<HistoryRules::Sums> &sums() const { return sums_; }
     bool isLoading() const { return loading_; }
-    QList<HistoryCard *> cards() const { return cards_; }
+    // The closed trades on screen (placeholders while the first load is pending) and their view.
+    HistoryListModel *listModel() const { return model_; }
+    HistoryCardView *listView() const { return list_; }
+    // Opens the closed-trade details of the entry in this row (what a click on its card does);
+    // placeholders open nothing.
+    void openEntry(int row);
     QLineEdit *searchField() const { return search_; }
     QToolButton *exportButton() const { return export_; }
     QToolButton *refreshButton() const { return refresh_; }
@@ -108,8 +112,6 @@ private:
     QAction *searchIcon_ = nullptr;
     QToolButton *clear_ = nullptr;
     QLabel *error_ = nullptr;
-    AppSkeletonizer *skeleton_ = nullptr;
-    QWidget *cardBox_ = nullptr;
-    AspectRatioGridLayout *grid_ = nullptr;
-    QList<HistoryCard *> cards_;
+    HistoryListModel *model_ = nullptr;
+    HistoryCardView *list_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,9 +31,12 @@ HistoryCard::HistoryCard(std::shared_ptr<MainState> state, ScreenServices servic
     setObjectName(QStringLiteral("historyCard"));
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(72);
+    // Before any child exists: the children are styled once, when first shown.
+    applyTheme();
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Inside the painted one-pixel border.
+    column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
 
     auto *top = new QWidget(this);
@@ -65,7 +69,35 @@ HistoryCard::HistoryCard(std::shared_ptr<MainState> state, ScreenServices servic
     pnl_ = band.pnl;
 
     refresh();
-    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &HistoryCard::refresh);
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, [this] {
+        applyTheme();
+        refresh();
+    });
+}
+
+void HistoryCard::applyTheme()
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    QString button = colors.getSellButtonStyle();
+    button.replace(QStringLiteral("QPushButton"), QStringLiteral("QPushButton#historyCardDetails"));
+    setStyleSheet(QStringLiteral("HistoryCard { background: transparent; border: none; }"
+                                 "QLabel { background: transparent; color: %1; }"
+                                 "QLabel#historyCardTitle { font-weight: bold; }"
+                                 "QLabel#historyCardLine { font-size: 12px; color: %2; }"
+                                 "PnlBandWidget QLabel { color: white; font-size: 12px; }")
+                      .arg(hex(colors.textColor()), hex(colors.textColorGrey()))
+                  + button);
+    QWidget::update();
+}
+
+void HistoryCard::paintEvent(QPaintEvent *)
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colors.getContainerBorder(), 1));
+    p.setBrush(colors.assetCardColor());
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 
 void HistoryCard::update(const HistoryEntity &entry)
@@ -85,18 +117,7 @@ void HistoryCard::refresh()
     date_->setText(text.date);
     pnlEuro_->setText(text.pnlEuro);
     pnl_->setText(text.pnl);
-    details_->setStyleSheet(colors.getSellButtonStyle());
-
-    const QString textColour = hex(colors.textColor());
-    setStyleSheet(QStringLiteral("HistoryCard#historyCard { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                                 "QLabel { background: transparent; color: %3; }")
-                      .arg(hex(colors.assetCardColor()), hex(colors.getContainerBorder()), textColour));
-    title_->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(textColour));
-    line_->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(hex(colors.textColorGrey())));
-    const QColor band = text.profit ? colors.colorProfit() : colors.colorLoss();
-    band_->setStyleSheet(QStringLiteral("QWidget#historyCardBand { background: %1; border-bottom-left-radius: 8px; "
-                                        "border-bottom-right-radius: 8px; } QLabel { color: white; font-size: 12px; }")
-                             .arg(hex(band)));
+    band_->setColour(text.profit ? colors.colorProfit() : colors.colorLoss());
 }
 
 void HistoryCard::mouseReleaseEvent(QMouseEvent *event)

@@ -1,7 +1,9 @@
 #pragma once
 // One closed trade as a card: amount and pair, the sale value beside the purchase value, and a band in
 // the result's colour with the sale date, the realized amount and the percentage. A tap anywhere on
-// it, or on "Details", opens the closed-trade details. History cards never hide their amounts.
+// it, or on "Details", opens the closed-trade details. History cards never hide their amounts. The card
+// and its band paint their colours; its one style sheet depends on the theme alone. (The History tab
+// paints its long list with HistoryCardDelegate instead; this widget serves short lists.)
 #include "model/history_entity.h"
 #include "ui/shell/screen_services.h"
 
@@ -11,6 +13,7 @@
 
 class MainState;
 class CircularCoinImage;
+class PnlBandWidget;
 class QLabel;
 class QPushButton;
 
@@ -35,10 +38,12 @@ public:
     void open();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void refresh();
+    void applyTheme();
 
     std::shared_ptr<MainState> state_;
     ScreenServices services_;
@@ -47,7 +52,7 @@ private:
     QLabel *title_ = nullptr;
     QLabel *line_ = nullptr;
     QPushButton *details_ = nullptr;
-    QWidget *band_ = nullptr;
+    PnlBandWidget *band_ = nullptr;
     QLabel *date_ = nullptr;
     QLabel *pnlEuro_ = nullptr;
     QLabel *pnl_ = nullptr;

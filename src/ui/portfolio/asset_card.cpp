@@ -11,11 +11,12 @@
 #include "ui/trading/sell_crypto.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/pnl_band.h"
-#include "ui/widgets/circular_coin_image.h"
+#include "ui/widgets/coin_logo_cache.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -27,7 +28,63 @@ QString hex(const QColor &c)
     return c.name(QColor::HexArgb);
 }
 
+// The coin's logo in its circle, painted from the shared logo cache: one light widget per card.
+class CardCoin : public QWidget
+{
+public:
+    CardCoin(const std::optional<QString> &url, QWidget *parent) : QWidget(parent), url_(url.value_or(QString()))
+    {
+        setObjectName(QStringLiteral("assetCardCoin"));
+        setFixedSize(20, 20);
+        connect(&CoinLogoCache::shared(), &CoinLogoCache::ready, this, [this](const QString &ready) {
+            if (ready == url_)
+                update();
+        });
+    }
+    void setUrl(const std::optional<QString> &url)
+    {
+        const QString next = url.value_or(QString());
+        if (next == url_)
+            return;
+        url_ = next;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        CoinLogoCache::shared().paint(p, QRectF(rect()), url_);
+    }
+
+private:
+    QString url_;
+};
+
+void setTextIfChanged(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
 } // namespace
+
+QString AssetCard::themeStyleSheet()
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    const QString text = hex(colors.textColor());
+    // The sell button's style names its own button, so that it reaches no other push button.
+    QString sell = colors.getSellButtonStyle();
+    sell.replace(QStringLiteral("QPushButton"),
+                 QStringLiteral("QPushButton#") + IntegrationKeys::getKey(IntegrationKey::buttonSell));
+    return QStringLiteral("AssetCard { background: transparent; border: none; }"
+                          "QLabel { background: transparent; color: %1; }"
+                          "QLabel#assetCardAmount { font-weight: bold; }"
+                          "PnlBandWidget QLabel { color: white; font-size: 12px; }"
+                          "QToolButton#assetCardCheck { background: %2; color: white; border-radius: 4px; border: none; }")
+               .arg(text, hex(colors.primaryColor()))
+           + sell;
+}
 
 AssetCard::AssetCard(std::shared_ptr<MainState> state, ScreenServices services, Order order, bool selected,
                      bool showSellButton, Callbacks callbacks, QWidget *parent)
@@ -37,6 +94,8 @@ AssetCard::AssetCard(std::shared_ptr<MainState> state, ScreenServices services, 
     setObjectName(IntegrationKeys::getKey(IntegrationKey::assetCard));
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(64);
+    // Before any child exists: the children are styled once, when first shown.
+    setStyleSheet(themeStyleSheet());
 
     longPress_ = new QTimer(this);
     longPress_->setObjectName(QStringLiteral("longPressTimer"));
@@ -45,7 +104,8 @@ AssetCard::AssetCard(std::shared_ptr<MainState> state, ScreenServices services, 
     connect(longPress_, &QTimer::timeout, this, &AssetCard::onLongPress);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // Inside the painted one-pixel border.
+    column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
 
     auto *top = new QWidget(this);
@@ -63,7 +123,7 @@ AssetCard::AssetCard(std::shared_ptr<MainState> state, ScreenServices services, 
             callbacks_.onSelected(false);
     });
     row->addWidget(check_);
-    coin_ = new CircularCoinImage(order_->assetMetadata.logo, 20, 20, top);
+    coin_ = new CardCoin(order_->assetMetadata.logo, top);
     row->addWidget(coin_);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(0);
@@ -78,6 +138,7 @@ AssetCard::AssetCard(std::shared_ptr<MainState> state, ScreenServices services, 
     sell_->setObjectName(IntegrationKeys::getKey(IntegrationKey::buttonSell));
     sell_->setFixedHeight(28);
     sell_->setVisible(showSellButton);
+    sell_->setText(PortfolioTexts::pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")));
     connect(sell_, &QPushButton::clicked, this, &AssetCard::sell);
     row->addWidget(sell_);
     column->addWidget(top, 1);
@@ -90,7 +151,7 @@ AssetCard::AssetCard(std::shared_ptr<MainState> state, ScreenServices services, 
     pnl_ = band.pnl;
 
     refresh();
-    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AssetCard::refresh);
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AssetCard::applyTheme);
 }
 
 void AssetCard::update(const Order &order, bool selected)
@@ -101,35 +162,58 @@ void AssetCard::update(const Order &order, bool selected)
         lastGivenSelected_ = selected;
         shownSelected_ = selected;
     }
-    coin_->setLogoUrl(order_->assetMetadata.logo);
+    static_cast<CardCoin *>(coin_)->setUrl(order_->assetMetadata.logo);
     refresh();
+}
+
+void AssetCard::applyTheme()
+{
+    setStyleSheet(themeStyleSheet());
+    sell_->setText(PortfolioTexts::pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")));
+    drawn_ = false; // the theme's colours and formats: everything is drawn anew
+    refresh();
+}
+
+QColor AssetCard::borderColour() const
+{
+    const ColorNotifier &colors = ColorNotifier::shared();
+    return shownCheck_ ? colors.primaryColor() : colors.getContainerBorder();
+}
+
+QColor AssetCard::bandColour() const
+{
+    return shown_.pnlColour;
 }
 
 void AssetCard::refresh()
 {
-    const ColorNotifier &colors = ColorNotifier::shared();
     const QString symbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
     const AssetCardText text = AssetCardText::of(*order_, symbol, state_->userOverview.hideBalance);
-    amount_->setText(text.amount);
-    value_->setText(text.value);
-    date_->setText(text.date);
-    pnlEuro_->setText(text.pnlEuro);
-    pnl_->setText(text.pnl);
-    sell_->setText(PortfolioTexts::pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")));
-    sell_->setStyleSheet(colors.getSellButtonStyle());
-    check_->setVisible(shownSelected_);
+    // Only what differs is set: the same answer again costs no relayout and no repaint.
+    setTextIfChanged(amount_, text.amount);
+    setTextIfChanged(value_, text.value);
+    setTextIfChanged(date_, text.date);
+    setTextIfChanged(pnlEuro_, text.pnlEuro);
+    setTextIfChanged(pnl_, text.pnl);
+    if (check_->isHidden() == shownSelected_)
+        check_->setVisible(shownSelected_);
+    bar_->setColour(text.pnlColour);
+    const bool repaint = !drawn_ || text.cardColour != shown_.cardColour || shownSelected_ != shownCheck_;
+    shown_ = text;
+    shownCheck_ = shownSelected_;
+    drawn_ = true;
+    if (repaint)
+        QWidget::update();
+}
 
-    const QColor textColour = colors.textColor();
-    setStyleSheet(QStringLiteral("AssetCard#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }"
-                                 "QLabel { background: transparent; color: %4; }")
-                      .arg(objectName(), hex(text.cardColour),
-                           hex(shownSelected_ ? colors.primaryColor() : colors.getContainerBorder()), hex(textColour)));
-    amount_->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(hex(textColour)));
-    bar_->setStyleSheet(QStringLiteral("QWidget#assetCardPnlBar { background: %1; border-bottom-left-radius: 8px; "
-                                       "border-bottom-right-radius: 8px; } QLabel { color: white; font-size: 12px; }")
-                            .arg(hex(text.pnlColour)));
-    check_->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; border-radius: 4px; border: none; }")
-                              .arg(hex(colors.primaryColor())));
+void AssetCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(borderColour(), 1));
+    p.setBrush(shown_.cardColour);
+    p.drawRoundedRect(box, 8, 8);
 }
 
 void AssetCard::mousePressEvent(QMouseEvent *event)

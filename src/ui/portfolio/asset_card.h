@@ -2,7 +2,13 @@
 // One tracked position as a card: amount and value, purchase date and profit and loss on a bar in the
 // result's colour, the card in its tag's colour. A tap opens the position, the sell button the sale; a
 // long press (the mouse held down) or the check mark changes whether it is selected for a batch sale.
+//
+// Reloads hand the card the same position again and again: the card compares what it would show with
+// what it shows and touches only what differs. Its colours (tag, selection border, result band) are
+// painted, not styled, so a change of state only repaints; the one style sheet of the card depends on
+// the theme alone and is set when the card is built and when the theme changes.
 #include "model/order.h"
+#include "ui/portfolio/asset_card_text.h"
 #include "ui/shell/screen_services.h"
 
 #include <QFrame>
@@ -15,7 +21,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class QToolButton;
-class CircularCoinImage;
+class PnlBandWidget;
 
 class AssetCard : public QFrame
 {
@@ -51,13 +57,22 @@ public:
     QLabel *valueLabel() const { return value_; }
     QLabel *pnlLabel() const { return pnl_; }
     QLabel *pnlEuroLabel() const { return pnlEuro_; }
+    // The painted colours: the card (its tag), its border (selected or not) and the result band.
+    QColor cardColour() const { return shown_.cardColour; }
+    QColor borderColour() const;
+    QColor bandColour() const;
+
+    // The card's style sheet for the current theme: the same text for every card.
+    static QString themeStyleSheet();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void refresh();
+    void applyTheme();
     void open();
     void sell();
     void onLongPress();
@@ -72,12 +87,16 @@ private:
     bool longPressed_ = false;
     QTimer *longPress_ = nullptr;
     QToolButton *check_ = nullptr;
-    CircularCoinImage *coin_ = nullptr;
+    QWidget *coin_ = nullptr;
     QLabel *amount_ = nullptr;
     QLabel *value_ = nullptr;
     QPushButton *sell_ = nullptr;
-    QWidget *bar_ = nullptr;
+    PnlBandWidget *bar_ = nullptr;
     QLabel *date_ = nullptr;
     QLabel *pnlEuro_ = nullptr;
     QLabel *pnl_ = nullptr;
+    // What is on screen, to tell a real change from the same answer again.
+    AssetCardText shown_;
+    bool shownCheck_ = false;
+    bool drawn_ = false;
 };

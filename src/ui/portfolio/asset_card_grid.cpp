@@ -102,8 +102,7 @@ void AssetCardGrid::update(LoadState state, const QList<Order> &orders)
         rebuild(orders);
     else if (state == LoadState::failed || cards_.isEmpty())
         rebuild(Order::emptyList());
-    else
-        rebuild(shown_); // a newer load is pending: the previous cards stay, under the shimmer
+    // else: a newer load is pending; the previous cards stay as they are, under the shimmer
     skeleton_->setOn(state != LoadState::done);
     relayout();
 }
@@ -125,6 +124,7 @@ void AssetCardGrid::rebuild(const QList<Order> &orders)
         card->deleteLater();
     }
     cards_.clear();
+    cardsChanged_ = true;
     for (const Order &order : orders) {
         AssetCard *card = getAssetCard(order);
         card->setParent(cardBox_);
@@ -179,18 +179,46 @@ void AssetCardGrid::showEvent(QShowEvent *event)
 
 void AssetCardGrid::relayout()
 {
+    // Called on every redraw: it sets only what differs, so a redraw with nothing new does no layout or
+    // style work.
     const int columns = assetGridColumns(windowSize_.width());
-    grid_->setColumns(columns);
-    grid_->setAspectRatio(getAssetChildAspectRatio(windowSize_.height(), windowSize_.width()));
+    const double ratio = getAssetChildAspectRatio(windowSize_.height(), windowSize_.width());
     const bool desktop = VelmoraSize::getFormFactor(QSizeF(windowSize_)) == ScreenType::Desktop;
-    grid_->setSpacings(5, columns == 1 || !desktop ? 5 : 0);
-    help_->setText(QStringLiteral("<u>%1</u>").arg(PortfolioTexts::pick(QStringLiteral("Not sure what to buy?"),
-                                                                        QStringLiteral("Was soll ich kaufen?"))));
-    help_->setStyleSheet(QStringLiteral("color: %1; padding: 12px;").arg(ColorNotifier::shared().textColor().name()));
-    help_->setVisible(options_.showHelpCard && columns > 1);
-    cardBox_->setVisible(!shown_.isEmpty());
-    cardBox_->updateGeometry();
-    updateGeometry();
+    const int vertical = columns == 1 || !desktop ? 5 : 0;
+    bool changed = false;
+    if (grid_->columns() != columns) {
+        grid_->setColumns(columns);
+        changed = true;
+    }
+    if (grid_->aspectRatio() != ratio) {
+        grid_->setAspectRatio(ratio);
+        changed = true;
+    }
+    if (spacings_ != QSize(5, vertical)) {
+        spacings_ = QSize(5, vertical);
+        grid_->setSpacings(5, vertical);
+        changed = true;
+    }
+    const QString helpText = QStringLiteral("<u>%1</u>").arg(PortfolioTexts::pick(QStringLiteral("Not sure what to buy?"),
+                                                                                  QStringLiteral("Was soll ich kaufen?")));
+    if (help_->text() != helpText)
+        help_->setText(helpText);
+    const QString helpStyle = QStringLiteral("color: %1; padding: 12px;").arg(ColorNotifier::shared().textColor().name());
+    if (help_->styleSheet() != helpStyle)
+        help_->setStyleSheet(helpStyle);
+    const bool helpVisible = options_.showHelpCard && columns > 1;
+    if (help_->isHidden() == helpVisible)
+        help_->setVisible(helpVisible);
+    const bool boxVisible = !shown_.isEmpty();
+    if (cardBox_->isHidden() == boxVisible) {
+        cardBox_->setVisible(boxVisible);
+        changed = true;
+    }
+    if (changed || cardsChanged_) {
+        cardsChanged_ = false;
+        cardBox_->updateGeometry();
+        updateGeometry();
+    }
 }
 
 bool AssetCardGrid::eventFilter(QObject *watched, QEvent *event)

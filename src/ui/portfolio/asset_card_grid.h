@@ -77,4 +77,6 @@ private:
     QLabel *help_ = nullptr;
     QSize windowSize_;
     bool windowSizeFixed_ = false;
+    QSize spacings_;
+    bool cardsChanged_ = true;
 };

@@ -220,9 +220,40 @@ QImage SelectExchangeWidget::getExchangeBoxDecoration(const QSize &size)
     return image;
 }
 
+QImage SelectExchangeWidget::cachedExchangeBoxDecoration(const QSize &size)
+{
+    if (size.isEmpty())
+        return QImage();
+    struct Entry
+    {
+        QSize size;
+        QRgb tint;
+        bool dark;
+        QImage image;
+    };
+    // Few entries: the Assets header and the History band, each at the size of its window, and the
+    // exchange or theme just left. Touched entries move to the front; the oldest falls out.
+    static QList<Entry> cache;
+    constexpr qsizetype kKept = 4;
+    const QRgb tint = selectedColour().rgba();
+    const bool dark = ColorNotifier::shared().isDark();
+    for (qsizetype i = 0; i < cache.size(); ++i) {
+        if (cache.at(i).size == size && cache.at(i).tint == tint && cache.at(i).dark == dark) {
+            if (i > 0)
+                cache.move(i, 0);
+            return cache.first().image;
+        }
+    }
+    // Premultiplied, the raster engine's own format: painting it needs no conversion.
+    cache.prepend(Entry{size, tint, dark, getExchangeBoxDecoration(size).convertToFormat(QImage::Format_ARGB32_Premultiplied)});
+    while (cache.size() > kKept)
+        cache.removeLast();
+    return cache.first().image;
+}
+
 void SelectExchangeWidget::paintExchangeBoxDecoration(QPainter &painter, const QRect &box)
 {
-    painter.drawImage(box.topLeft(), getExchangeBoxDecoration(box.size()));
+    painter.drawImage(box.topLeft(), cachedExchangeBoxDecoration(box.size()));
 }
 
 QPixmap SelectExchangeWidget::exchangeBadge(const Exchange &exchange, int size)

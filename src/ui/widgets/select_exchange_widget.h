@@ -38,8 +38,12 @@ public:
     static void selectExchange(const QString &exchangeName);
     static void resetExchangeList();
 
-    // The header background tinted with the selected exchange's colour (black when none is selected).
+    // The header background tinted with the selected exchange's colour (black when none is selected),
+    // computed anew pixel by pixel.
     static QImage getExchangeBoxDecoration(const QSize &size);
+    // The same, kept: computed once per size, exchange colour and theme, and again only when one of them
+    // changes (the few headers on screen each keep theirs). Painting is then one copy of the image.
+    static QImage cachedExchangeBoxDecoration(const QSize &size);
     static void paintExchangeBoxDecoration(QPainter &painter, const QRect &box);
 
     // The drawn badge of an exchange: a circle in its colour with its initial.

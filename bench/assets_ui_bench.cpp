@@ -1,0 +1,153 @@
+// The Assets tab over the loopback fake backend, at 10 and 200 tracked positions:
+//  - Reload: one load of the list whose answer equals the list on screen (what the 40-second reload
+//    does almost every time): the longest event-loop pass, the style recomputations it caused and the
+//    total time from the start of the load until the answer is shown.
+//  - GridRedraw: the grid alone, given "a load started" and then the same positions as fresh objects:
+//    the redraw work without the network.
+//  - Opening: the tab built, shown and filled until its cards are on screen (what follows sign-in),
+//    with the widgets and heap bytes each card costs.
+#include "ui_bench_support.h"
+
+#include "ui/portfolio/asset_card.h"
+#include "ui/portfolio/asset_card_grid.h"
+#include "ui/portfolio/meine_assets.h"
+
+#include <QMainWindow>
+
+namespace {
+
+void settleLoad(MeineAssets &page, int count)
+{
+    const UiBench::SpinResult r = UiBench::spinUntil([&] { return !page.isLoading() && page.grid()->cards().size() == count; });
+    if (!r.reached)
+        qFatal("the Assets tab did not show its cards");
+    UiBench::settlePaint();
+}
+
+void BM_AssetsReload(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    UiBench::FakeWorld world(count, 0);
+    QMainWindow window;
+    window.resize(1600, 900);
+    auto *page = new MeineAssets(world.state(), world.services());
+    window.setCentralWidget(page);
+    window.show();
+    settleLoad(*page, count);
+
+    double longest = 0;
+    qint64 styleChanges = 0;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        UiBench::StyleChangeCounter styles;
+        const double cpuBefore = UiBench::threadCpuMs();
+        page->loadDataForWidget();
+        UiBench::SpinResult r = UiBench::spinUntil([&] { return !page->isLoading(); });
+        r.longestPassMs = std::max(r.longestPassMs, UiBench::settlePaint());
+        longest = std::max(longest, r.longestPassMs);
+        styleChanges += styles.count;
+        cpuMs += UiBench::threadCpuMs() - cpuBefore;
+        state.SetIterationTime(r.totalMs / 1000.0);
+    }
+    state.counters["longest_pass_ms"] = longest;
+    // The UI thread's CPU time per reload, and what it means for the idle tab that reloads every 40 s
+    // (the waiting loop of the benchmark itself adds a little).
+    state.counters["ui_cpu_ms_per_reload"] = cpuMs / double(state.iterations());
+    state.counters["idle_cpu_percent"] = cpuMs / double(state.iterations()) / 40000.0 * 100.0;
+    state.counters["style_changes_per_reload"] = benchmark::Counter(double(styleChanges) / double(state.iterations()));
+}
+
+QList<Order> positions(int count)
+{
+    QList<Order> list;
+    for (int i = 0; i < count; ++i) {
+        Order order = Order::empty();
+        order.id = 50000 + i;
+        order.asset = QStringLiteral("C%1").arg(i);
+        order.anzahl = 0.5 + i;
+        order.stueckpreisZumKauf = 90.0 + (i % 20);
+        order.stueckpreisAktuell = 100.0 + i;
+        order.gesamtwertAktuell = order.anzahl * order.stueckpreisAktuell;
+        order.pnl = order.stueckpreisAktuell / order.stueckpreisZumKauf;
+        order.pnlEuro = order.anzahl * (order.stueckpreisAktuell - order.stueckpreisZumKauf);
+        order.kaufdatum = QDateTime(QDate(2024, 1, 5), QTime(10, 0), Qt::UTC);
+        order.assetMetadata.logo = QStringLiteral("http://127.0.0.1:9/coins/c%1.png").arg(i);
+        list.append(order);
+    }
+    return list;
+}
+
+void BM_AssetsGridRedraw(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    UiBench::FakeWorld world(0, 0);
+    QWidget window;
+    window.resize(1600, 900);
+    QList<Order> selection;
+    AssetCardGrid::Options options;
+    options.selection = &selection;
+    auto *grid = new AssetCardGrid(world.state(), world.services(), options, &window);
+    grid->setWindowSize(QSize(1600, 900));
+    grid->resize(1600, 900);
+    window.show();
+    grid->update(AssetCardGrid::LoadState::done, positions(count));
+    UiBench::settlePaint();
+
+    qint64 styleChanges = 0;
+    for (auto _ : state) {
+        const QList<Order> again = positions(count); // an answer equal to the one shown
+        UiBench::StyleChangeCounter styles;
+        QElapsedTimer timer;
+        timer.start();
+        grid->update(AssetCardGrid::LoadState::pending);
+        grid->update(AssetCardGrid::LoadState::done, again);
+        UiBench::settlePaint();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        styleChanges += styles.count;
+    }
+    state.counters["style_changes_per_redraw"] = benchmark::Counter(double(styleChanges) / double(state.iterations()));
+}
+
+void BM_AssetsOpening(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    UiBench::FakeWorld world(count, 0);
+    double longest = 0;
+    double bytesPerCard = 0;
+    double widgetsPerCard = 0;
+    for (auto _ : state) {
+        const qint64 heapBefore = UiBench::heapInUse();
+        const qsizetype widgetsBefore = QApplication::allWidgets().size();
+        QElapsedTimer timer;
+        timer.start();
+        auto *window = new QMainWindow;
+        window->resize(1600, 900);
+        QElapsedTimer build;
+        build.start();
+        auto *page = new MeineAssets(world.state(), world.services());
+        window->setCentralWidget(page);
+        window->show();
+        double pass = build.nsecsElapsed() / 1e6;
+        UiBench::SpinResult r = UiBench::spinUntil([&] { return !page->isLoading() && page->grid()->cards().size() == count; });
+        pass = std::max({pass, r.longestPassMs, UiBench::settlePaint()});
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        longest = std::max(longest, pass);
+        bytesPerCard = double(UiBench::heapInUse() - heapBefore) / std::max(1, count);
+        widgetsPerCard = double(QApplication::allWidgets().size() - widgetsBefore) / std::max(1, count);
+        state.PauseTiming();
+        delete window;
+        UiBench::settlePaint();
+        state.ResumeTiming();
+    }
+    state.counters["longest_pass_ms"] = longest;
+    state.counters["heap_KiB_per_card"] = bytesPerCard / 1024.0;
+    state.counters["widgets_per_card"] = widgetsPerCard;
+}
+
+} // namespace
+
+BENCHMARK(BM_AssetsReload)->Arg(10)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_AssetsGridRedraw)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_AssetsOpening)->Arg(10)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+
+TAVOLIN_UI_BENCH_MAIN()

@@ -1,0 +1,91 @@
+// The History tab over the loopback fake backend at 1000 closed trades (and 100 beside it):
+//  - Opening: the tab built, shown and filled until the list is on screen: the longest event-loop
+//    pass (the freeze the user feels), the widgets and heap bytes the list keeps per entry.
+//  - Leaving: the filled tab taken down.
+#include "ui_bench_support.h"
+
+#include "ui/history/history.h"
+
+#include <QMainWindow>
+
+namespace {
+
+struct Opened
+{
+    QMainWindow *window = nullptr;
+    History *page = nullptr;
+    double longestPassMs = 0;
+};
+
+Opened open(UiBench::FakeWorld &world)
+{
+    Opened o;
+    o.window = new QMainWindow;
+    o.window->resize(1600, 900);
+    QElapsedTimer build;
+    build.start();
+    o.page = new History(world.state(), world.services());
+    o.window->setCentralWidget(o.page);
+    o.window->show();
+    o.longestPassMs = build.nsecsElapsed() / 1e6;
+    History *page = o.page;
+    const UiBench::SpinResult r = UiBench::spinUntil([page] { return !page->isLoading() && page->sums().has_value(); });
+    if (!r.reached)
+        qFatal("the History tab did not show its list");
+    o.longestPassMs = std::max({o.longestPassMs, r.longestPassMs, UiBench::settlePaint()});
+    return o;
+}
+
+void BM_HistoryOpening(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    UiBench::FakeWorld world(0, count);
+    double longest = 0;
+    double bytesPerEntry = 0;
+    double widgetsPerEntry = 0;
+    for (auto _ : state) {
+        const qint64 heapBefore = UiBench::heapInUse();
+        const qsizetype widgetsBefore = QApplication::allWidgets().size();
+        QElapsedTimer timer;
+        timer.start();
+        Opened o = open(world);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        longest = std::max(longest, o.longestPassMs);
+        bytesPerEntry = double(UiBench::heapInUse() - heapBefore) / count;
+        widgetsPerEntry = double(QApplication::allWidgets().size() - widgetsBefore) / count;
+        state.PauseTiming();
+        delete o.window;
+        UiBench::settlePaint();
+        state.ResumeTiming();
+    }
+    state.counters["longest_pass_ms"] = longest;
+    state.counters["heap_KiB_per_entry"] = bytesPerEntry / 1024.0;
+    state.counters["widgets_per_entry"] = widgetsPerEntry;
+}
+
+void BM_HistoryLeaving(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    UiBench::FakeWorld world(0, count);
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Opened o = open(world);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        delete o.window;
+        const double pass = timer.nsecsElapsed() / 1e6;
+        const double settle = UiBench::settlePaint();
+        longest = std::max({longest, pass, settle});
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.counters["longest_pass_ms"] = longest;
+}
+
+} // namespace
+
+BENCHMARK(BM_HistoryOpening)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_HistoryLeaving)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+
+TAVOLIN_UI_BENCH_MAIN()
