@@ -129,6 +129,7 @@ void AvailableBalanceWidget::read(bool fromRedraw)
                 return;
             debugLog(QStringLiteral("Error loading: ") + errorText(e));
             status_ = Status::failed;
+            failure_ = PortfolioAmount::failureOf(e);
             refresh();
         });
 }
@@ -161,7 +162,7 @@ void AvailableBalanceWidget::refresh()
     // A reading of another exchange is no figure for this one: wait for the new exchange's.
     const bool stale = status_ == Status::done && readingFor_.lock() != state_->exchangeAPI();
     if (status_ == Status::failed)
-        shown = Shown::noConnection;
+        shown = failure_;
     else if (hidden)
         shown = Shown::hidden;
     else if (status_ == Status::pending || stale)

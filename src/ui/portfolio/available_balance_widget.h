@@ -8,6 +8,7 @@
 // Each request asks the connector current when it starts; an answer that arrives after another exchange
 // was chosen is dropped, so one exchange's balance never shows (or is cached) as another's.
 #include "api/i_exchange_api.h"
+#include "ui/portfolio/portfolio_amount.h"
 #include "ui/shell/screen_services.h"
 
 #include <QColor>
@@ -48,6 +49,8 @@ public:
 
 private:
     enum class Status { pending, failed, done };
+    // What a failure shows: no connection, or that no key pair is set up.
+    PortfolioAmount::Shown failure_ = PortfolioAmount::Shown::noConnection;
     void request();
     // fromRedraw: the reading after a redraw, which is cached whatever it is, with the balance map.
     void read(bool fromRedraw);
