@@ -42,11 +42,13 @@ QWidget *card(const QString &name, QWidget *parent)
     return w;
 }
 
-// Waits, then reads the balances (the connector is taken when the wait is over).
-QCoro::Task<AmountMap> delayedBalance(ScreenServices services, std::shared_ptr<MainState> state)
+// Waits (unless told not to), then reads the balances (the connector is taken when the wait is over).
+QCoro::Task<AmountMap> delayedBalance(ScreenServices services, std::shared_ptr<MainState> state, bool waitFirst)
 {
-    QCoro::Task<void> wait = services.wait(Withdraw::kBalanceDelay);
-    co_await std::move(wait);
+    if (waitFirst) {
+        QCoro::Task<void> wait = services.wait(Withdraw::kBalanceDelay);
+        co_await std::move(wait);
+    }
     std::shared_ptr<IExchangeAPI> api = state->exchangeAPI();
     if (!api)
         throw std::runtime_error("no exchange connector");
@@ -110,6 +112,19 @@ Withdraw::Withdraw(std::shared_ptr<MainState> state, ScreenServices services, QW
     balanceOptions.alignment = Qt::AlignLeft;
     balanceOptions.label = pick(QStringLiteral("Withdrawable Balance"), QStringLiteral("Auszahlbarer Betrag"));
     firstCol->addWidget(new AvailableBalanceWidget(state_, services_, balanceOptions, first));
+    auto *balanceRow = new QHBoxLayout;
+    balanceError_ = new QLabel(pick(QStringLiteral("Balance unavailable: the withdrawable amount could not be loaded."),
+                                    QStringLiteral("Guthaben nicht verfügbar: der auszahlbare Betrag konnte nicht geladen werden.")),
+                               first);
+    balanceError_->setObjectName(QStringLiteral("withdrawBalanceError"));
+    balanceError_->setWordWrap(true);
+    balanceRetry_ = new QPushButton(pick(QStringLiteral("Try again"), QStringLiteral("Erneut versuchen")), first);
+    balanceRetry_->setObjectName(QStringLiteral("withdrawBalanceRetry"));
+    balanceRetry_->setCursor(Qt::PointingHandCursor);
+    balanceRow->addWidget(balanceError_, 1);
+    balanceRow->addWidget(balanceRetry_);
+    firstCol->addLayout(balanceRow);
+    connect(balanceRetry_, &QPushButton::clicked, this, [this] { loadBalance(false); });
     col->addWidget(first);
 
     // Second card: the destination.
@@ -126,7 +141,7 @@ Withdraw::Withdraw(std::shared_ptr<MainState> state, ScreenServices services, QW
     auto *third = card(QStringLiteral("withdrawInfoCard"), content);
     auto *thirdCol = new QVBoxLayout(third);
     thirdCol->setContentsMargins(16, 16, 16, 16);
-    info_ = new WithdrawalInfoCard(state_, amount_, fee_, third);
+    info_ = new WithdrawalInfoCard(state_, amount_, fee(), third);
     thirdCol->addWidget(info_);
     feeError_ = new QLabel(pick(QStringLiteral("The exchange fee could not be fetched; it is asked again on the next screen."),
                                 QStringLiteral("Die Gebühr der Exchange konnte nicht abgefragt werden; sie wird im nächsten Schritt erneut abgefragt.")),
@@ -155,13 +170,28 @@ Withdraw::Withdraw(std::shared_ptr<MainState> state, ScreenServices services, QW
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &Withdraw::applyColours);
     refresh();
-    loadBalance();
+    loadBalance(true);
+}
+
+std::optional<double> Withdraw::fee() const
+{
+    if (fee_ && feeAmount_ == amount_)
+        return fee_;
+    return std::nullopt;
 }
 
 WithdrawRules::Verdict Withdraw::verdict() const
 {
     const QString symbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
-    return WithdrawRules::check(amountText_, balance_, symbol);
+    WithdrawRules::Verdict v = WithdrawRules::check(amountText_, balance_, symbol);
+    if (v.valid && fee()) {
+        v.error = WithdrawRules::receiveError(amount_, *fee());
+        v.valid = v.error.isEmpty();
+    }
+    // Without a destination there is nothing to confirm (and nothing the confirmation could name).
+    if (!destination_)
+        v.valid = false;
+    return v;
 }
 
 void Withdraw::showEvent(QShowEvent *event)
@@ -175,33 +205,65 @@ void Withdraw::onAmountText(const QString &text)
 {
     amountText_ = text;
     amount_ = WithdrawRules::readAmount(text);
+    // The fee shown belongs to another amount now: asked again once the typing pauses.
+    const quint64 generation = ++feeGeneration_;
+    feeFailed_ = false;
     refresh();
+    if (!destination_ || amount_ <= 0.0)
+        return;
+    runFor(this, services_.wait(kFeeDelay), [this, generation] {
+        if (generation == feeGeneration_)
+            requestFee();
+    });
 }
 
-void Withdraw::loadBalance()
+void Withdraw::loadBalance(bool wait)
 {
-    runFor(this, delayedBalance(services_, state_), [this](AmountMap map) {
-        const QString base = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrency() : QString();
-        balance_ = AmountMaps::valueOf(map, base);
-        debugLog(QStringLiteral("Withdrawable balance loaded"));
-        refresh();
-    });
+    balanceFailed_ = false;
+    refresh();
+    runFor(
+        this, delayedBalance(services_, state_, wait),
+        [this](AmountMap map) {
+            const QString base = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrency() : QString();
+            balance_ = AmountMaps::valueOf(map, base);
+            balanceFailed_ = false;
+            debugLog(QStringLiteral("Withdrawable balance loaded"));
+            refresh();
+        },
+        [this](const std::exception &e) {
+            debugLog(QStringLiteral("Withdrawable balance not loaded: ") + QString::fromUtf8(e.what()));
+            balanceFailed_ = true;
+            refresh();
+        });
 }
 
 void Withdraw::onDestinationChosen(const WithdrawalAddress &destination)
 {
     debugLog(QStringLiteral("User selected ") + destination.key);
     key_ = destination.key;
-    address_ = destination;
+    destination_ = destination;
+    fee_.reset();
+    feeFailed_ = false;
+    ++feeGeneration_;
+    refresh();
+    // The fee of an empty amount says nothing about the withdrawal: it is asked once there is one.
+    if (amount_ > 0.0)
+        requestFee();
+}
+
+void Withdraw::requestFee()
+{
     const auto api = state_->exchangeAPI();
-    if (!api)
+    if (!api || !destination_)
         return;
     const quint64 generation = ++feeGeneration_;
-    runFor(this, api->getWithdrawalFee(destination.key, amount_),
-           [this, generation](double fee) {
+    const double asked = amount_;
+    runFor(this, api->getWithdrawalFee(destination_->key, asked),
+           [this, generation, asked](double fee) {
                if (generation != feeGeneration_)
-                   return; // a later choice asked again
+                   return; // a later choice or amount asked again
                fee_ = fee;
+               feeAmount_ = asked;
                feeFailed_ = false;
                refresh();
            },
@@ -226,7 +288,7 @@ void Withdraw::openSummary()
 {
     if (!verdict().valid || !services_.navigator)
         return;
-    auto *confirm = new WithdrawConfirm(state_, services_, amountText_, key_, address_);
+    auto *confirm = new WithdrawConfirm(state_, services_, amountText_, key_, *destination_);
     runFor(this, services_.navigator->push(confirm), [](const QVariant &) {});
 }
 
@@ -235,8 +297,10 @@ void Withdraw::refresh()
     const WithdrawRules::Verdict v = verdict();
     error_->setText(v.error);
     error_->setVisible(!v.error.isEmpty());
-    info_->update(amount_, fee_);
+    info_->update(amount_, fee());
     feeError_->setVisible(feeFailed_);
+    balanceError_->setVisible(balanceFailed_);
+    balanceRetry_->setVisible(balanceFailed_);
     summary_->setEnabled(v.valid);
     // The sell style keeps its colour when disabled; the user must see that the press would do nothing.
     // The grey of the disabled style carries its text in the same grey: the caption gets a dark colour.
@@ -266,5 +330,7 @@ void Withdraw::applyColours()
         ->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: 30px; font-weight: bold;").arg(text));
     error_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.colorLoss())));
     feeError_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.colorLoss())));
+    balanceError_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.colorLoss())));
+    balanceRetry_->setStyleSheet(colors.getButtonStyle());
     refresh();
 }

@@ -12,6 +12,7 @@
 #include "ui/shell/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/submit_slider_button.h"
+#include "ui/widgets/money_outcome.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QGridLayout>
@@ -31,6 +32,17 @@ QString hex(const QColor &c)
 
 const QString kPending = QStringLiteral("…");
 
+QCoro::Task<bool> nothingSent()
+{
+    co_return false;
+}
+
+QString failedText()
+{
+    return pick(QStringLiteral("The withdrawal failed. Nothing was withdrawn."),
+                QStringLiteral("Die Auszahlung ist fehlgeschlagen. Es wurde nichts ausgezahlt."));
+}
+
 } // namespace
 
 WithdrawConfirm::WithdrawConfirm(std::shared_ptr<MainState> state, ScreenServices services, QString amountText,
@@ -43,8 +55,10 @@ WithdrawConfirm::WithdrawConfirm(std::shared_ptr<MainState> state, ScreenService
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new PushedPageBar(services_.navigator,
-                                        pick(QStringLiteral("Confirm withdrawal"), QStringLiteral("Abhebung bestätigen")), true, this));
+    auto *bar = new PushedPageBar(services_.navigator, pick(QStringLiteral("Confirm withdrawal"), QStringLiteral("Abhebung bestätigen")),
+                                  true, this);
+    back_ = bar->findChild<QWidget *>(QStringLiteral("backButton"));
+    column->addWidget(bar);
 
     auto *card = new QWidget(this);
     card->setObjectName(QStringLiteral("withdrawConfirmCard"));
@@ -61,23 +75,34 @@ WithdrawConfirm::WithdrawConfirm(std::shared_ptr<MainState> state, ScreenService
         grid->addWidget(value, row, 1);
         return value;
     };
-    amountValue_ = addRow(0, pick(QStringLiteral("Amount to withdraw"), QStringLiteral("Abzuhebender Betrag")),
+    // Where the money goes: the destination's name at the exchange and, when it has one, its address.
+    destinationValue_ = addRow(0, pick(QStringLiteral("To"), QStringLiteral("An")), QStringLiteral("confirmDestination"));
+    destinationValue_->setWordWrap(true);
+    destinationValue_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    destinationValue_->setText(address_.address.isEmpty() ? address_.key : address_.key + QLatin1Char('\n') + address_.address);
+    amountValue_ = addRow(1, pick(QStringLiteral("Amount to withdraw"), QStringLiteral("Abzuhebender Betrag")),
                           QStringLiteral("confirmAmount"));
-    feeValue_ = addRow(1, pick(QStringLiteral("Exchange Fee"), QStringLiteral("Exchange Gebühr")), QStringLiteral("confirmFee"));
-    receiveValue_ = addRow(2, pick(QStringLiteral("You will receive"), QStringLiteral("Sie erhalten")), QStringLiteral("confirmReceive"));
+    feeValue_ = addRow(2, pick(QStringLiteral("Exchange Fee"), QStringLiteral("Exchange Gebühr")), QStringLiteral("confirmFee"));
+    receiveValue_ = addRow(3, pick(QStringLiteral("You will receive"), QStringLiteral("Sie erhalten")), QStringLiteral("confirmReceive"));
     feeError_ = new QLabel(card);
     feeError_->setObjectName(QStringLiteral("confirmFeeError"));
     feeError_->setWordWrap(true);
-    grid->addWidget(feeError_, 3, 0, 1, 2);
+    grid->addWidget(feeError_, 4, 0, 1, 2);
     retryFee_ = new QPushButton(pick(QStringLiteral("Try again"), QStringLiteral("Erneut versuchen")), card);
     retryFee_->setObjectName(QStringLiteral("confirmRetryFee"));
-    grid->addWidget(retryFee_, 4, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(retryFee_, 5, 0, 1, 2, Qt::AlignLeft);
+    // What became of a withdrawal that was not accepted: it stays readable after the snackbar went.
+    outcome_ = new QLabel(card);
+    outcome_->setObjectName(QStringLiteral("confirmOutcome"));
+    outcome_->setWordWrap(true);
+    outcome_->hide();
+    grid->addWidget(outcome_, 7, 0, 1, 2);
     auto *note = new QLabel(pick(QStringLiteral("The processing time depends on your exchange"),
                                  QStringLiteral("Die Dauer der Auszahlung ist abhängig von der Exchange und der Auszahlmethode")),
                             card);
     note->setObjectName(QStringLiteral("confirmNote"));
     note->setWordWrap(true);
-    grid->addWidget(note, 5, 0, 1, 2);
+    grid->addWidget(note, 6, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     auto *cardRow = cappedRow(card, 1100);
     cardRow->setContentsMargins(16, 16, 16, 0);
@@ -88,7 +113,8 @@ WithdrawConfirm::WithdrawConfirm(std::shared_ptr<MainState> state, ScreenService
     slide.mainState = state_;
     slide.label = sliderLabel();
     slide.inputInvalid = true;
-    slide.onSubmit = [this] { return submit(); };
+    // The PIN gate may answer after the screen closed: then nothing is sent.
+    slide.onSubmit = [self = QPointer<WithdrawConfirm>(this)] { return self ? self->submit() : nothingSent(); };
     slider_ = new SubmitSliderButton(slide, this);
     column->addWidget(slider_);
 
@@ -101,7 +127,7 @@ WithdrawConfirm::WithdrawConfirm(std::shared_ptr<MainState> state, ScreenService
 QString WithdrawConfirm::sliderLabel() const
 {
     const QString base = pick(QStringLiteral("Withdraw"), QStringLiteral("Auszahlen"));
-    if (!fee_)
+    if (!fee_ || amount_ - *fee_ <= 0.0)
         return base;
     return base + QStringLiteral(" €") + NumberFormat::format2().format(amount_ - *fee_);
 }
@@ -136,38 +162,49 @@ void WithdrawConfirm::requestFee()
 QCoro::Task<bool> WithdrawConfirm::submit()
 {
     // Without the fee of this amount the user would confirm figures nobody checked.
-    if (!fee_ || busy_)
+    if (!fee_ || busy_ || locked_ || !WithdrawRules::receiveError(amount_, *fee_).isEmpty())
         co_return false;
     busy_ = true;
+    outcome_->hide();
+    refresh();
+    // Taken before the request leaves: the outcome finds the user wherever they are by then.
+    const OutcomeNotice notice(this);
     QPointer<WithdrawConfirm> self(this);
     std::shared_ptr<MainState> state = state_;
+    std::shared_ptr<IExchangeAPI> connector = state->exchangeAPI();
     QPointer<Navigator> navigator = services_.navigator;
     const QString amountText = amountText_;
     const QString key = key_;
+    MoneyOutcome outcome = MoneyOutcome::Placed;
+    QString failure;
     try {
-        QCoro::Task<HttpResponse> withdrawal = state->exchangeAPI()->withdrawFunds(amountText, key);
+        QCoro::Task<HttpResponse> withdrawal = connector->withdrawFunds(amountText, key);
         co_await std::move(withdrawal);
     } catch (const std::exception &e) {
-        debugLog(QStringLiteral("Error"));
         debugLog(QStringLiteral("Withdrawal failed: ") + QString::fromUtf8(e.what()));
-        if (self) {
-            self->busy_ = false;
-            showTopSnackbarMessage(pick(QStringLiteral("The withdrawal failed. Nothing was withdrawn."),
-                                        QStringLiteral("Die Auszahlung ist fehlgeschlagen. Es wurde nichts ausgezahlt.")),
-                                   SnackBarType::error, self->window());
-        }
-        co_return false;
+        outcome = MoneyOutcomes::classify(e);
+        failure = MoneyOutcomes::failureText(e, MoneyAction::Withdrawal, failedText());
     }
-    debugLog(QStringLiteral("Withdrawal accepted"));
-    state->userOverview.invalidateCache();
+    if (MoneyOutcomes::figuresMayHaveChanged(outcome))
+        state->userOverview.announceFiguresChanged();
+    if (outcome == MoneyOutcome::Placed) {
+        debugLog(QStringLiteral("Withdrawal accepted"));
+        notice.show(pick(QStringLiteral("Withdrawal successful"), QStringLiteral("Abhebung erfolgreich")), SnackBarType::success);
+        // The withdraw pages are done with; the main window is found by name (the stack's root can be
+        // the sign-in page). A screen the user already left takes nothing else with it.
+        if (self && navigator)
+            navigator->returnToMainWindow();
+        co_return true;
+    }
+    notice.show(failure, MoneyOutcomes::snackBarType(outcome));
     if (self) {
-        showTopSnackbarMessage(pick(QStringLiteral("Withdrawal successful"), QStringLiteral("Abhebung erfolgreich")),
-                               SnackBarType::success, self->window());
-        // Back to the main window that is already there: a second one would run its own timers on top.
-        if (navigator)
-            navigator->popToFirst();
+        self->busy_ = false;
+        self->locked_ = outcome == MoneyOutcome::Unknown;
+        self->outcome_->setText(failure);
+        self->outcome_->show();
+        self->refresh();
     }
-    co_return true;
+    co_return false;
 }
 
 void WithdrawConfirm::refresh()
@@ -181,9 +218,15 @@ void WithdrawConfirm::refresh()
     feeError_->setText(failed ? pick(QStringLiteral("The exchange fee could not be fetched. The withdrawal cannot be confirmed without it."),
                                      QStringLiteral("Die Gebühr der Exchange konnte nicht abgefragt werden. Ohne sie kann die Auszahlung nicht bestätigt werden."))
                               : QString());
-    feeError_->setVisible(failed);
+    const QString nothingLeft = fee_ ? WithdrawRules::receiveError(amount_, *fee_) : QString();
+    if (!failed && !nothingLeft.isEmpty())
+        feeError_->setText(nothingLeft);
+    feeError_->setVisible(failed || !nothingLeft.isEmpty());
     retryFee_->setVisible(failed);
-    slider_->update(sliderLabel(), !fee_, QString());
+    slider_->update(sliderLabel(), !fee_ || !nothingLeft.isEmpty() || locked_, QString());
+    // Back waits while the withdrawal is on its way.
+    if (back_)
+        back_->setEnabled(!busy_);
 }
 
 void WithdrawConfirm::applyColours()
@@ -201,6 +244,7 @@ void WithdrawConfirm::applyColours()
     feeValue_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.colorLoss())));
     receiveValue_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(hex(colors.colorProfit())));
     feeError_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.colorLoss())));
+    outcome_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.colorLoss())));
     retryFee_->setStyleSheet(colors.getButtonStyle());
     findChild<QLabel *>(QStringLiteral("confirmNote"))->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.textColorGrey())));
 }

@@ -19,10 +19,13 @@ double readAmount(const QString &text)
     }
 }
 
-Verdict check(const QString &amountText, double balance, const QString &currencySymbol)
+Verdict check(const QString &amountText, std::optional<double> knownBalance, const QString &currencySymbol)
 {
     const double amount = readAmount(amountText);
     Verdict verdict;
+    if (!knownBalance)
+        return verdict;
+    const double balance = *knownBalance;
     verdict.valid = amount < balance && amount >= kMinimum;
     if (verdict.valid || amountText.isEmpty())
         return verdict;
@@ -34,6 +37,14 @@ Verdict check(const QString &amountText, double balance, const QString &currency
                         + QStringLiteral(" (") + amountText + QStringLiteral(" < ")
                         + ColorNotifier::shared().formatCurrency(balance) + QLatin1Char(')');
     return verdict;
+}
+
+QString receiveError(double amount, double fee)
+{
+    if (amount - fee > 0.0)
+        return QString();
+    return pick(QStringLiteral("The fee takes the whole amount: nothing would be paid out."),
+                QStringLiteral("Die Gebühr übersteigt den Betrag: es würde nichts ausgezahlt."));
 }
 
 } // namespace WithdrawRules

@@ -3,6 +3,8 @@
 // be withdrawn from a balance, and the error the amount field shows.
 #include <QString>
 
+#include <optional>
+
 namespace WithdrawRules {
 
 // The smallest withdrawal, in the base currency; also the figure the error names.
@@ -19,6 +21,12 @@ struct Verdict
 
 // An amount is valid from the minimum up to, but not including, the balance (the exchange's fee comes
 // on top). An empty field says nothing; an amount equal to the balance is refused without a text.
-Verdict check(const QString &amountText, double balance, const QString &currencySymbol);
+// While the balance is unknown (not loaded yet, or its load failed) no amount is valid and the field
+// says nothing: the balance line says why.
+Verdict check(const QString &amountText, std::optional<double> balance, const QString &currencySymbol);
+
+// What reaches the destination: the amount less the fee. Nothing or less is refused with a text; an
+// empty text means the figures may be confirmed.
+QString receiveError(double amount, double fee);
 
 } // namespace WithdrawRules

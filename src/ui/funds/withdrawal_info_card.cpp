@@ -11,7 +11,8 @@
 
 using PortfolioTexts::pick;
 
-WithdrawalInfoCard::WithdrawalInfoCard(std::shared_ptr<MainState> state, double amount, double fee, QWidget *parent)
+WithdrawalInfoCard::WithdrawalInfoCard(std::shared_ptr<MainState> state, double amount, std::optional<double> fee,
+                                       QWidget *parent)
     : QWidget(parent), state_(std::move(state)), amountValue_(amount), feeValue_(fee)
 {
     setObjectName(QStringLiteral("withdrawalInfoCard"));
@@ -32,7 +33,7 @@ WithdrawalInfoCard::WithdrawalInfoCard(std::shared_ptr<MainState> state, double 
     refresh();
 }
 
-void WithdrawalInfoCard::update(double amount, double fee)
+void WithdrawalInfoCard::update(double amount, std::optional<double> fee)
 {
     amountValue_ = amount;
     feeValue_ = fee;
@@ -54,9 +55,11 @@ void WithdrawalInfoCard::refresh()
     const QString symbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
     amount_->setText(pick(QStringLiteral("Amount to withdraw"), QStringLiteral("Abzuhebender Betrag")) + QStringLiteral(": €")
                      + money.format(amountValue_));
-    fee_->setText(pick(QStringLiteral("Exchange Fee"), QStringLiteral("Exchange Gebühr")) + QStringLiteral(": ") + symbol
-                  + money.format(feeValue_));
-    total_->setText(pick(QStringLiteral("Total"), QStringLiteral("Gesamt")) + QStringLiteral(": €") + money.format(amountValue_ - feeValue_));
+    const QString unknown = QStringLiteral("–");
+    fee_->setText(pick(QStringLiteral("Exchange Fee"), QStringLiteral("Exchange Gebühr")) + QStringLiteral(": ")
+                  + (feeValue_ ? symbol + money.format(*feeValue_) : unknown));
+    total_->setText(pick(QStringLiteral("Total"), QStringLiteral("Gesamt")) + QStringLiteral(": ")
+                    + (feeValue_ ? QStringLiteral("€") + money.format(amountValue_ - *feeValue_) : unknown));
     amount_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors.textColor().name(QColor::HexArgb)));
     fee_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors.colorLoss().name(QColor::HexArgb)));
     total_->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-weight: bold;").arg(colors.colorProfit().name(QColor::HexArgb)));

@@ -1,9 +1,10 @@
 #pragma once
 // The withdraw screen's summary: amount, the exchange's fee and what is left, right-aligned; nothing
-// while the amount is 0.
+// while the amount is 0. Fee and total read "–" until the exchange named the fee of this amount.
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class MainState;
 class QLabel;
@@ -12,9 +13,10 @@ class WithdrawalInfoCard : public QWidget
 {
     Q_OBJECT
 public:
-    WithdrawalInfoCard(std::shared_ptr<MainState> state, double amount, double fee, QWidget *parent = nullptr);
+    WithdrawalInfoCard(std::shared_ptr<MainState> state, double amount, std::optional<double> fee, QWidget *parent = nullptr);
 
-    void update(double amount, double fee);
+    // fee: the exchange's fee for exactly this amount; none while it is not known.
+    void update(double amount, std::optional<double> fee);
 
     QLabel *amountLine() const { return amount_; }
     QLabel *feeLine() const { return fee_; }
@@ -25,7 +27,7 @@ private:
 
     std::shared_ptr<MainState> state_;
     double amountValue_;
-    double feeValue_;
+    std::optional<double> feeValue_;
     QLabel *amount_;
     QLabel *fee_;
     QLabel *total_;
