@@ -230,10 +230,10 @@ TEST(OrderedObject, NamesPickedToCollideUnderAKnownHashSpreadOverTheIndex)
 
     // Under the index's keyed hash they scatter as any names would (256 random picks of 4096 slots
     // hit about 248 different ones).
-    std::set<std::uint32_t> slots;
+    std::set<std::uint32_t> buckets;
     for (const std::string &name : names)
-        slots.insert(ObjectIndexHash::of(name) & kMask);
-    EXPECT_GT(slots.size(), std::size_t(200));
+        buckets.insert(ObjectIndexHash::of(name) & kMask);
+    EXPECT_GT(buckets.size(), std::size_t(200));
 
     // The seed stays put for the whole process: an index built now is searched with the same hash.
     const std::uint64_t seed = ObjectIndexHash::seed();

@@ -46,9 +46,9 @@ Json packageJson(const char *name, Json coins, double value, const QString &exch
                                                          QStringLiteral("€"))}};
 }
 
-TickerInfoPackage package(const char *name, Json coins, double value)
+TickerInfoPackage package(const char *name, Json coins, double value, const QString &exchange = QStringLiteral("Kraken"))
 {
-    return TickerInfoPackage::fromJson(packageJson(name, std::move(coins), value));
+    return TickerInfoPackage::fromJson(packageJson(name, std::move(coins), value, exchange));
 }
 
 TickerInfoPackage fourCoins(double value = 100.0)

@@ -84,7 +84,7 @@ protected:
         }
         return pauses;
     }
-    static QCoro::Task<void> markDone(QCoro::Task<void> task, bool *done)
+    static QCoro::Task<void> markDone(QCoro::Task<RealizeLossesRun::Tally> task, bool *done)
     {
         co_await std::move(task);
         *done = true;

@@ -105,7 +105,7 @@ Withdraw::Withdraw(std::shared_ptr<MainState> state, ScreenServices services, QW
     firstCol->addWidget(error_);
     // Built before the balance is known, so it offers the amounts for a small balance.
     amountButtons_ = new WithdrawCurrencyAmountButtonGroup(
-        [this](double value) { amountField_->setText(NumberFormat::shortest(value)); }, balance_, first);
+        [this](double value) { amountField_->setText(NumberFormat::shortest(value)); }, balance_.value_or(0.0), first);
     firstCol->addWidget(amountButtons_);
     AvailableBalanceWidget::Options balanceOptions;
     balanceOptions.labelOnTop = true;
