@@ -293,10 +293,10 @@ TEST_F(KrakenOrdersTest, ClosedTradesOfThePairPrefix)
     ASSERT_TRUE(t.dateTime.has_value());
     EXPECT_EQ(*t.dateTime, QDateTime::fromSecsSinceEpoch(1688667796, Qt::UTC));
     EXPECT_EQ(t.dateTime->timeSpec(), Qt::UTC);
+    EXPECT_EQ(t.type, QStringLiteral("buy"));
     // Everything else keeps its start value.
     EXPECT_EQ(t.txid, QString());
     EXPECT_EQ(t.postxid, QString());
-    EXPECT_EQ(t.type, QString());
     EXPECT_EQ(t.fee, 0.0);
     EXPECT_EQ(t.tradeId, 0);
     EXPECT_FALSE(t.maker);
@@ -304,6 +304,36 @@ TEST_F(KrakenOrdersTest, ClosedTradesOfThePairPrefix)
     EXPECT_TRUE(TestAsync::await(api->getClosedTrades(QStringLiteral("XLTC"), 0)).isEmpty());
     refuse(QStringLiteral("/0/private/TradesHistory"));
     EXPECT_THROW(TestAsync::await(api->getClosedTrades(QStringLiteral("XXBT"), 0)), KrakenRefusalException);
+}
+
+// A trade belongs to an asset only when its pair's base is that asset: "ETH" is a prefix of "ETHWEUR",
+// and "XETH" of pairs quoted in it. The side comes along so that only purchases can be picked.
+TEST_F(KrakenOrdersTest, ClosedTradesMatchThePairsBaseExactly)
+{
+    kraken.privateAnswers[QStringLiteral("/0/private/TradesHistory")] = FakeKraken::ok(Json::parse(R"J({"trades": {
+        "T1": {"ordertxid": "O1", "pair": "XETHZEUR", "time": 1688667769, "type": "buy", "price": "1800.5", "cost": "180.05", "vol": "0.1"},
+        "T2": {"ordertxid": "O2", "pair": "ETHWEUR", "time": 1688667770, "type": "buy", "price": "3.1", "cost": "31", "vol": "10"},
+        "T3": {"ordertxid": "O3", "pair": "XETHXXBT", "time": 1688667771, "type": "sell", "price": "0.06", "cost": "0.006", "vol": "0.1"},
+        "T4": {"ordertxid": "O4", "pair": "XXBTZEUR", "time": 1688667772, "type": "buy", "price": "30000", "cost": "300", "vol": "0.01"},
+        "T5": {"ordertxid": "O5", "pair": "DELISTEDEUR", "time": 1688667773, "type": "buy", "price": "1", "cost": "1", "vol": "1"}},
+        "count": 5})J"));
+    auto api = connector();
+    struct Case
+    {
+        const char *asset;
+        QStringList orders;
+    };
+    for (const Case &c : std::vector<Case>{{"XETH", {"O1", "O3"}}, {"ETHW", {"O2"}}, {"ETH", {}}, {"XXBT", {"O4"}}, {"XBT", {}}, {"EUR", {}}}) {
+        SCOPED_TRACE(c.asset);
+        QStringList orders;
+        for (const ClosedTrade &trade : TestAsync::await(api->getClosedTrades(QString::fromLatin1(c.asset), 0)))
+            orders.append(trade.ordertxid);
+        EXPECT_EQ(orders, c.orders);
+    }
+    const QList<ClosedTrade> xeth = TestAsync::await(api->getClosedTrades(QStringLiteral("XETH"), 0));
+    ASSERT_EQ(xeth.size(), 2);
+    EXPECT_EQ(xeth.at(0).type, QStringLiteral("buy"));
+    EXPECT_EQ(xeth.at(1).type, QStringLiteral("sell"));
 }
 
 // A trade time must name a second that a date-time can hold; anything else is a malformed answer.

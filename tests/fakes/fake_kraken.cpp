@@ -190,9 +190,13 @@ Json FakeKraken::defaultOhlc()
 
 Json FakeKraken::defaultAssetPairs()
 {
-    return ok(JsonText::parse(R"J({"XXBTZEUR": {"fees": [[0, 0.4], [10000, 0.35], [50000, 0.24], [100000, 0.22]],
+    return ok(JsonText::parse(R"J({"XXBTZEUR": {"altname": "XBTEUR", "wsname": "XBT/EUR", "base": "XXBT", "quote": "ZEUR",
+        "fees": [[0, 0.4], [10000, 0.35], [50000, 0.24], [100000, 0.22]],
         "fees_maker": [[0, 0.25], [10000, 0.2], [50000, 0.14], [100000, 0.12]],
-        "fee_volume_currency": "ZUSD"}})J"));
+        "fee_volume_currency": "ZUSD"},
+        "XETHZEUR": {"altname": "ETHEUR", "wsname": "ETH/EUR", "base": "XETH", "quote": "ZEUR"},
+        "ETHWEUR": {"altname": "ETHWEUR", "wsname": "ETHW/EUR", "base": "ETHW", "quote": "ZEUR"},
+        "XETHXXBT": {"altname": "ETHXBT", "wsname": "ETH/XBT", "base": "XETH", "quote": "XXBT"}})J"));
 }
 
 Json FakeKraken::defaultAssets()

@@ -296,6 +296,20 @@ TEST_F(BottomBarScreenTest, ServerNoticeShowsTheFirstOnly)
     EXPECT_FALSE(ServerNoticeBar::noticeFor({}));
 }
 
+TEST(ServerNoticeBarTest, TheBackendsMarkupIsShownAsPlainText)
+{
+    ServerNoticeBar bar;
+    for (const char *message : {"<b>Maintenance</b> tonight", "<a href=\"https://example.invalid\">click</a>",
+                                "<img src=\"x.png\">", "5 < 6 & 7 > 3"}) {
+        SCOPED_TRACE(message);
+        bar.showNotice({QString::fromUtf8(message), true});
+        EXPECT_EQ(bar.messageLabel()->text(), QString::fromUtf8(message));
+        EXPECT_EQ(bar.messageLabel()->textFormat(), Qt::PlainText);
+        EXPECT_FALSE(bar.messageLabel()->openExternalLinks());
+        EXPECT_FALSE(bar.messageLabel()->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+    }
+}
+
 TEST_F(BottomBarScreenTest, MissingApiKeyOpensKeyManagementAfterTheFirstFrame)
 {
     auto state = makeState();

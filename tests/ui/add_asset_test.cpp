@@ -20,7 +20,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include <cmath>
 #include <limits>
@@ -292,6 +294,63 @@ TEST_F(AddAssetScreenTest, WithoutTheBalancesTheRowsStayCovered)
     EXPECT_EQ(navigator->current(), page);
 }
 
+// A failed load of the tracked amounts must not offer every holding as untracked with its full balance
+// (adding them would double value, profit and tax basis): an error with a retry, and no rows.
+TEST_F(AddAssetScreenTest, FailedTrackedAmountsShowAnErrorWithARetryAndNoRows)
+{
+    holdings->balances = AmountMap{{"ZEUR", 100.0}, {"XBT", 0.75}, {"ETH", 2.0}};
+    int accountRequests = 0;
+    backend.server().on("GET", QStringLiteral("/api/kraken-order/account"), [&](const RecordedRequest &) {
+        if (++accountRequests == 1)
+            return FakeResponse::json(Json{{"error", "boom"}}, 503);
+        return FakeResponse::json(backend.accountInfo.value(QStringLiteral("Kraken")));
+    });
+    auto *page = new AddAsset(state, services());
+    auto added = navigator->push(page);
+    stack.show();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return page->failed(); }));
+    auto *error = page->findChild<QWidget *>(QStringLiteral("addAssetError"));
+    auto *errorText = page->findChild<QLabel *>(QStringLiteral("addAssetErrorText"));
+    auto *retry = page->findChild<QPushButton *>(QStringLiteral("addAssetRetry"));
+    ASSERT_TRUE(error && errorText && retry);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(errorText->text(), QStringLiteral("Your holdings could not be compared with your tracked positions. Nothing can be added until they load."));
+    EXPECT_TRUE(page->shownRows().isEmpty());
+    EXPECT_FALSE(page->placeholder()->isVisible());
+    EXPECT_TRUE(page->findChildren<QFrame *>(QStringLiteral("addAssetRow_XBT")).isEmpty());
+    page->openRow(QStringLiteral("XBT"));
+    EXPECT_EQ(navigator->current(), page) << "nothing opens without the tracked amounts";
+
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->placeholder()->isOn() && !page->failed(); }));
+    EXPECT_EQ(accountRequests, 2);
+    EXPECT_FALSE(error->isVisible());
+    QStringList texts;
+    for (const Row &row : page->shownRows())
+        texts.append(row.text);
+    // The fake tracks 0.5 XBT and 2.0 ETH: only the XBT surplus is offered.
+    EXPECT_EQ(texts, (QStringList{"0.7500 XBT (Diff: 0.2500)"}));
+}
+
+TEST_F(AddAssetScreenTest, FailedBalancesShowTheErrorAndARetryLoadsThem)
+{
+    auto *page = new AddAsset(state, services());
+    auto added = navigator->push(page);
+    stack.show();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return page->failed() && page->trackedLoaded(); }));
+    EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("addAssetError"))->isVisible());
+    EXPECT_TRUE(page->shownRows().isEmpty());
+    const int accountRequests = backend.server().requestsTo("GET", QStringLiteral("/api/kraken-order/account")).size();
+
+    holdings->balances = AmountMap{{"XBT", 0.75}};
+    page->retry();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->placeholder()->isOn(); }));
+    EXPECT_FALSE(page->failed());
+    ASSERT_EQ(page->shownRows().size(), 1);
+    EXPECT_EQ(backend.server().requestsTo("GET", QStringLiteral("/api/kraken-order/account")).size(), accountRequests)
+        << "what arrived is not asked again";
+}
+
 TEST_F(AddAssetScreenTest, WithoutAPickedDateThePositionIsCreatedAtTheOpeningInLocalTime)
 {
     AddSelectedAsset *page = openFoundForm();
@@ -350,6 +409,7 @@ TEST_F(AddAssetScreenTest, APickedTradeFillsDateAndPriceAndIsSentAsUtcWithZ)
     AddSelectedAsset *page = openFoundForm();
     ClosedTrade trade;
     trade.pair = QStringLiteral("XBTEUR");
+    trade.type = QStringLiteral("buy");
     trade.price = 43210.5;
     trade.vol = 0.5;
     trade.dateTime = QDateTime(QDate(2024, 5, 1), QTime(23, 34, 56), Qt::UTC);
@@ -397,6 +457,45 @@ TEST_F(AddAssetScreenTest, AnAssetWithoutATradingPairCannotBeAdded)
     EXPECT_TRUE(page->findChild<QLabel *>(QStringLiteral("assetNotAddable"))->isVisibleTo(page));
     page->priceField()->setText(QStringLiteral("1"));
     EXPECT_FALSE(page->add());
+}
+
+// The trading pair is the one whose base is the asset itself, never merely the first search hit: "ETH"
+// also finds "ETHW", whose price and value belong to another coin.
+TEST_F(AddAssetScreenTest, ThePairIsTheOneWhoseBaseIsTheAssetOrTheFormRefuses)
+{
+    const Json ethw = FakeBackend::tickerRecord(91, QStringLiteral("ETHW"), QStringLiteral("EthereumPoW"), 3.1);
+    const Json eth = FakeBackend::tickerRecord(2, QStringLiteral("ETH"), QStringLiteral("Ethereum"), 2250.25);
+    struct Case
+    {
+        const char *name;
+        Json tickers;
+        QString pair; // empty: refused
+    };
+    const std::vector<Case> cases{{"the exact base after a longer one", Json::array({ethw, eth}), QStringLiteral("ETHEUR")},
+                                  {"only a longer base", Json::array({ethw}), QString()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.tickers[QStringLiteral("Kraken")] = c.tickers;
+        AddSelectedAsset *page = openForm(QStringLiteral("ETH"));
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->pairName().isEmpty() || !page->pairFound(); }));
+        EXPECT_EQ(page->pairName(), c.pair);
+        EXPECT_EQ(page->pairFound(), !c.pair.isEmpty());
+        if (c.pair.isEmpty()) {
+            EXPECT_EQ(snackText(), QStringLiteral("This asset cannot be added."));
+            page->priceField()->setText(QStringLiteral("3"));
+            EXPECT_FALSE(page->add());
+        }
+        navigator->pop();
+        TestAsync::await(std::move(*result));
+    }
+    EXPECT_TRUE(creations().isEmpty());
+
+    // The rule on its own: a hit without a pair name is no pair.
+    QList<TickerInfo> hits{TickerInfo::fromJson(ethw), TickerInfo::fromJson(eth)};
+    hits[1].tradingPair.altname.reset();
+    EXPECT_FALSE(AddAssetRules::pairFor(hits, QStringLiteral("ETH")).has_value());
+    EXPECT_EQ(AddAssetRules::pairFor(hits, QStringLiteral("ETHW"))->tradingPair.altname, QStringLiteral("ETHWEUR"));
+    EXPECT_FALSE(AddAssetRules::pairFor(hits, QStringLiteral("eth")).has_value());
 }
 
 TEST_F(AddAssetScreenTest, UnfundedWarningShowsWhatTheExchangeLacks)

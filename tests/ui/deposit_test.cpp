@@ -33,6 +33,7 @@ struct DepositScript
     QMap<QString, QList<DepositMethod>> methods;         // asset -> methods; absent: the request fails
     QMap<QString, QList<DepositAddress>> addresses;      // "asset/method" -> existing addresses
     QMap<QString, QList<DepositAddress>> generated;      // "asset/method" -> a newly generated address
+    QStringList failingAddresses;                        // "asset/method" whose address request fails
     QStringList requests;                                // "methods XBT", "addresses XBT/Bitcoin new=false"
 };
 
@@ -78,6 +79,8 @@ public:
         script->requests.append(QStringLiteral("addresses ") + key + (generateNew ? QStringLiteral(" new=true") : QStringLiteral(" new=false")));
         QCoro::Task<void> gate = ManualDelay::source(script->gate)(milliseconds(++script->serial));
         co_await std::move(gate);
+        if (script->failingAddresses.contains(key))
+            throw std::runtime_error("EFunding:Unknown asset");
         co_return generateNew ? script->generated.value(key) : script->addresses.value(key);
     }
 
@@ -305,6 +308,169 @@ TEST_F(DepositTest, GenerateButtonOnlyWhileTheMethodCanMakeAnAddressAndNoneExist
     EXPECT_EQ(text->text(), QStringLiteral("0xfresh"));
 }
 
+namespace {
+
+// What the user can read of the address block right now: the visible code texts.
+QStringList visibleCodeTexts(const QWidget &page)
+{
+    QStringList texts;
+    for (const CopyableText *text : page.findChildren<CopyableText *>()) {
+        if (text->isVisible())
+            texts.append(text->text());
+    }
+    for (const QrCodeWidget *code : page.findChildren<QrCodeWidget *>()) {
+        if (code->isVisible())
+            texts.append(QStringLiteral("qr:") + code->text());
+    }
+    return texts;
+}
+
+} // namespace
+
+// The user switches deposit method while the new method's address is on its way, and then to a method
+// whose address request fails. At no moment may the previous method's address, QR code or "Generate
+// Address" button be on screen under the new choice: money sent there can be lost.
+TEST_F(DepositTest, StoryASwitchedMethodNeverShowsThePreviousMethodsAddressOrButton)
+{
+    script->assets.append(ExchangeAsset(QStringLiteral("currency"), QStringLiteral("USDT"), 8, 4, QStringLiteral("enabled")));
+    script->methods.insert(QStringLiteral("USDT"), {method(QStringLiteral("Tether USD (ERC20)"), true),
+                                                    method(QStringLiteral("Tether USD (TRC20)"), true),
+                                                    method(QStringLiteral("Tether USD (SPL)"), true)});
+    script->addresses.insert(QStringLiteral("USDT/Tether USD (ERC20)"), {address(QStringLiteral("0xerc20-address"))});
+    script->addresses.insert(QStringLiteral("USDT/Tether USD (TRC20)"), {address(QStringLiteral("Ttrc20-address"))});
+    script->failingAddresses.append(QStringLiteral("USDT/Tether USD (SPL)"));
+    script->generated.insert(QStringLiteral("USDT/Tether USD (ERC20)"), {address(QStringLiteral("0xgenerated-erc20"))});
+    navigator->replace(new QWidget);
+    auto *page = new Deposit(state, services());
+    auto closed = navigator->push(page);
+    stack.resize(900, 800);
+    stack.show();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return page->assetPicker()->comboBox()->count() == 4; }));
+    auto *failure = page->findChild<QLabel *>(QStringLiteral("depositFailure"));
+    ASSERT_TRUE(failure);
+
+    emit page->assetPicker()->chosen(3);
+    answer(1);
+    emit page->methodPicker()->chosen(0); // ERC20
+    answer(2);
+    settle();
+    EXPECT_EQ(visibleCodeTexts(*page), (QStringList{QStringLiteral("0xerc20-address"), QStringLiteral("qr:0xerc20-address")}));
+
+    // TRC20 asked (3): while it loads nothing of ERC20 is left to read, scan or press.
+    emit page->methodPicker()->chosen(1);
+    settle();
+    EXPECT_TRUE(visibleCodeTexts(*page).isEmpty()) << visibleCodeTexts(*page).join(u',').toStdString();
+    EXPECT_FALSE(page->addressBlock()->isVisible());
+    EXPECT_FALSE(page->generateButton()->isVisible());
+    answer(3);
+    settle();
+    EXPECT_EQ(visibleCodeTexts(*page), (QStringList{QStringLiteral("Ttrc20-address"), QStringLiteral("qr:Ttrc20-address")}));
+
+    // Back to ERC20, which now has no address: its "Generate Address" shows once its answer came (5).
+    script->addresses[QStringLiteral("USDT/Tether USD (ERC20)")] = {};
+    emit page->methodPicker()->chosen(0);
+    answer(4);
+    settle();
+    ASSERT_TRUE(page->generateButton()->isVisible());
+
+    // SPL asked (5): the ERC20 button goes at once, so no press can generate an ERC20 address now.
+    emit page->methodPicker()->chosen(2);
+    settle();
+    EXPECT_FALSE(page->generateButton()->isVisible());
+    QTest::mouseClick(page->generateButton(), Qt::LeftButton);
+    page->flow()->generateAddress();
+    EXPECT_FALSE(script->requests.join(u'|').contains(QStringLiteral("new=true"))) << script->requests.join(u'|').toStdString();
+
+    // SPL's request fails: an error, and still no address of any other method.
+    answer(5);
+    settle();
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_EQ(failure->text(), QStringLiteral("The deposit address could not be loaded. Choose the method again to retry."));
+    EXPECT_TRUE(visibleCodeTexts(*page).isEmpty()) << visibleCodeTexts(*page).join(u',').toStdString();
+    EXPECT_FALSE(page->generateButton()->isVisible());
+    EXPECT_EQ(navigator->current(), page);
+
+    // Choosing TRC20 again clears the error and shows TRC20's own address.
+    emit page->methodPicker()->chosen(1);
+    EXPECT_FALSE(failure->isVisible());
+    answer(6);
+    settle();
+    EXPECT_EQ(visibleCodeTexts(*page), (QStringList{QStringLiteral("Ttrc20-address"), QStringLiteral("qr:Ttrc20-address")}));
+}
+
+TEST_F(DepositTest, EachCodeIsLabelledWithItsTextACopyButtonAndTheTagIsSaidToBeRequired)
+{
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german ? "de" : "en");
+        AppLocalizations::setCurrent(german ? AppLocalizations::german() : AppLocalizations::english());
+        auto local = std::make_shared<DepositScript>(*script);
+        local->gate = std::make_shared<ManualDelay>();
+        local->serial = 0;
+        local->addresses.insert(QStringLiteral("XRP/Ripple XRP"), {address(QStringLiteral("rLHzPsX6oXkzU2qL12kHCH8G8cnZv1rBJh"), QStringLiteral("1234567"))});
+        local->addresses.insert(QStringLiteral("XBT/Bitcoin"), {address(QStringLiteral("bc1q-bitcoin"))});
+        auto localState = std::make_shared<MainState>(std::make_shared<DepositConnector>(user(), world, local), client(), user(), options());
+        Deposit page(localState, services());
+        page.resize(900, 900);
+        page.show();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return page.assetPicker()->comboBox()->count() == 3; }));
+        auto release = [&](int n) {
+            ASSERT_EQ(local->gate->releaseOnly(milliseconds(n)), 1);
+            settle();
+        };
+        emit page.assetPicker()->chosen(2);
+        release(1);
+        emit page.methodPicker()->chosen(0);
+        release(2);
+        settle();
+
+        struct Code
+        {
+            const char *name;
+            QString heading;
+            QString text;
+        };
+        const std::vector<Code> codes{{"depositAddress", german ? QStringLiteral("Adresse") : QStringLiteral("Address"),
+                                       QStringLiteral("rLHzPsX6oXkzU2qL12kHCH8G8cnZv1rBJh")},
+                                      {"depositTag", QStringLiteral("Tag / Memo"), QStringLiteral("1234567")}};
+        for (const Code &code : codes) {
+            SCOPED_TRACE(code.name);
+            const QString name = QString::fromLatin1(code.name);
+            auto *heading = page.findChild<QLabel *>(name + QStringLiteral("Label"));
+            auto *qr = page.findChild<QrCodeWidget *>(name + QStringLiteral("Qr"));
+            auto *text = page.findChild<CopyableText *>(name + QStringLiteral("Text"));
+            auto *copy = page.findChild<QPushButton *>(name + QStringLiteral("Copy"));
+            ASSERT_TRUE(heading && qr && text && copy);
+            EXPECT_TRUE(heading->isVisible() && text->isVisible() && copy->isVisible());
+            EXPECT_EQ(heading->text(), code.heading);
+            EXPECT_EQ(qr->text(), code.text);
+            EXPECT_EQ(text->text(), code.text);
+            // Top to bottom: the heading, the code, its text, its copy button.
+            EXPECT_LT(heading->geometry().bottom(), qr->geometry().top());
+            EXPECT_LT(qr->geometry().bottom(), text->geometry().top());
+            EXPECT_LT(text->geometry().bottom(), copy->geometry().top());
+            QGuiApplication::clipboard()->clear();
+            QTest::mouseClick(copy, Qt::LeftButton);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), code.text);
+            EXPECT_EQ(copy->text(), german ? QStringLiteral("Kopiert") : QStringLiteral("Copied"));
+        }
+        auto *required = page.findChild<QLabel *>(QStringLiteral("depositTagRequired"));
+        ASSERT_TRUE(required);
+        EXPECT_TRUE(required->isVisible());
+        EXPECT_EQ(required->text(), german ? QStringLiteral("Der Tag ist erforderlich: Sende ihn zusammen mit der Adresse, sonst kann die Einzahlung verloren gehen.")
+                                           : QStringLiteral("The tag is required: send it together with the address, or the deposit can be lost."));
+
+        // An address without a tag says nothing about one.
+        emit page.assetPicker()->chosen(0);
+        release(3);
+        emit page.methodPicker()->chosen(0);
+        release(4);
+        settle();
+        EXPECT_TRUE(page.findChild<QLabel *>(QStringLiteral("depositAddressLabel")));
+        EXPECT_FALSE(page.findChild<QLabel *>(QStringLiteral("depositTagLabel")));
+        EXPECT_FALSE(page.findChild<QLabel *>(QStringLiteral("depositTagRequired")));
+    }
+}
+
 TEST(QrCodeTest, RenderedCodeDecodesToTheText)
 {
     const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
@@ -324,3 +490,4 @@ TEST(QrCodeTest, RenderedCodeDecodesToTheText)
         EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), text);
     }
 }
+

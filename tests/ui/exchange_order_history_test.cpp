@@ -33,6 +33,7 @@ ClosedTrade trade(const QString &txid, const QString &pair = QStringLiteral("XXB
     t.pair = pair;
     t.vol = vol;
     t.price = price;
+    t.type = QStringLiteral("buy");
     t.dateTime = QDateTime(QDate(2024, 5, 1), QTime(23, 34, 56), Qt::UTC);
     return t;
 }
@@ -232,13 +233,40 @@ TEST(ClosedTradeCardTest, TextsOfACard)
     ClosedTrade sold = t;
     sold.type = QStringLiteral("sell");
     sold.price = 30000;
-    EXPECT_EQ(ClosedTradeCard::title(sold), QStringLiteral("Buy 0.05 XXBTZEUR @ 30000.0"));
+    EXPECT_EQ(ClosedTradeCard::title(sold), QStringLiteral("Sell 0.05 XXBTZEUR @ 30000.0"));
+    ClosedTrade unknown = t;
+    unknown.type.clear();
+    EXPECT_EQ(ClosedTradeCard::title(unknown), QStringLiteral("Trade 0.05 XXBTZEUR @ 43210.5"));
     // The UTC date as stored, not the local one.
     EXPECT_EQ(ClosedTradeCard::subtitle(t, QDate(2026, 1, 2)), QStringLiteral("01.05.2024"));
     EXPECT_EQ(ClosedTradeCard::subtitle(ClosedTrade{}, QDate(2026, 1, 2)), QStringLiteral("02.01.2026"));
     AppLocalizations::setCurrent(AppLocalizations::german());
     EXPECT_EQ(ClosedTradeCard::title(t), QStringLiteral("Kaufen 0.05 XXBTZEUR @ 43210.5"));
+    EXPECT_EQ(ClosedTradeCard::title(sold), QStringLiteral("Verkaufen 0.05 XXBTZEUR @ 30000.0"));
     AppLocalizations::setCurrent(*previous);
+}
+
+// A sale's price taken as a purchase price would make a wrong position: only purchases can be picked.
+TEST(ClosedTradeCardTest, OnlyAPurchaseCanBePicked)
+{
+    struct Case
+    {
+        const char *type;
+        bool picked;
+    };
+    for (const Case &c : std::vector<Case>{{"buy", true}, {"BUY", true}, {"sell", false}, {"", false}, {"margin", false}}) {
+        SCOPED_TRACE(c.type);
+        ClosedTrade t = trade(QStringLiteral("T1"));
+        t.type = QString::fromLatin1(c.type);
+        int picks = 0;
+        ClosedTradeCard card(t, [&picks](const ClosedTrade &) { ++picks; });
+        card.resize(300, 80);
+        QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(150, 40));
+        card.tap();
+        EXPECT_EQ(picks, c.picked ? 2 : 0);
+        EXPECT_EQ(card.pickable(), c.picked);
+        EXPECT_EQ(card.cursor().shape(), c.picked ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
 }
 
 TEST(ClosedTradeCardTest, AClickHandsTheTradeToTheHandlerWhenThereIsOne)

@@ -4,7 +4,9 @@
 
 #include "core/debug_log.h"
 #include "core/exceptions.h"
+#include "l10n/app_localizations.h"
 #include "ui/history/history_details.h"
+#include "ui/widgets/snack_bar.h"
 #include "ui/history/history_details_rules.h"
 #include "ui/run_for.h"
 #include "ui/shell/stub_page.h"
@@ -280,6 +282,25 @@ TEST_F(HistoryDetailsScreenTest, BuyAgainForAnUnknownAssetOpensTheBuyScreenWitho
     HistoryDetails *page = open(entry);
     page->buyAgain();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return qobject_cast<BuyCrypto *>(navigator->current()) != nullptr; }));
+}
+
+TEST_F(HistoryDetailsScreenTest, AFailedBuyAgainSearchSaysSoAndOpensNothing)
+{
+    TopSnackBar::setDurations({0, 60'000, 0});
+    const AppLocalizations *previous = &AppLocalizations::current();
+    AppLocalizations::setCurrent(AppLocalizations::english());
+    backend.server().on("GET", QStringLiteral("/api/ticker/search"), FakeResponse::json(Json{{"error", "down"}}, 503));
+    HistoryDetails *page = open(trade(100, 110, 0, 0));
+    page->buyAgainButton()->click();
+    const QString expected = QStringLiteral("The asset could not be looked up, so the buy screen cannot open. Please try again.");
+    EXPECT_TRUE(TestAsync::spinUntil([&] { return TopSnackBar::current() && TopSnackBar::current()->message() == expected; }));
+    EXPECT_EQ(navigator->current(), page);
+    // The press can be tried again.
+    page->buyAgainButton()->click();
+    ASSERT_TRUE(TestAsync::spinUntil(
+        [&] { return backend.server().requestsTo("GET", QStringLiteral("/api/ticker/search")).size() == 2; }));
+    AppLocalizations::setCurrent(*previous);
+    TopSnackBar::resetDurations();
 }
 
 TEST_F(HistoryDetailsScreenTest, ViewOnOpensTheTradeAtTheExchange)

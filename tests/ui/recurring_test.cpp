@@ -1,6 +1,7 @@
 // Weekly recurring-buy plans: the form's summary and amount, placing a plan into the preferences, and
 // the buy screen's action that opens the form.
 #include "account_fixture.h"
+#include "ui/widgets/snack_bar.h"
 
 #include "l10n/app_localizations.h"
 #include "ui/theme/color_notifier.h"
@@ -143,6 +144,24 @@ TEST_F(RecurringScreenTest, PlacingStoresOneMorePlanAndCloses)
     EXPECT_DOUBLE_EQ(plans[0].amountInFiat, 25.5); // what the summary showed, not a fixed amount
     EXPECT_TRUE(plans[0].lastExecution.isValid()); // read back from its ISO 8601 text
     EXPECT_DOUBLE_EQ(plans[1].amountInFiat, 10.0);
+}
+
+// Nothing executes a plan: placing one must not close the form in silence, as if a purchase would follow.
+TEST_F(RecurringScreenTest, PlacingSaysThePlanIsSavedAndOnlyKept)
+{
+    TopSnackBar::setDurations({0, 60'000, 0});
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german ? "de" : "en");
+        AppLocalizations::setCurrent(german ? AppLocalizations::german() : AppLocalizations::english());
+        QPointer<ReccuringDetail> page = open(ticker(QStringLiteral("Solana")));
+        QTest::keyClicks(page->amountField(), QStringLiteral("25"));
+        EXPECT_TRUE(TestAsync::await(page->place()));
+        EXPECT_EQ(TopSnackBar::current() ? TopSnackBar::current()->message() : QString(),
+                  german ? QStringLiteral("Plan gespeichert. Pläne werden nur aufbewahrt: Es wird nichts automatisch gekauft.")
+                         : QStringLiteral("Plan saved. Plans are only kept: nothing buys on a schedule."));
+        EXPECT_EQ(navigator->depth(), 1);
+    }
+    TopSnackBar::resetDurations();
 }
 
 TEST_F(RecurringScreenTest, NoAmountPlacesNothing)

@@ -151,6 +151,24 @@ TEST_F(TradeScreenTest, TypingSearchesOnceAfterTheWaitAndAnEmptyTextLoadsTheDefa
     EXPECT_EQ(page.shownRequest(), QStringLiteral("search:"));
 }
 
+TEST_F(TradeScreenTest, TheClearButtonDisarmsTheSearchStillWaiting)
+{
+    Trade page(state, services(), &search);
+    page.show();
+    ASSERT_TRUE(settled(page));
+    QTest::keyClicks(page.searchField(), QStringLiteral("sol"));
+    auto *clear = page.findChild<QToolButton *>(QStringLiteral("clearTickerSearchButton"));
+    ASSERT_TRUE(clear && clear->isVisible());
+    clear->click();
+    EXPECT_TRUE(page.searchField()->text().isEmpty());
+    EXPECT_EQ(page.shownRequest(), QStringLiteral("default"));
+    delay->releaseOnly(Trade::kSearchDebounce);
+    ASSERT_TRUE(settled(page));
+    EXPECT_TRUE(searches().isEmpty()) << "the cleared text was searched after all";
+    EXPECT_EQ(page.shownRequest(), QStringLiteral("default"));
+    EXPECT_EQ(page.grid()->cards().size(), 3);
+}
+
 TEST_F(TradeScreenTest, TheListAssignedLastWinsAndTheFirstDefaultListStillReachesTheOverview)
 {
     backend.server().hold("GET", QStringLiteral("/api/ticker"));

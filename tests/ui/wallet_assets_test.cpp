@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,22 @@ TEST_F(WalletScreensTest, AddSendsTheTextAsTypedAndCloses)
     EXPECT_EQ(navigator->current(), list);
     // The list is not asked again on return.
     EXPECT_EQ(walletGets(), 1);
+}
+
+TEST_F(WalletScreensTest, ASecondPressWhileTheFirstIsPendingSendsNothing)
+{
+    WalletAssets *list = openList();
+    list->openAdd();
+    auto *form = qobject_cast<AddWalletAsset *>(navigator->current());
+    ASSERT_NE(form, nullptr);
+    form->addressField()->setText(QStringLiteral("rHb9CJAWyB4rj91VRWn96DkukG4bwdtyTh"));
+    QTest::mouseClick(form->addButton(), Qt::LeftButton);
+    EXPECT_FALSE(form->addButton()->isEnabled());
+    QTest::keyClick(form->addressField(), Qt::Key_Return);
+    QTest::mouseClick(form->addButton(), Qt::LeftButton);
+    EXPECT_FALSE(TestAsync::await(form->add())) << "a direct call is refused as well";
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return navigator->current() == list; }));
+    EXPECT_EQ(walletPosts().size(), 1);
 }
 
 TEST_F(WalletScreensTest, FailedAddKeepsTheFormAndItsText)

@@ -282,6 +282,8 @@ ClosedTrade KrakenAPI::closedTradeFromJson(const Json &trade)
     ClosedTrade t;
     t.ordertxid = JsonRead::string(trade, "ordertxid");
     t.pair = JsonRead::string(trade, "pair");
+    // The side decides whether the trade's price can be a purchase price.
+    t.type = JsonRead::stringOr(trade, "type", QString());
     t.price = lenientNumber(JsonRead::member(trade, "price"));
     t.cost = lenientNumber(JsonRead::member(trade, "cost"));
     t.vol = lenientNumber(JsonRead::member(trade, "vol"));
@@ -614,13 +616,52 @@ QCoro::Task<QList<ClosedTrade>> KrakenAPI::getClosedTrades(QString pairPrefix, i
     const Json &trades = JsonRead::member(resultOf(answer, QStringLiteral("Trade history")), "trades");
     if (!trades.is_object())
         throw FormatException(QStringLiteral("TradesHistory: the trades are no object"));
-    QList<ClosedTrade> page;
+    QList<ClosedTrade> all;
+    bool unknownPair = false;
     for (const auto &entry : trades.items()) {
         ClosedTrade trade = closedTradeFromJson(entry.value());
-        if (trade.pair.startsWith(pairPrefix))
+        unknownPair = unknownPair || !pairBases_.contains(trade.pair);
+        all.append(std::move(trade));
+    }
+    if (unknownPair) {
+        QCoro::Task<void> load = loadPairBases();
+        co_await std::move(load);
+        // Pairs Kraken does not list (any more) are remembered without a base, so they are not asked
+        // for again on every page.
+        for (const ClosedTrade &trade : all) {
+            if (!pairBases_.contains(trade.pair))
+                pairBases_.insert(trade.pair, QString());
+        }
+    }
+    // The pair's base must be the asset itself: a prefix match mixes in other coins ("ETH" and
+    // "ETHWEUR"). A pair Kraken no longer lists has no known base and is left out.
+    QList<ClosedTrade> page;
+    for (ClosedTrade &trade : all) {
+        if (!pairPrefix.isEmpty() && pairBases_.value(trade.pair) == pairPrefix)
             page.append(std::move(trade));
     }
     co_return page;
+}
+
+QCoro::Task<void> KrakenAPI::loadPairBases()
+{
+    auto self = shared_from_this();
+    const Json answer = co_await publicGet(QStringLiteral("/0/public/AssetPairs"), QByteArray());
+    const Json &result = resultOf(answer, QStringLiteral("AssetPairs"));
+    if (!result.is_object())
+        throw FormatException(QStringLiteral("AssetPairs: the result is no object"));
+    for (const auto &entry : result.items()) {
+        const Json &pair = entry.value();
+        if (!pair.is_object())
+            continue;
+        const QString base = JsonRead::stringOr(pair, "base", QString());
+        if (base.isEmpty())
+            continue;
+        pairBases_.insert(QString::fromStdString(entry.key()), base);
+        const QString altname = JsonRead::stringOr(pair, "altname", QString());
+        if (!altname.isEmpty())
+            pairBases_.insert(altname, base);
+    }
 }
 
 void KrakenAPI::openTxInBrowser(QString txid)

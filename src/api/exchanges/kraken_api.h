@@ -24,6 +24,7 @@
 #include "storage/key_storage.h"
 #include "storage/secure_store.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -138,7 +139,8 @@ public:
     // The next nonce for the time nowMs: strictly above every nonce handed out before in this process,
     // by any connector, since Kraken refuses a nonce that does not increase.
     static qint64 nextNonce(qint64 nowMs);
-    // A trade of Kraken's TradesHistory: order id, pair, price, cost, volume and the UTC time of "time".
+    // A trade of Kraken's TradesHistory: order id, pair, side ("buy" or "sell"), price, cost, volume and
+    // the UTC time of "time".
     static ClosedTrade closedTradeFromJson(const Json &trade);
     // The text of an amount as a number; FormatException "Invalid double" when it is none.
     static double parseAmount(const QString &text);
@@ -179,8 +181,12 @@ private:
     QCoro::Task<HttpResponse> placeLimitOrder(QString operation, QString type, double volume, double price,
                                               QString pair, qint64 entityId);
     void setKeyPair(ApiKeyPair pair);
+    // The base asset of each pair Kraken lists (by its key and by its altname), asked once from the
+    // public AssetPairs list and kept: a trade names only its pair, and "ETH" is a prefix of "ETHW…".
+    QCoro::Task<void> loadPairBases();
 
     KeyStorage keyStorage_;
+    QHash<QString, QString> pairBases_;
     std::optional<ApiKeyPair> keyPair_;
     // Bumped by every change of the pair, so a slow store read cannot undo a newer one.
     quint64 keyGeneration_ = 0;

@@ -32,6 +32,11 @@ QString hex(const QColor &c)
 
 constexpr int kBlockSpacing = 100;
 
+QString copyText()
+{
+    return pick(QStringLiteral("Copy"), QStringLiteral("Kopieren"));
+}
+
 } // namespace
 
 CopyableText::CopyableText(const QString &text, QWidget *parent) : QLabel(text, parent)
@@ -184,21 +189,45 @@ void Deposit::rebuildAddressBlock()
     if (!address)
         return;
 
-    const ColorNotifier &colors = ColorNotifier::shared();
-    auto addCode = [this, &colors](const QString &text, const QString &name) {
+    // Each code is named, its text stands under it and a button copies it: a deposit that leaves out
+    // the tag of a tagged address can be lost, so the two must never be taken for one another.
+    auto addCode = [this](const QString &heading, const QString &text, const QString &name, QLabel *note) {
+        auto *title = new QLabel(heading, addressBlock_);
+        title->setObjectName(name + QStringLiteral("Label"));
+        title->setAlignment(Qt::AlignCenter);
+        title->setProperty("depositHeading", true);
+        addressLayout_->addWidget(title);
+        if (note)
+            addressLayout_->addWidget(note);
         auto *code = new QrCodeWidget(text, addressBlock_);
         code->setObjectName(name + QStringLiteral("Qr"));
+        code->setAccessibleName(heading);
         addressLayout_->addWidget(code, 0, Qt::AlignHCenter);
         auto *label = new CopyableText(text, addressBlock_);
         label->setObjectName(name + QStringLiteral("Text"));
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.textColor())));
         label->setMaximumWidth(qMax(200, int(window()->width() * 0.9)));
         addressLayout_->addWidget(label);
+        auto *copy = new QPushButton(copyText(), addressBlock_);
+        copy->setObjectName(name + QStringLiteral("Copy"));
+        copy->setAccessibleName(copyText() + QLatin1Char(' ') + heading);
+        copy->setCursor(Qt::PointingHandCursor);
+        copy->setMinimumHeight(36);
+        connect(copy, &QPushButton::clicked, copy, [copy, text] {
+            QGuiApplication::clipboard()->setText(text);
+            copy->setText(pick(QStringLiteral("Copied"), QStringLiteral("Kopiert")));
+        });
+        addressLayout_->addWidget(copy, 0, Qt::AlignHCenter);
     };
-    addCode(address->address, QStringLiteral("depositAddress"));
+    addCode(pick(QStringLiteral("Address"), QStringLiteral("Adresse")), address->address, QStringLiteral("depositAddress"), nullptr);
     if (!address->tag.isEmpty()) {
         addressLayout_->addSpacing(kBlockSpacing);
-        addCode(address->tag, QStringLiteral("depositTag"));
+        auto *required = new QLabel(pick(QStringLiteral("The tag is required: send it together with the address, or the deposit can be lost."),
+                                         QStringLiteral("Der Tag ist erforderlich: Sende ihn zusammen mit der Adresse, sonst kann die Einzahlung verloren gehen.")),
+                                    addressBlock_);
+        required->setObjectName(QStringLiteral("depositTagRequired"));
+        required->setAlignment(Qt::AlignCenter);
+        required->setWordWrap(true);
+        addCode(QStringLiteral("Tag / Memo"), address->tag, QStringLiteral("depositTag"), required);
     }
     if (address->expiretm) {
         addressLayout_->addSpacing(kBlockSpacing);
@@ -207,9 +236,9 @@ void Deposit::rebuildAddressBlock()
                                   addressBlock_);
         expiry->setObjectName(QStringLiteral("depositExpiry"));
         expiry->setAlignment(Qt::AlignCenter);
-        expiry->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.textColor())));
         addressLayout_->addWidget(expiry);
     }
+    applyColours();
 }
 
 void Deposit::applyColours()
@@ -223,6 +252,16 @@ void Deposit::applyColours()
                             .arg(hex(colors.background())));
     failure_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.colorLoss())));
     generate_->setStyleSheet(colors.getButtonStyle());
-    for (auto *label : addressBlock_->findChildren<QLabel *>())
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.textColor())));
+    for (auto *label : addressBlock_->findChildren<QLabel *>()) {
+        if (label->objectName() == QLatin1String("depositTagRequired"))
+            label->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: 15px; font-weight: bold;")
+                                     .arg(hex(colors.colorLoss())));
+        else if (label->property("depositHeading").toBool())
+            label->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: 18px; font-weight: bold;")
+                                     .arg(hex(colors.textColor())));
+        else
+            label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.textColor())));
+    }
+    for (auto *button : addressBlock_->findChildren<QPushButton *>())
+        button->setStyleSheet(colors.getButtonStyle());
 }

@@ -114,6 +114,10 @@ void DepositFlow::chooseMethod(int index)
     const DepositMethod method = methods_.at(index);
     debugLog(QStringLiteral("DepositMethod: ") + method.toString());
     const quint64 generation = ++addressGeneration_;
+    // The previous method's address and its "Generate Address" go at once: money sent to an address
+    // shown under another method (or generated for the old one by a stale press) can be lost.
+    addresses_.clear();
+    method_.reset();
     generating_ = false;
     failure_ = Failure::none;
     emit changed();

@@ -32,8 +32,9 @@ public:
     // The user picked the asset at this index of assets(): method and addresses are cleared and the
     // asset's methods asked. Picking the asset already chosen changes nothing.
     void chooseAsset(int index);
-    // The user picked the method at this index of methods(): its addresses are asked; the method
-    // becomes the selected one only together with its address list.
+    // The user picked the method at this index of methods(): the shown address and method are cleared
+    // at once and the new method's addresses asked; the method becomes the selected one only together
+    // with its address list.
     void chooseMethod(int index);
     // Asks the exchange to make a new address for the selected asset and method.
     void generateAddress();

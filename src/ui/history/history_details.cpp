@@ -15,6 +15,7 @@
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/buy_crypto.h"
 #include "ui/widgets/circular_progress_pulse.h"
+#include "ui/widgets/snack_bar.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -280,6 +281,10 @@ void HistoryDetails::buyAgain()
         [this](const std::exception &e) {
             buyAgainPending_ = false;
             debugLog(QStringLiteral("Ticker search failed: ") + QString::fromUtf8(e.what()));
+            // The press must not end in silence: the user would wait for a buy screen that never comes.
+            showTopSnackbarMessage(pick(QStringLiteral("The asset could not be looked up, so the buy screen cannot open. Please try again."),
+                                        QStringLiteral("Das Asset konnte nicht gesucht werden, daher öffnet sich der Kauf nicht. Bitte versuche es erneut.")),
+                                   SnackBarType::error, this);
         });
 }
 

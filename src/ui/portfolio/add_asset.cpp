@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -109,6 +110,25 @@ AddAsset::AddAsset(std::shared_ptr<MainState> mainState, ScreenServices services
     placeholder_ = new AppSkeletonizer(rowsBox_, true, body);
     placeholder_->setObjectName(QStringLiteral("addAssetPlaceholder"));
     bodyColumn->addWidget(placeholder_);
+
+    errorBox_ = new QWidget(body);
+    errorBox_->setObjectName(QStringLiteral("addAssetError"));
+    auto *errorColumn = new QVBoxLayout(errorBox_);
+    errorColumn->setContentsMargins(8, 8, 8, 8);
+    auto *errorText = new QLabel(pick(QStringLiteral("Your holdings could not be compared with your tracked positions. Nothing can be added until they load."),
+                                      QStringLiteral("Deine Bestände konnten nicht mit deinen Positionen verglichen werden. Bis sie geladen sind, kann nichts hinzugefügt werden.")),
+                                 errorBox_);
+    errorText->setObjectName(QStringLiteral("addAssetErrorText"));
+    errorText->setWordWrap(true);
+    auto *retry = new QPushButton(pick(QStringLiteral("Try again"), QStringLiteral("Erneut versuchen")), errorBox_);
+    retry->setObjectName(QStringLiteral("addAssetRetry"));
+    retry->setMinimumHeight(40);
+    retry->setCursor(Qt::PointingHandCursor);
+    connect(retry, &QPushButton::clicked, this, &AddAsset::retry);
+    errorColumn->addWidget(errorText);
+    errorColumn->addWidget(retry, 0, Qt::AlignLeft);
+    errorBox_->hide();
+    bodyColumn->addWidget(errorBox_);
     bodyColumn->addStretch(1);
     pageColumn->addLayout(cappedRow(body, kMaxWidth));
     scroll->setWidget(page);
@@ -117,29 +137,57 @@ AddAsset::AddAsset(std::shared_ptr<MainState> mainState, ScreenServices services
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AddAsset::applyColours);
 
+    load();
+}
+
+void AddAsset::load()
+{
     std::shared_ptr<IExchangeAPI> connector = state_->exchangeAPI();
-    runFor(
-        this, connector->getAccountBalanceMap(),
-        [this](AmountMap balances) {
-            balances_ = std::move(balances);
-            rebuild();
-        },
-        [](const std::exception &e) {
-            // Stays under the placeholder: there is nothing true to show without the balances.
-            debugLog(QStringLiteral("AddAsset: balances failed: ") + QString::fromUtf8(e.what()));
-        });
-    runFor(
-        this, state_->backendAPI->getAccountInfo(connector->getExchangeName()),
-        [this](QList<AccountAssetInfo> info) {
-            accountInfo_ = std::move(info);
-            accountInfoDone_ = true;
-            rebuild();
-        },
-        [this](const std::exception &e) {
-            debugLog(QStringLiteral("AddAsset: tracked amounts failed: ") + QString::fromUtf8(e.what()));
-            accountInfoDone_ = true;
-            rebuild();
-        });
+    if (!balances_ && !balancesLoading_) {
+        balancesLoading_ = true;
+        balancesFailed_ = false;
+        runFor(
+            this, connector->getAccountBalanceMap(),
+            [this](AmountMap balances) {
+                balancesLoading_ = false;
+                balances_ = std::move(balances);
+                rebuild();
+            },
+            [this](const std::exception &e) {
+                debugLog(QStringLiteral("AddAsset: balances failed: ") + QString::fromUtf8(e.what()));
+                balancesLoading_ = false;
+                balancesFailed_ = true;
+                rebuild();
+            });
+    }
+    if (!accountInfo_ && !trackedLoading_) {
+        trackedLoading_ = true;
+        trackedFailed_ = false;
+        accountInfoDone_ = false;
+        runFor(
+            this, state_->backendAPI->getAccountInfo(connector->getExchangeName()),
+            [this](QList<AccountAssetInfo> info) {
+                trackedLoading_ = false;
+                accountInfo_ = std::move(info);
+                accountInfoDone_ = true;
+                rebuild();
+            },
+            [this](const std::exception &e) {
+                debugLog(QStringLiteral("AddAsset: tracked amounts failed: ") + QString::fromUtf8(e.what()));
+                trackedLoading_ = false;
+                trackedFailed_ = true;
+                accountInfoDone_ = true;
+                rebuild();
+            });
+    }
+    rebuild();
+}
+
+void AddAsset::retry()
+{
+    if (!failed())
+        return;
+    load();
 }
 
 void AddAsset::rebuild()
@@ -151,10 +199,16 @@ void AddAsset::rebuild()
     }
     debugLog(QStringLiteral("SnapshotSeries: ") + (accountInfo_ ? QLatin1Char('[') + series.join(QStringLiteral(", ")) + QLatin1Char(']')
                                                                 : QStringLiteral("null")));
-    const AssetBalanceMap tracked = accountInfo_ && !accountInfo_->isEmpty() ? accountInfo_->first().donutSeries
-                                                                             : AddAssetRules::getEmptyDonutSeries();
+    // An answer without any snapshot means nothing is tracked yet (a new account): every holding can
+    // be added. The placeholders stand only under the loading cover.
+    AssetBalanceMap tracked;
+    if (!accountInfo_)
+        tracked = AddAssetRules::getEmptyDonutSeries();
+    else if (!accountInfo_->isEmpty())
+        tracked = accountInfo_->first().donutSeries;
     const AmountMap balances = balances_ ? *balances_ : AddAssetRules::getEmptyBalanceMap();
-    rows_ = AddAssetRules::rows(balances, tracked, state_->exchangeAPI()->getBaseCurrency(), accountInfoDone_);
+    rows_ = failed() ? QList<AddAssetRules::Row>{}
+                     : AddAssetRules::rows(balances, tracked, state_->exchangeAPI()->getBaseCurrency(), accountInfoDone_);
 
     while (QLayoutItem *item = rowsLayout_->takeAt(0)) {
         delete item->widget();
@@ -168,7 +222,9 @@ void AddAsset::rebuild()
         rowsLayout_->addWidget(line);
     }
     // Placeholder rows are never shown uncovered.
-    placeholder_->setOn(!balances_ || !accountInfoDone_);
+    placeholder_->setOn(!balances_ || !accountInfo_);
+    placeholder_->setVisible(!failed());
+    errorBox_->setVisible(failed());
 }
 
 void AddAsset::openRow(const QString &asset)
@@ -179,6 +235,7 @@ void AddAsset::openRow(const QString &asset)
     auto *page = new AddSelectedAsset(state_, row->asset, row->difference, services_);
     runFor(this, services_.navigator->push(page), [this](const QVariant &result) {
         debugLog(QStringLiteral("ResponseValue: ") + (result.isValid() ? result.toString() : QStringLiteral("null")));
+        // Closes itself, not "the top page": another page may stand above it by now.
         if (result.toString() == QLatin1String("added") && services_.navigator && services_.navigator->current() == this)
             services_.navigator->pop(QStringLiteral("added"));
     });
@@ -198,5 +255,8 @@ void AddAsset::applyColours()
     findChild<QLabel *>(QStringLiteral("addAssetInfo"))
         ->setStyleSheet(QStringLiteral("QLabel { %1 color: %2; font-size: 14px; padding: 14px; }").arg(card, hex(colors.textColor())));
     rowsBox_->setStyleSheet(QStringLiteral("QWidget#addAssetRows { %1 }").arg(card));
+    errorBox_->findChild<QLabel *>(QStringLiteral("addAssetErrorText"))
+        ->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(hex(colors.colorLoss())));
+    errorBox_->findChild<QPushButton *>(QStringLiteral("addAssetRetry"))->setStyleSheet(colors.getButtonStyle());
     rebuild();
 }

@@ -103,6 +103,16 @@ QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const
     return result;
 }
 
+std::optional<TickerInfo> pairFor(const QList<TickerInfo> &hits, const QString &asset)
+{
+    for (const TickerInfo &hit : hits) {
+        const TradingPair &pair = hit.tradingPair;
+        if (pair.base && *pair.base == asset && pair.altname && !pair.altname->isEmpty())
+            return hit;
+    }
+    return std::nullopt;
+}
+
 std::optional<double> unitPrice(const QString &priceText)
 {
     bool ok = false;

@@ -6,6 +6,7 @@
 #include "model/account_asset_info.h"
 #include "model/closed_trade.h"
 #include "model/ohlc_data.h"
+#include "model/ticker_info.h"
 
 #include <QDateTime>
 #include <QList>
@@ -53,6 +54,11 @@ double trackedAmount(const AssetBalanceMap &tracked, const QString &asset);
 // One row per balance, in the balance map's order, without the base currency. Once the tracked amounts
 // have arrived (trackedLoaded), holdings of exactly 0 and those in sync within the tolerance are left out.
 QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const QString &baseCurrency, bool trackedLoaded);
+
+// The search hit that trades exactly this asset: the first whose pair's base is the asset and that has a
+// pair name. A hit that merely matches the search ("ETH" finds "ETHW") would price and value the
+// position as another coin. None when no hit fits.
+std::optional<TickerInfo> pairFor(const QList<TickerInfo> &hits, const QString &asset);
 
 // The price field as a number; none when it is empty or does not read as a positive finite number.
 std::optional<double> unitPrice(const QString &priceText);

@@ -219,11 +219,14 @@ void AddSelectedAsset::lookupTradingPair()
     runFor(
         this, state_->backendAPI->searchTickerInfo(asset_, exchange),
         [this, notFound](QList<TickerInfo> hits) {
-            if (hits.isEmpty()) {
-                notFound(QStringLiteral("no ticker found"));
+            const std::optional<TickerInfo> hit = AddAssetRules::pairFor(hits, asset_);
+            if (!hit) {
+                notFound(hits.isEmpty() ? QStringLiteral("no ticker found")
+                                        : QStringLiteral("no pair of ") + asset_ + QStringLiteral(" among ")
+                                              + QString::number(hits.size()) + QStringLiteral(" hits"));
                 return;
             }
-            foundPair(hits.first());
+            foundPair(*hit);
         },
         [notFound](const std::exception &e) { notFound(QString::fromUtf8(e.what())); });
 }
@@ -338,7 +341,7 @@ void AddSelectedAsset::pickTrade(const ClosedTrade &trade)
 
 bool AddSelectedAsset::add()
 {
-    if (!AddAssetRules::canAdd(price_->text(), busy_, pairFound_) || pairName_.isEmpty())
+    if (added_ || !AddAssetRules::canAdd(price_->text(), busy_, pairFound_) || pairName_.isEmpty())
         return false;
     const double unitPrice = *AddAssetRules::unitPrice(price_->text());
     busy_ = true;
@@ -351,6 +354,9 @@ bool AddSelectedAsset::add()
             showTopSnackbarMessage(pick(QStringLiteral("Asset added successfully"), QStringLiteral("Adresse hinzugefügt")),
                                    SnackBarType::success, this);
             busy_ = false;
+            // The position exists now: this form never sends it again, even when it cannot close because
+            // another page (the chart) was opened above it meanwhile.
+            added_ = true;
             if (services_.navigator && services_.navigator->current() == this)
                 services_.navigator->pop(QStringLiteral("added"));
             else
@@ -392,7 +398,7 @@ void AddSelectedAsset::redraw()
     const double unitPrice = AddAssetRules::unitPrice(price_->text()).value_or(0.0);
     total_->setText(state_->exchangeAPI()->getBaseCurrencySymbol() + QLatin1Char(' ')
                     + PnlFormat::formatCurrency(unitPrice * amount_));
-    addButton_->setEnabled(AddAssetRules::canAdd(price_->text(), busy_, pairFound_) && !pairName_.isEmpty());
+    addButton_->setEnabled(!added_ && AddAssetRules::canAdd(price_->text(), busy_, pairFound_) && !pairName_.isEmpty());
     addButton_->setText(busy_ ? QStringLiteral("…") : pick(QStringLiteral("Add asset"), QStringLiteral("Asset hinzufügen")));
 }
 

@@ -2,7 +2,7 @@
 // Adds the untracked amount of one held asset as a tracked position: finds the asset's trading pair,
 // takes a purchase date and a unit price (typed, from the daily candle of a picked day, or from one of
 // the exchange's own trades in the picker below the form) and creates the position at the backend.
-// Closes with "added" once the backend accepted it.
+// Closes with "added" once the backend accepted it, and never sends the position a second time.
 #include "model/closed_trade.h"
 #include "model/ticker_info.h"
 #include "ui/shell/screen_services.h"
@@ -74,6 +74,8 @@ private:
     QDateTime purchaseDate_;
     bool pairFound_ = true;
     bool busy_ = false;
+    // The backend created the position: nothing is sent again from this form.
+    bool added_ = false;
     int quoteGeneration_ = 0;
     int dateGeneration_ = 0;
 

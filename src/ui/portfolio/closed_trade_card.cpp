@@ -27,15 +27,30 @@ ClosedTradeCard::ClosedTradeCard(ClosedTrade closedTrade, Handler onTap, QWidget
     column->setSpacing(4);
     column->addWidget(title_);
     column->addWidget(subtitle_);
-    if (onTap_)
+    if (pickable())
         setCursor(Qt::PointingHandCursor);
+    else if (onTap_)
+        setToolTip(pick(QStringLiteral("Only purchases can be taken as the purchase price."),
+                        QStringLiteral("Nur Käufe können als Kaufpreis übernommen werden.")));
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &ClosedTradeCard::applyColours);
 }
 
+bool ClosedTradeCard::isBuy(const ClosedTrade &trade)
+{
+    return trade.type.compare(QLatin1String("buy"), Qt::CaseInsensitive) == 0;
+}
+
 QString ClosedTradeCard::title(const ClosedTrade &trade)
 {
-    return pick(QStringLiteral("Buy"), QStringLiteral("Kaufen")) + QLatin1Char(' ') + NumberFormat::shortest(trade.vol)
+    QString side;
+    if (isBuy(trade))
+        side = pick(QStringLiteral("Buy"), QStringLiteral("Kaufen"));
+    else if (trade.type.compare(QLatin1String("sell"), Qt::CaseInsensitive) == 0)
+        side = pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen"));
+    else
+        side = QStringLiteral("Trade");
+    return side + QLatin1Char(' ') + NumberFormat::shortest(trade.vol)
            + QLatin1Char(' ') + trade.pair + QStringLiteral(" @ ") + NumberFormat::shortest(trade.price);
 }
 
@@ -47,7 +62,7 @@ QString ClosedTradeCard::subtitle(const ClosedTrade &trade, const QDate &today)
 
 void ClosedTradeCard::tap()
 {
-    if (onTap_)
+    if (pickable())
         onTap_(trade_);
 }
 
@@ -63,8 +78,10 @@ void ClosedTradeCard::applyColours()
     const ColorNotifier &colors = ColorNotifier::shared();
     setStyleSheet(QStringLiteral("QFrame#closedTradeCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
                       .arg(colors.assetCardColor().name(QColor::HexArgb), colors.getContainerBorder().name(QColor::HexArgb)));
+    // A trade that cannot be picked reads in the quieter grey.
+    const QColor titleColour = onTap_ && !pickable() ? colors.textColorGrey() : colors.textColor();
     title_->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: bold; background: transparent; border: none;")
-                              .arg(colors.textColor().name(QColor::HexArgb)));
+                              .arg(titleColour.name(QColor::HexArgb)));
     subtitle_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent; border: none;")
                                  .arg(colors.textColorGrey().name(QColor::HexArgb)));
 }

@@ -27,6 +27,10 @@ ServerNoticeBar::ServerNoticeBar(QWidget *parent) : QWidget(parent)
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("serverNoticeMessage"));
     message_->setWordWrap(true);
+    // The backend's text is shown as written: markup in it must not turn into links, images or
+    // styling the bar was never meant to carry.
+    message_->setTextFormat(Qt::PlainText);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(message_, 1);
     dismiss_ = new QPushButton(AppLocalizations::current().dismiss(), this);
     dismiss_->setObjectName(QStringLiteral("dismissNotice"));

@@ -3,6 +3,7 @@
 #include "core/debug_log.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
+#include "ui/portfolio/portfolio_texts.h"
 #include "ui/shell/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/decimal_text_input_formatter.h"
@@ -125,6 +126,12 @@ void ReccuringDetail::rebuild()
     slider_->update(QStringLiteral("Place recurring"), !RecurringPlan::canPlace(amount()), QString());
 }
 
+QString ReccuringDetail::planSavedText()
+{
+    return PortfolioTexts::pick(QStringLiteral("Plan saved. Plans are only kept: nothing buys on a schedule."),
+                                QStringLiteral("Plan gespeichert. Pläne werden nur aufbewahrt: Es wird nichts automatisch gekauft."));
+}
+
 QCoro::Task<bool> ReccuringDetail::place()
 {
     const double value = amount();
@@ -142,7 +149,11 @@ QCoro::Task<bool> ReccuringDetail::place()
             showTopSnackbarMessage(QStringLiteral("The plan could not be saved"), SnackBarType::error, self);
         co_return false;
     }
-    if (self && self->services_.navigator && self->services_.navigator->current() == self)
+    if (!self)
+        co_return true;
+    // Nothing executes a plan: the user is told it is only kept, so no purchase is expected from it.
+    showTopSnackbarMessage(planSavedText(), SnackBarType::success, self);
+    if (self->services_.navigator && self->services_.navigator->current() == self)
         self->services_.navigator->pop();
     co_return true;
 }

@@ -28,8 +28,10 @@ public:
     SubmitSliderButton *slider() const { return slider_; }
     // The amount the summary shows now.
     double amount() const;
-    // The slider's action: stores the plan and closes the form; false when it could not be stored.
+    // The slider's action: stores the plan, says so and closes the form; false when it could not be stored.
     QCoro::Task<bool> place();
+    // What the user reads once a plan is stored: saved, and only kept (nothing executes it).
+    static QString planSavedText();
 
 protected:
     void showEvent(QShowEvent *event) override;

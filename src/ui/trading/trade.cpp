@@ -129,6 +129,9 @@ Trade::Trade(std::shared_ptr<MainState> state, ScreenServices services, SearchTe
     clear_->setObjectName(QStringLiteral("clearTickerSearchButton"));
     clear_->setText(QStringLiteral("✕"));
     connect(clear_, &QToolButton::clicked, this, [this] {
+        // Disarms a search still waiting out its debounce: it would replace the default list with
+        // results for text that is gone from the field.
+        ++searchGeneration_;
         field_->clear();
         loadDefault();
     });

@@ -75,9 +75,14 @@ QString AddWalletAsset::sampleAddress()
 
 QCoro::Task<bool> AddWalletAsset::add()
 {
+    // One request at a time: a second press (or Enter) while the first is out would add the address twice.
+    if (pending_)
+        co_return false;
     // Sent exactly as typed: the service decides what an address is.
     const QString address = address_->text();
     error_->hide();
+    pending_ = true;
+    button_->setEnabled(false);
     QPointer<AddWalletAsset> self(this);
     std::shared_ptr<BackendAPI> backend = state_->backendAPI;
     try {
@@ -86,6 +91,8 @@ QCoro::Task<bool> AddWalletAsset::add()
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Adding the wallet address failed: ") + QString::fromUtf8(e.what()));
         if (self) {
+            self->pending_ = false;
+            self->button_->setEnabled(true);
             self->error_->setText(AppLocalizations::current().localeName().startsWith(QLatin1String("de"))
                                       ? QStringLiteral("Die Adresse konnte nicht hinzugefügt werden.")
                                       : QStringLiteral("The address could not be added."));
@@ -96,6 +103,7 @@ QCoro::Task<bool> AddWalletAsset::add()
     debugLog(QStringLiteral("Wallet address added"));
     if (!self)
         co_return true;
+    // The address is added: the form stays unable to send it again until it is gone.
     showTopSnackbarMessage(AppLocalizations::current().assetAddedSuccessfully(), SnackBarType::success, self);
     if (self->services_.navigator && self->services_.navigator->current() == self)
         self->services_.navigator->pop();

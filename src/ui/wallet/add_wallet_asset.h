@@ -23,7 +23,7 @@ public:
     QPushButton *addButton() const { return button_; }
     QLabel *errorLabel() const { return error_; }
 
-    // Sends the field's text; answers whether the backend took it.
+    // Sends the field's text; answers whether the backend took it. Sends nothing while a request is out.
     QCoro::Task<bool> add();
 
     // The sample address of the field's hint: 34 letters and digits starting with "r".
@@ -40,4 +40,5 @@ private:
     QLineEdit *address_ = nullptr;
     QPushButton *button_ = nullptr;
     QLabel *error_ = nullptr;
+    bool pending_ = false;
 };
