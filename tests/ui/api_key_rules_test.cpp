@@ -50,6 +50,27 @@ TEST(ApiKeyRules, KeyTextsLoseSurroundingBlanksAndLineBreaksOnly)
     EXPECT_EQ(ApiKeyRules::trimmedKeyText(QStringLiteral(" \t\r\nab c\nd \n")), QStringLiteral("ab c\nd"));
 }
 
+TEST(ApiKeyRules, TheStatusFollowsTheLastTestBeforeTheStoredPair)
+{
+    using ApiKeyRules::KeyStatus;
+    const struct
+    {
+        bool stored;
+        std::optional<bool> lastTest;
+        KeyStatus status;
+    } cases[] = {
+        {false, std::nullopt, KeyStatus::none},
+        {true, std::nullopt, KeyStatus::functional},
+        {true, false, KeyStatus::failed}, // a stored pair does not outweigh the test that just failed
+        {false, false, KeyStatus::failed},
+        {false, true, KeyStatus::functional},
+        {true, true, KeyStatus::functional},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ApiKeyRules::keyStatus(c.stored, c.lastTest), c.status)
+            << c.stored << " " << (c.lastTest ? int(*c.lastTest) : -1);
+}
+
 TEST(ApiKeyRules, ApiKeyPageOfEachExchange)
 {
     const ApiKeyRules::ApiPageHosts hosts{QStringLiteral("https://k.test/"), QStringLiteral("https://b.test"),

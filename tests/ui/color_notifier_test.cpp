@@ -19,8 +19,9 @@
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr QRgb kProfit = 0xFF8EAA1D;
-constexpr QRgb kLoss = 0xFFEB7373;
+// The standard (light) theme's profit and loss: darker cuts than the dark theme's, legible on white.
+constexpr QRgb kProfit = 0xFF667A15;
+constexpr QRgb kLoss = 0xFFDF2020;
 
 } // namespace
 
@@ -108,9 +109,9 @@ TEST(ColorNotifierColours, ChartPriceChangeAndTags)
     for (const bool dark : {false, true}) {
         n.setIsDark(dark);
         EXPECT_EQ(n.getChartPriceChangeColor(0).rgba(), 0xFF1E293Bu);
-        EXPECT_EQ(n.getChartPriceChangeColor(0.01).rgba(), kProfit);
-        EXPECT_EQ(n.getChartPriceChangeColor(-0.01).rgba(), kLoss);
-        EXPECT_EQ(n.getChartPriceChangeColor(kNaN).rgba(), kLoss);
+        EXPECT_EQ(n.getChartPriceChangeColor(0.01).rgba(), dark ? 0xFF8EAA1Du : kProfit);
+        EXPECT_EQ(n.getChartPriceChangeColor(-0.01).rgba(), dark ? 0xFFEB7373u : kLoss);
+        EXPECT_EQ(n.getChartPriceChangeColor(kNaN).rgba(), dark ? 0xFFEB7373u : kLoss);
         EXPECT_EQ(n.getColorForTag(QStringLiteral("star")).rgba(), 0xFFC7B212u);
     }
 
@@ -146,7 +147,12 @@ TEST(ColorNotifierColours, PairsFollowTheDarkFlag)
         {&ColorNotifier::assetCardColorAccent1, 0xFF899DB4, 0x901E3054},
         {&ColorNotifier::floatingAction, 0xFF1E293B, 0x69FFFFFF},
         {&ColorNotifier::getContainerBorder, 0xFF334155, 0xAB0A0A0A},
-        {&ColorNotifier::colorDanger, 0xFFFF3B30, 0xFFF43636},
+        {&ColorNotifier::colorDanger, 0xFFFF544A, 0xFFE30C0C},
+        {&ColorNotifier::colorProfit, 0xFF8EAA1D, 0xFF667A15},
+        {&ColorNotifier::colorLoss, 0xFFEB7373, 0xFFDF2020},
+        {&ColorNotifier::error, 0xFFFA5757, 0xFFA10505},
+        {&ColorNotifier::appRed, 0xFFF45C63, 0xFF9B0A11},
+        {&ColorNotifier::linkColor, 0xFF149ACF, 0xFF0E6A8E},
         {&ColorNotifier::primaryColor, 0xFF0E6A8E, 0xFF0E6A8E},
     };
     for (const auto &p : pairs) {
@@ -284,4 +290,37 @@ TEST(AppTheme, SwitchingDarkRethemesTheApplication)
     n.setIsDark(false);
     EXPECT_EQ(log.lines().count(QStringLiteral("Theme is fetched: (Dark: false)")), 1);
     EXPECT_EQ(window.palette().color(QPalette::Window).rgba(), 0xFFF8F9FDu);
+}
+
+// Every text the screens draw must be legible on what it is drawn on, in both themes: 4.5:1, or 3:1
+// for large text (the usual accessibility thresholds).
+TEST(ColorNotifierLegibility, EveryTextPairReachesTheContrastInBothThemes)
+{
+    ColorNotifier n;
+    for (const bool dark : {false, true}) {
+        n.setIsDark(dark);
+        const QList<ColorNotifier::TextPair> pairs = n.textPairs();
+        ASSERT_FALSE(pairs.isEmpty());
+        for (const ColorNotifier::TextPair &pair : pairs) {
+            const double needed = pair.large ? 3.0 : 4.5;
+            EXPECT_GE(n.contrastRatio(pair.text, pair.background), needed)
+                << (dark ? "dark: " : "light: ") << pair.name.toStdString() << " " << pair.text.name(QColor::HexArgb).toStdString()
+                << " on " << pair.background.name(QColor::HexArgb).toStdString();
+        }
+    }
+}
+
+TEST(ColorNotifierLegibility, ContrastRatioAndTextOnFollowTheUsualFormula)
+{
+    ColorNotifier n;
+    EXPECT_NEAR(n.contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(n.contrastRatio(Qt::white, Qt::white), 1.0, 1e-9);
+    // The measured faults: the settings header's accent on its band, white on the profit band.
+    EXPECT_LT(n.contrastRatio(QColor(0xFF0E9AA7), QColor(0xFF899DB4)), 1.3);
+    EXPECT_NEAR(n.contrastRatio(Qt::white, QColor(0xFF8EAA1D)), 2.65, 0.01);
+    // A translucent band counts as it shows over the white page.
+    EXPECT_NEAR(n.contrastRatio(Qt::white, QColor::fromRgba(0x00000000)), 1.0, 1e-9);
+    EXPECT_EQ(ColorNotifier::textOn(QColor(0xFF8EAA1D)).rgba(), 0xFF0F172Au);
+    EXPECT_EQ(ColorNotifier::textOn(QColor(0xFF0056D2)).rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(ColorNotifier::textOn(QColor(0xFF899DB4)).rgba(), 0xFF0F172Au);
 }

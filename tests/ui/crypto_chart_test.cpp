@@ -105,9 +105,9 @@ TEST(ChartRules, PriceLabelTextAndColour)
     EXPECT_EQ(priceLabel(withClose(1.5), 60, QStringLiteral("$"), 0, colors)->text, QStringLiteral("$1.50"));
 
     const auto bg = [&](double change) { return priceLabel(withClose(1), 60, QStringLiteral("€"), change, colors)->background; };
-    EXPECT_EQ(bg(0.3), QColor(0xFF8EAA1D));
-    EXPECT_EQ(bg(-0.3), QColor(0xFFEB7373));
-    EXPECT_EQ(bg(std::nan("")), QColor(0xFFEB7373));
+    EXPECT_EQ(bg(0.3), colors.colorProfit());
+    EXPECT_EQ(bg(-0.3), colors.colorLoss());
+    EXPECT_EQ(bg(std::nan("")), colors.colorLoss());
     EXPECT_EQ(bg(0), colors.getChartPriceChangeColor(0));
     EXPECT_NE(bg(0), bg(0.3));
     EXPECT_NE(bg(0), bg(-0.3));

@@ -133,6 +133,27 @@ TEST_F(ApiKeysScreenTest, ARefusedPairShowsTheErrorAndKeepsTheScreen)
     EXPECT_TRUE(store->entries().isEmpty());
 }
 
+TEST_F(ApiKeysScreenTest, AfterARefusedTestTheStatusLineNoLongerSaysFunctional)
+{
+    std::shared_ptr<MainState> state = signedInState();
+    TestAsync::await(state->keyStorage.saveApiKey(QStringLiteral("Kraken"), QStringLiteral("kkey"), QStringLiteral("ssecret")));
+    ManageAPIKeys *screen = open(state);
+    QWidget *line = control<QWidget>(screen, ManageAPIKeys::kStatusLine);
+    auto *status = control<QLabel>(screen, QStringLiteral("apiKeyStatusText"));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !line->isHidden(); }));
+    EXPECT_EQ(status->text(), AppLocalizations::current().apiKeyConnectionFunctional());
+
+    screen->apiKeyField()->setText(QStringLiteral("wrong"));
+    screen->apiSecretField()->setText(QStringLiteral("pair"));
+    control(screen, QStringLiteral("buttonSaveKeys"))->click();
+    QDialog *dialog = waitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QPushButton *>(DialogKeys::okButton)->click();
+
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_EQ(status->text(), AppLocalizations::current().apiKeyTestFailed());
+}
+
 TEST_F(ApiKeysScreenTest, DeleteWaitsForTheStoreThenReturnsDeleted)
 {
     store = std::make_shared<MemorySecureStore>(SecureEntries{{QStringLiteral("kk"), QStringLiteral("kk;ks;Kraken")},

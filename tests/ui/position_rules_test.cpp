@@ -51,8 +51,9 @@ protected:
     const AppLocalizations *previous = nullptr;
 };
 
-constexpr QRgb kGreen = 0xFF8EAA1D;
-constexpr QRgb kRed = 0xFFEB7373;
+// The standard theme's profit and loss colours.
+constexpr QRgb kGreen = 0xFF667A15;
+constexpr QRgb kRed = 0xFFDF2020;
 
 } // namespace
 

@@ -196,7 +196,7 @@ TEST(AppGlossyContainer, PanelIsFullWidthAndHundredLessHighHoldingTheChildren)
     EXPECT_TRUE(glossy.panel()->isAncestorOf(b));
     // The loss circle shows at the top left, outside the panel.
     const QImage drawn = glossy.grab().toImage();
-    EXPECT_EQ(drawn.pixelColor(70, 20).rgb(), QColor::fromRgba(0xFFEB7373).rgb());
+    EXPECT_EQ(drawn.pixelColor(70, 20).rgb(), ColorNotifier::shared().colorLoss().rgb());
 }
 
 // ---- FlowLayout ----

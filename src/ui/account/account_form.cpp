@@ -35,7 +35,7 @@ void styleOne(QWidget *w, const ColorNotifier &colors)
         w->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1;"
                                         " font-weight: bold; padding: 2px; text-align: left; }"
                                         "QPushButton:hover { text-decoration: underline; }")
-                             .arg(css(colors.primaryColor())));
+                             .arg(css(colors.linkColor())));
     } else if (role == u"text") {
         w->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(colors.textColor())));
     } else if (role == u"page") {
@@ -62,10 +62,11 @@ QWidget *page(QWidget *content, QWidget *owner)
     content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto *glossy = new AppGlossyContainer({content}, inner);
     glossy->setMaximumWidth(kFormWidth + 2 * 40);
-    // The panel sits 50 in from top and bottom; the container grows with what it holds.
-    glossy->setMinimumHeight(content->sizeHint().height() + AppGlossyContainer::kPanelHeightInset + 40);
-    // The panel has no size of its own to offer: it takes the row's width, up to its maximum, centred.
-    glossy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    // The panel takes the row's width, up to its maximum, centred; its height follows what it holds at
+    // that width (wrapped lines included), so nothing of the form is ever cut.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    glossy->setSizePolicy(policy);
     auto *row = new QHBoxLayout;
     row->addStretch(0);
     row->addWidget(glossy, 1);

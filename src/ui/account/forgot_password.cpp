@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 ForgotPassword::ForgotPassword(QString email, ScreenServices services, QWidget *parent)
@@ -56,12 +57,19 @@ ForgotPassword::ForgotPassword(QString email, ScreenServices services, QWidget *
     outer->addWidget(AccountForm::page(form, this));
 
     connect(email_, &QLineEdit::textChanged, this, [this](const QString &text) { reset_->setEnabled(AccountRules::isEmail(text)); });
-    connect(login, &QPushButton::clicked, this, [this] {
-        if (services_.navigator)
-            services_.navigator->pop();
-    });
+    connect(login, &QPushButton::clicked, this, &ForgotPassword::backToSignIn);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("backToSignInShortcut"));
+    connect(escape, &QShortcut::activated, this, &ForgotPassword::backToSignIn);
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &ForgotPassword::applyColours);
+}
+
+void ForgotPassword::backToSignIn()
+{
+    // The sign-in form lies under this page; only this page leaves.
+    if (services_.navigator && services_.navigator->current() == this)
+        services_.navigator->pop();
 }
 
 void ForgotPassword::submit()

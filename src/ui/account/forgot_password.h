@@ -29,6 +29,8 @@ public:
     const std::shared_ptr<ResetPasswordFlow> &flow() const { return flow_; }
 
     void submit();
+    // Back to the sign-in form: the "Login" link and Escape.
+    void backToSignIn();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -111,10 +112,10 @@ SignUp::SignUp(QString email, QString password, ScreenServices services, QWidget
     });
     connect(termsLink, &QPushButton::clicked, this, [this] { services_.open(QUrl(QString::fromUtf8(AppConfig::termsUrl))); });
     connect(privacyLink, &QPushButton::clicked, this, [this] { services_.open(QUrl(QString::fromUtf8(AppConfig::privacyUrl))); });
-    connect(login, &QPushButton::clicked, this, [this] {
-        if (services_.navigator)
-            services_.navigator->replace(new Login(services_));
-    });
+    connect(login, &QPushButton::clicked, this, &SignUp::backToSignIn);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("backToSignInShortcut"));
+    connect(escape, &QShortcut::activated, this, &SignUp::backToSignIn);
 
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &SignUp::applyColours);
@@ -133,6 +134,12 @@ void SignUp::refreshButton()
 {
     create_->setEnabled(SignUpFlow::canSubmit(terms_->isChecked(), privacy_->isChecked(), password_->text()));
     create_->setLoading(flow_->busy());
+}
+
+void SignUp::backToSignIn()
+{
+    if (services_.navigator)
+        services_.navigator->replace(new Login(services_));
 }
 
 void SignUp::submit()

@@ -36,6 +36,8 @@ public:
     // The password rule; shows its message and answers whether it passes.
     bool validateInput();
     void submit();
+    // Back to the sign-in form: the "Login" link and Escape.
+    void backToSignIn();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

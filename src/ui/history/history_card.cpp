@@ -84,7 +84,8 @@ void HistoryCard::applyTheme()
                                  "QLabel { background: transparent; color: %1; }"
                                  "QLabel#historyCardTitle { font-weight: bold; }"
                                  "QLabel#historyCardLine { font-size: 12px; color: %2; }"
-                                 "PnlBandWidget QLabel { color: white; font-size: 12px; }")
+                                 "PnlBandWidget QLabel { color: white; font-size: 12px; }"
+                                 "PnlBandWidget[darkText=\"true\"] QLabel { color: #0f172a; }")
                       .arg(hex(colors.textColor()), hex(colors.textColorGrey()))
                   + button);
     QWidget::update();

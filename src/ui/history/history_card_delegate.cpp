@@ -113,8 +113,9 @@ void HistoryCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     QList<qreal> dividers;
     for (int i = 0; i < 2; ++i)
         dividers << (g.cells[i].right() + 1 + g.cells[i + 1].left()) / 2.0;
-    PnlBand::paint(*p, QRectF(g.band), text.profit ? colors.colorProfit() : colors.colorLoss(), dividers);
-    p->setPen(Qt::white);
+    const QColor band = text.profit ? colors.colorProfit() : colors.colorLoss();
+    PnlBand::paint(*p, QRectF(g.band), band, dividers);
+    p->setPen(ColorNotifier::textOn(band));
     p->setFont(smallFont());
     const QString cells[3] = {text.date, text.pnlEuro, text.pnl};
     for (int i = 0; i < 3; ++i)

@@ -81,6 +81,7 @@ QString AssetCard::themeStyleSheet()
                           "QLabel { background: transparent; color: %1; }"
                           "QLabel#assetCardAmount { font-weight: bold; }"
                           "PnlBandWidget QLabel { color: white; font-size: 12px; }"
+                          "PnlBandWidget[darkText=\"true\"] QLabel { color: #0f172a; }"
                           "QToolButton#assetCardCheck { background: %2; color: white; border-radius: 4px; border: none; }")
                .arg(text, hex(colors.primaryColor()))
            + sell;

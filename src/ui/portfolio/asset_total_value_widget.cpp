@@ -75,6 +75,7 @@ void AssetTotalValueWidget::load()
                 return;
             debugLog(QStringLiteral("Error loading portfolio value: ") + QString::fromUtf8(e.what()));
             status_ = Status::failed;
+            failure_ = PortfolioAmount::failureOf(e);
             refresh();
         });
     refresh();
@@ -89,7 +90,7 @@ void AssetTotalValueWidget::refresh()
     if (state_->userOverview.hideBalance)
         shown = Shown::hidden;
     else if (status_ == Status::failed)
-        shown = Shown::noConnection;
+        shown = failure_;
     else if (status_ == Status::done)
         shown = Shown::value;
     PortfolioAmount::show(value_, shown, PortfolioAmount::text(symbol, sum_), textColour_);

@@ -5,6 +5,8 @@
 #include "ui/shell/screen_services.h"
 
 #include <QColor>
+#include "ui/portfolio/portfolio_amount.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -33,6 +35,8 @@ public:
 
 private:
     enum class Status { notStarted, pending, failed, done };
+    // What a failure shows: no connection, or that no key pair is set up.
+    PortfolioAmount::Shown failure_ = PortfolioAmount::Shown::noConnection;
     void load();
 
     std::shared_ptr<MainState> state_;

@@ -103,6 +103,7 @@ void AvailableBalanceWidget::request()
                 return;
             debugLog(QStringLiteral("Error loading: ") + errorText(e));
             status_ = Status::failed;
+            failure_ = PortfolioAmount::failureOf(e);
             refresh();
         });
 }
@@ -132,6 +133,7 @@ void AvailableBalanceWidget::update()
                         return;
                     debugLog(QStringLiteral("Error loading: ") + errorText(e));
                     status_ = Status::failed;
+            failure_ = PortfolioAmount::failureOf(e);
                     refresh();
                 });
             refresh();
@@ -155,7 +157,7 @@ void AvailableBalanceWidget::refresh()
     }
     Shown shown = Shown::value;
     if (status_ == Status::failed)
-        shown = Shown::noConnection;
+        shown = failure_;
     else if (hidden)
         shown = Shown::hidden;
     else if (status_ == Status::pending)

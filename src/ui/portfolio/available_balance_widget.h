@@ -6,6 +6,7 @@
 // 1300 ms after the view appears, and a fresh reading 800 ms after a redraw that finds the cache stale.
 // After a money action (UserOverview::figuresChanged) it reads the balance again at once.
 #include "api/i_exchange_api.h"
+#include "ui/portfolio/portfolio_amount.h"
 #include "ui/shell/screen_services.h"
 
 #include <QColor>
@@ -46,6 +47,8 @@ public:
 
 private:
     enum class Status { pending, failed, done };
+    // What a failure shows: no connection, or that no key pair is set up.
+    PortfolioAmount::Shown failure_ = PortfolioAmount::Shown::noConnection;
     void request();
 
     std::shared_ptr<MainState> state_;

@@ -105,6 +105,7 @@ void NotRealizedProfitAndLoss::load()
                 return;
             debugLog(QString::fromUtf8(e.what()));
             status_ = Status::failed;
+            failure_ = PortfolioAmount::failureOf(e);
             refresh();
         });
     refresh();
@@ -124,7 +125,7 @@ void NotRealizedProfitAndLoss::refresh()
     else if (status_ == Status::pending)
         shown = Shown::placeholder;
     else if (status_ == Status::failed)
-        shown = Shown::noConnection;
+        shown = failure_;
     PortfolioAmount::show(profit_, shown, PortfolioAmount::text(symbol, profit_value_), kGreen);
     PortfolioAmount::show(loss_, shown, PortfolioAmount::text(symbol, loss_value_), kRed);
 }

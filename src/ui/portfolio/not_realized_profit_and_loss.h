@@ -3,6 +3,8 @@
 // columns in fixed colours (green profit, red loss, whatever the sign the backend gives them).
 #include "ui/shell/screen_services.h"
 
+#include "ui/portfolio/portfolio_amount.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -26,6 +28,8 @@ public:
 
 private:
     enum class Status { pending, failed, done };
+    // What a failure shows: no connection, or that no key pair is set up.
+    PortfolioAmount::Shown failure_ = PortfolioAmount::Shown::noConnection;
     void load();
     QWidget *column(const QString &heading, const QString &info, QLabel *&value);
 

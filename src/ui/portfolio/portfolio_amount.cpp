@@ -1,5 +1,7 @@
 #include "ui/portfolio/portfolio_amount.h"
 
+#include "core/exceptions.h"
+
 #include "ui/portfolio/portfolio_texts.h"
 #include "ui/theme/color_notifier.h"
 
@@ -29,6 +31,11 @@ void show(QLabel *label, Shown shown, const QString &value, const QColor &colour
         css = QStringLiteral("background: transparent; color: %1;").arg(colors.appRed().name(QColor::HexArgb));
         label->setProperty("loading", false);
         break;
+    case Shown::keyNotSet:
+        label->setText(AppLocalizations::current().apiKeyMustBeSetup());
+        css = QStringLiteral("background: transparent; color: %1;").arg(colors.textColorGrey().name(QColor::HexArgb));
+        label->setProperty("loading", false);
+        break;
     case Shown::hidden:
         label->setText(PortfolioTexts::kHidden);
         label->setProperty("loading", false);
@@ -42,6 +49,11 @@ void show(QLabel *label, Shown shown, const QString &value, const QColor &colour
                              ? QStringLiteral(" font-size: %1px;").arg(label->property("fontPx").toInt())
                              : QString();
     label->setStyleSheet(css + size);
+}
+
+Shown failureOf(const std::exception &error)
+{
+    return dynamic_cast<const KeyNotSetException *>(&error) ? Shown::keyNotSet : Shown::noConnection;
 }
 
 } // namespace PortfolioAmount

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 class QLabel;
@@ -13,7 +14,12 @@ namespace PortfolioAmount {
 QString text(const QString &symbol, double value);
 
 // One shown figure: what a label holds while its request is pending, has failed or has a value.
-enum class Shown { placeholder, noConnection, hidden, value };
+// keyNotSet: the request could not even be made because the exchange has no key pair yet; that is no
+// connection problem, and the user is told what to do instead.
+enum class Shown { placeholder, noConnection, keyNotSet, hidden, value };
 void show(QLabel *label, Shown shown, const QString &value, const QColor &colour);
+
+// What a failed figure request shows: "No connection", or the key-setup line when no key pair exists.
+Shown failureOf(const std::exception &error);
 
 } // namespace PortfolioAmount

@@ -77,6 +77,8 @@ QColor ColorNotifier::pick(QRgb dark, QRgb standard) const
 
 QColor ColorNotifier::background() const { return pick(0xFF0F172A, 0xFFFFFFFF); }
 QColor ColorNotifier::primaryColor() const { return pick(kSeed, kSeed); }
+// The seed is too dark to read as link text on the dark background: links take a lighter cut of it there.
+QColor ColorNotifier::linkColor() const { return pick(0xFF149ACF, kSeed); }
 QColor ColorNotifier::secondaryColor() const { return pick(0xFFFFFFFF, 0xFF0056D2); }
 QColor ColorNotifier::secondaryColorAccent1() const { return pick(0xB38EAA1D, 0xB38EAA1D); }
 QColor ColorNotifier::messageTextColor() const { return pick(0xFFFFFFFF, 0xFF0F172A); }
@@ -84,7 +86,7 @@ QColor ColorNotifier::onboardBackgroundColor() const { return pick(0xFF1E293B, 0
 QColor ColorNotifier::assetCardColor() const { return pick(0xDD0F172A, 0xFFFFFFFF); }
 QColor ColorNotifier::assetCardColorAccent1() const { return pick(0xFF899DB4, 0x901E3054); }
 QColor ColorNotifier::textColorGrey() const { return pick(0xFF94A3B8, 0xFF64748B); }
-QColor ColorNotifier::textFieldHintText() const { return pick(0xFF334155, 0xFF94A3B8); }
+QColor ColorNotifier::textFieldHintText() const { return pick(0xFF7C92B1, 0xFF5F738F); }
 QColor ColorNotifier::favoriteCardColor() const { return pick(0xCC0056D2, 0xFFB0D3FF); }
 QColor ColorNotifier::favoriteStarColor() const { return pick(0xFFC7B212, 0xFFC7B212); }
 QColor ColorNotifier::favoriteFlagColor() const { return pick(0xB25AA9FF, 0xE45AA9FF); }
@@ -96,13 +98,105 @@ QColor ColorNotifier::sliderBackground() const { return pick(0x7B69717E, 0x76787
 QColor ColorNotifier::chartAnnotation() const { return pick(0xFF0056D2, 0xFF0056D2); }
 QColor ColorNotifier::menubarBackground() const { return pick(0xFF1E293B, 0xFF1E293B); }
 QColor ColorNotifier::menubarTextColor() const { return pick(0xFFFFFFFF, 0xFFFFFFFF); }
-QColor ColorNotifier::colorProfit() const { return pick(0xFF8EAA1D, 0xFF8EAA1D); }
-QColor ColorNotifier::colorLoss() const { return pick(0xFFEB7373, 0xFFEB7373); }
-QColor ColorNotifier::appRed() const { return pick(0xFF9B0A11, 0xFF9B0A11); }
-QColor ColorNotifier::error() const { return pick(0xFFA10505, 0xFFA10505); }
-QColor ColorNotifier::colorDanger() const { return pick(0xFFFF3B30, 0xFFF43636); }
+// Profit and loss keep their hue; on the white background they are darker cuts, so figures stay legible.
+QColor ColorNotifier::colorProfit() const { return pick(0xFF8EAA1D, 0xFF667A15); }
+QColor ColorNotifier::colorLoss() const { return pick(0xFFEB7373, 0xFFDF2020); }
+// The dark reds are lifted on the dark background, where they would otherwise sink into it.
+QColor ColorNotifier::appRed() const { return pick(0xFFF45C63, 0xFF9B0A11); }
+QColor ColorNotifier::error() const { return pick(0xFFFA5757, 0xFFA10505); }
+QColor ColorNotifier::colorDanger() const { return pick(0xFFFF544A, 0xFFE30C0C); }
 QColor ColorNotifier::textColor() const { return pick(0xFFFFFFFF, 0xFF0F172A); }
 QColor ColorNotifier::untaggedColor() const { return pick(kUntaggedDark, kUntaggedStandard); }
+
+// ---- Legibility ----
+
+namespace {
+
+double channel(int value)
+{
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor &c)
+{
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+// A translucent colour as it shows over an opaque one.
+QColor over(const QColor &top, const QColor &below)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)), float(top.greenF() * a + below.greenF() * (1 - a)),
+                            float(top.blueF() * a + below.blueF() * (1 - a)));
+}
+
+double ratio(const QColor &a, const QColor &b)
+{
+    double l1 = luminance(a);
+    double l2 = luminance(b);
+    if (l1 < l2)
+        std::swap(l1, l2);
+    return (l1 + 0.05) / (l2 + 0.05);
+}
+
+} // namespace
+
+QColor ColorNotifier::textOn(const QColor &background)
+{
+    const QColor white(0xFF, 0xFF, 0xFF);
+    const QColor dark = QColor::fromRgba(0xFF0F172A);
+    const QColor solid = background.alpha() == 255 ? background : over(background, white);
+    return ratio(white, solid) >= ratio(dark, solid) ? white : dark;
+}
+
+double ColorNotifier::contrastRatio(const QColor &text, const QColor &backdrop) const
+{
+    const QColor page = background();
+    const QColor behind = over(backdrop, page.alpha() == 255 ? page : QColor(Qt::white));
+    return ratio(over(text, behind), behind);
+}
+
+QColor ColorNotifier::buttonLabelColor() const
+{
+    return pick(0xFF0F172A, 0xFFFFFFFF);
+}
+
+QList<ColorNotifier::TextPair> ColorNotifier::textPairs() const
+{
+    const QColor band1 = colorProfit();
+    const QColor band2 = colorLoss();
+    return {
+        {QStringLiteral("text on the background"), textColor(), background()},
+        {QStringLiteral("text on the surface"), textColor(), onboardBackgroundColor()},
+        {QStringLiteral("text on a card"), textColor(), assetCardColor()},
+        {QStringLiteral("grey text on the background"), textColorGrey(), background()},
+        {QStringLiteral("grey text on the surface"), textColorGrey(), onboardBackgroundColor()},
+        {QStringLiteral("grey text on a card"), textColorGrey(), assetCardColor()},
+        {QStringLiteral("hint text in a field"), textFieldHintText(), background()},
+        {QStringLiteral("message text"), messageTextColor(), background()},
+        {QStringLiteral("app-bar action"), secondaryColor(), background()},
+        {QStringLiteral("link on the background"), linkColor(), background()},
+        {QStringLiteral("link on the surface"), linkColor(), onboardBackgroundColor()},
+        {QStringLiteral("link on a card"), linkColor(), assetCardColor()},
+        {QStringLiteral("label on the accent fill"), QColor(Qt::white), primaryColor()},
+        {QStringLiteral("profit on the background"), colorProfit(), background()},
+        {QStringLiteral("profit on a card"), colorProfit(), assetCardColor()},
+        {QStringLiteral("loss on the background"), colorLoss(), background()},
+        {QStringLiteral("loss on a card"), colorLoss(), assetCardColor()},
+        {QStringLiteral("error line"), error(), background()},
+        {QStringLiteral("error line on a card"), error(), assetCardColor()},
+        {QStringLiteral("no-connection text on a card"), appRed(), assetCardColor()},
+        {QStringLiteral("danger action on the background"), colorDanger(), background()},
+        {QStringLiteral("label on the profit band"), textOn(band1), band1},
+        {QStringLiteral("label on the loss band"), textOn(band2), band2},
+        {QStringLiteral("settings section header"), textOn(assetCardColorAccent1()), assetCardColorAccent1(), true},
+        {QStringLiteral("menu bar"), menubarTextColor(), menubarBackground()},
+        {QStringLiteral("button label"), buttonLabelColor(), pick(0xFFFFFFFF, 0xFF0F172A)},
+        {QStringLiteral("sell button label"), buttonLabelColor(), secondaryColor()},
+        {QStringLiteral("favourite card text"), textColor(), favoriteCardColor()},
+    };
+}
 
 // ---- Profit and loss ----
 
@@ -162,13 +256,13 @@ QString ColorNotifier::formatTimeSeconds(const QDateTime &dateTime) const
 QString ColorNotifier::getButtonStyle() const
 {
     // The label takes the text pair reversed, like the sell button's: legible on either background.
-    return buttonStyle(css(pick(0xFFFFFFFF, 0xFF0F172A)), css(kOverlay), css(pick(0xFF0F172A, 0xFFFFFFFF)));
+    return buttonStyle(css(pick(0xFFFFFFFF, 0xFF0F172A)), css(kOverlay), css(buttonLabelColor()));
 }
 
 QString ColorNotifier::getSellButtonStyle() const
 {
     // The label colour is the one of getSellButtonTextStyle, the text pair reversed.
-    return buttonStyle(css(secondaryColor()), css(kOverlay), css(pick(0xFF0F172A, 0xFFFFFFFF)));
+    return buttonStyle(css(secondaryColor()), css(kOverlay), css(buttonLabelColor()));
 }
 
 QString ColorNotifier::getDisabledButtonStyle() const

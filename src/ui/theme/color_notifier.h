@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFont>
+#include <QList>
 #include <QObject>
 #include <QPalette>
 #include <QString>
@@ -58,6 +59,8 @@ public:
     // ---- Colours (dark / standard) ----
     QColor background() const;
     QColor primaryColor() const;
+    // Text that reads as a link (account forms, guides): the accent, legible on either background.
+    QColor linkColor() const;
     QColor secondaryColor() const;
     QColor secondaryColorAccent1() const;
     QColor messageTextColor() const;
@@ -86,6 +89,28 @@ public:
     QColor textColor() const;
     // The colour of an untagged position.
     QColor untaggedColor() const;
+
+    // ---- Legibility ----
+    // White or the dark text colour, whichever reads better on background: the label colour of the
+    // coloured bands and headers, whose background follows data or the theme.
+    static QColor textOn(const QColor &background);
+    // The contrast ratio of text drawn on background (each composited over the page first when
+    // translucent), from 1 (none) to 21 (black on white).
+    double contrastRatio(const QColor &text, const QColor &backdrop) const;
+
+    // One pairing of a text colour with the background it is drawn on somewhere in the application.
+    struct TextPair
+    {
+        QString name;
+        QColor text;
+        QColor background;
+        // Text of 18 px and more (or bold 14 px) needs less contrast to be read.
+        bool large = false;
+    };
+    // Every pairing the screens draw in the current mode; each must reach the legible contrast.
+    QList<TextPair> textPairs() const;
+    // The colour of the label on a button drawn with getButtonStyle / getSellButtonStyle.
+    QColor buttonLabelColor() const;
 
     // ---- Theme and styles ----
     // Logs "Theme is fetched: (Dark: true|false)" and builds the theme of the current mode.

@@ -1,5 +1,7 @@
 #include "ui/trading/candle_chart_view.h"
 
+#include "ui/theme/color_notifier.h"
+
 #include <QCandlestickSeries>
 #include <QCandlestickSet>
 #include <QChart>
@@ -156,6 +158,8 @@ void CandleChartView::setContent(Content content)
     if (content_.label) {
         labelText_->setText(content_.label->text);
         labelBox_->setBrush(content_.label->background);
+        // White or dark, whichever reads on the rise or fall colour behind it.
+        labelText_->setBrush(ColorNotifier::textOn(content_.label->background));
     }
     applyRange();
 }

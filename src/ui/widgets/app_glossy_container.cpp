@@ -26,7 +26,27 @@ AppGlossyContainer::AppGlossyContainer(const QList<QWidget *> &children, QWidget
     column->addStretch(1);
     column->addWidget(rowHolder);
     column->addStretch(1);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, qOverload<>(&QWidget::update));
+}
+
+int AppGlossyContainer::heightForWidth(int width) const
+{
+    return panel_->layout()->totalHeightForWidth(width) + kPanelHeightInset;
+}
+
+QSize AppGlossyContainer::sizeHint() const
+{
+    const int width = panel_->layout()->totalSizeHint().width();
+    return {width, heightForWidth(width)};
+}
+
+QSize AppGlossyContainer::minimumSizeHint() const
+{
+    const int width = panel_->layout()->totalMinimumSize().width();
+    return {width, heightForWidth(width)};
 }
 
 QRect AppGlossyContainer::panelRect() const

@@ -21,6 +21,13 @@ public:
     QRect panelRect() const;
     QWidget *panel() const { return panel_; }
 
+    // The element is as high as its panel needs at a width (wrapped texts included), plus the inset:
+    // its content is never cut, whatever the language or the window's width.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -1,7 +1,10 @@
 #include "ui/widgets/pnl_band.h"
 
+#include "ui/theme/color_notifier.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -15,6 +18,18 @@ void PnlBandWidget::setColour(const QColor &colour)
     if (colour_ == colour)
         return;
     colour_ = colour;
+    // The cells' text takes white or dark, whichever reads on the band; the style sheets of the cards
+    // pick it by this property, so the cells are restyled only when the choice flips.
+    const bool darkText = ColorNotifier::textOn(colour) != QColor(Qt::white);
+    if (property("darkText").toBool() != darkText) {
+        setProperty("darkText", darkText);
+        for (QLabel *cell : cells) {
+            if (cell) {
+                style()->unpolish(cell);
+                style()->polish(cell);
+            }
+        }
+    }
     update();
 }
 

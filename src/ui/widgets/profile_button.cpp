@@ -46,8 +46,16 @@ ProfileButton::ProfileButton(const QString &label, std::function<void()> onPress
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &ProfileButton::applyStyle);
 }
 
+void ProfileButton::setDanger(bool danger)
+{
+    danger_ = danger;
+    applyStyle();
+}
+
 QColor ProfileButton::contentColor() const
 {
+    if (danger_)
+        return ColorNotifier::shared().colorDanger();
     if (color_)
         return *color_;
     return ColorNotifier::shared().isDark() ? QColor(0xFF0F172A) : QColor(0xFFFFFFFF);
@@ -56,8 +64,19 @@ QColor ProfileButton::contentColor() const
 void ProfileButton::applyStyle()
 {
     const QColor content = contentColor();
-    button_->setStyleSheet(ColorNotifier::shared().getSellButtonStyle()
-                           + QStringLiteral("QPushButton, QPushButton:hover, QPushButton:pressed { color: %1; }\n")
-                                 .arg(content.name(QColor::HexArgb)));
+    if (danger_) {
+        QColor wash = content;
+        wash.setAlpha(0x26);
+        button_->setStyleSheet(
+            QStringLiteral("QPushButton { background-color: transparent; color: %1; border: 2px solid %1; border-radius: 15px;"
+                           " padding: 6px 16px; }\n"
+                           "QPushButton:hover, QPushButton:pressed { background-color: %2; color: %1; }\n")
+                .arg(content.name(QColor::HexRgb),
+                     QStringLiteral("rgba(%1, %2, %3, %4)").arg(wash.red()).arg(wash.green()).arg(wash.blue()).arg(wash.alpha())));
+    } else {
+        button_->setStyleSheet(ColorNotifier::shared().getSellButtonStyle()
+                               + QStringLiteral("QPushButton, QPushButton:hover, QPushButton:pressed { color: %1; }\n")
+                                     .arg(content.name(QColor::HexArgb)));
+    }
     button_->setIcon(icon_ ? tinted(*icon_, content, button_->iconSize()) : QIcon());
 }

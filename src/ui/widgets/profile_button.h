@@ -27,6 +27,9 @@ public:
                   QWidget *parent = nullptr);
 
     QPushButton *button() const { return button_; }
+    // A destructive action (sign out, delete): label, icon and outline in the theme's danger colour on
+    // the page's background, following the theme. A red label on the blue fill could not be read.
+    void setDanger(bool danger);
     // The colour label and icon are drawn in now.
     QColor contentColor() const;
 
@@ -36,4 +39,5 @@ private:
     QPushButton *button_ = nullptr;
     std::optional<QIcon> icon_;
     std::optional<QColor> color_;
+    bool danger_ = false;
 };

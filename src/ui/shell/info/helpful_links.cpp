@@ -92,5 +92,5 @@ void HelpfulLinks::applyColours()
     findChild<QScrollArea *>(QStringLiteral("linksScroll"))
         ->setStyleSheet(QStringLiteral("QScrollArea, QWidget#linksBody { background: %1; border: none; }"
                                        "QPushButton { color: %2; background: transparent; border: none; text-align: left; padding: 6px 24px; }")
-                            .arg(bg, colors.primaryColor().name(QColor::HexArgb)));
+                            .arg(bg, colors.linkColor().name(QColor::HexArgb)));
 }

@@ -65,6 +65,7 @@ std::optional<ExchangeModel> ApiKeyController::selectTab(int index)
     current_ = *model.exchangeName;
     baseCurrencyId_.reset();
     keySet_ = model.hasApiKey;
+    lastTestPassed_.reset();
     return model;
 }
 
@@ -209,6 +210,8 @@ QCoro::Task<ApiKeyController::SaveResult> ApiKeyController::save(QString apiKey,
     }
     saving_ = false;
     debugLog(QStringLiteral("ApiKeyValid: ") + flag(valid));
+    if (exchange == current_)
+        lastTestPassed_ = valid;
 
     if (!valid) {
         connector->readApiKey();

@@ -41,6 +41,8 @@ public:
     std::optional<qint64> baseCurrencyId() const { return baseCurrencyId_; }
     void setBaseCurrencyId(std::optional<qint64> id) { baseCurrencyId_ = id; }
     bool keySet() const { return keySet_; }
+    // The outcome of the last key test of the current exchange on this form; empty before any.
+    std::optional<bool> lastTestPassed() const { return lastTestPassed_; }
     bool saving() const { return saving_; }
 
     // Each tab change starts a new ticket; answers for an older one are dropped.
@@ -84,6 +86,7 @@ private:
     QString current_ = QStringLiteral("Kraken");
     std::optional<qint64> baseCurrencyId_;
     bool keySet_ = false;
+    std::optional<bool> lastTestPassed_;
     bool saving_ = false;
     quint64 ticket_ = 0;
 };

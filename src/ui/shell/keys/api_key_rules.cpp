@@ -79,4 +79,11 @@ QString kucoinPassphrase()
     return QString::fromUtf8(AppConfig::kucoinPassphrase);
 }
 
+KeyStatus keyStatus(bool pairStored, std::optional<bool> lastTestPassed)
+{
+    if (lastTestPassed)
+        return *lastTestPassed ? KeyStatus::functional : KeyStatus::failed;
+    return pairStored ? KeyStatus::functional : KeyStatus::none;
+}
+
 } // namespace ApiKeyRules

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 namespace ApiKeyRules {
 
 // Secrets copied out of JSON or a terminal often carry the two characters backslash and n where the
@@ -37,6 +39,12 @@ struct ApiPageHosts
 // The page where the user creates a key at the named exchange (any letter case); empty for an
 // exchange without one.
 QUrl apiKeyPageUrl(const QString &exchangeName, const ApiPageHosts &hosts = ApiPageHosts::fromSettings());
+
+// What the form's status line says about the exchange's key: nothing while no pair is stored and none
+// was tested; the outcome of the last test made here; else the stored pair, which passed its test when
+// it was saved.
+enum class KeyStatus { none, functional, failed };
+KeyStatus keyStatus(bool pairStored, std::optional<bool> lastTestPassed);
 
 // The relay's fixed client address that every key must allow, and KuCoin's passphrase (build settings).
 QString relayAddress();

@@ -41,7 +41,6 @@
 namespace {
 
 constexpr int kPanelMaxWidth = 1100;
-constexpr int kPanelHeight = 520;
 constexpr int kTabImageSize = 28;
 constexpr QRgb kSelectedTab = 0xFF34C759;
 constexpr QRgb kRelayGreen = 0xFF22C55E;
@@ -181,9 +180,9 @@ ManageAPIKeys::ManageAPIKeys(std::shared_ptr<MainState> mainState, ScreenService
     panel_->setObjectName(QStringLiteral("manageApiKeysPanel"));
     panel_->setAttribute(Qt::WA_StyledBackground, true);
     panel_->setMaximumWidth(kPanelMaxWidth);
-    // As wide as the window allows up to the maximum, centred beyond it.
-    panel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    panel_->setFixedHeight(kPanelHeight + 24);
+    // As wide as the window allows up to the maximum, centred beyond it; as high as the form needs (its
+    // texts wrap on narrow windows): the page scrolls, the panel never cuts its content.
+    panel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     auto *panelColumn = new QVBoxLayout(panel_);
     panelColumn->setContentsMargins(12, 12, 12, 12);
     panelColumn->setSpacing(5);
@@ -195,13 +194,8 @@ ManageAPIKeys::ManageAPIKeys(std::shared_ptr<MainState> mainState, ScreenService
     tabRow_->setSpacing(6);
     panelColumn->addWidget(tabBar_);
 
-    auto *formScroll = new QScrollArea(panel_);
-    formScroll->setObjectName(QStringLiteral("apiKeyFormScroll"));
-    formScroll->setWidgetResizable(true);
-    formScroll->setFrameShape(QFrame::NoFrame);
-    skeleton_ = new AppSkeletonizer(buildForm(), true);
-    formScroll->setWidget(skeleton_);
-    panelColumn->addWidget(formScroll, 1);
+    skeleton_ = new AppSkeletonizer(buildForm(), true, panel_);
+    panelColumn->addWidget(skeleton_);
 
     auto *centre = new QHBoxLayout;
     centre->addStretch(1);
@@ -334,6 +328,7 @@ QWidget *ManageAPIKeys::buildForm()
     deleteButton_ = new ProfileButton(texts.deleteKey(), [this] { askDelete(); },
                                       style()->standardIcon(QStyle::SP_TrashIcon), QColor(0xFFFF3B30),
                                       QStringLiteral("buttonDeleteKey"), form);
+    deleteButton_->setDanger(true);
     column->addWidget(deleteButton_);
     saveButton_ = new ProfileButton(texts.saveKeys(), [this] { save(); }, std::nullopt, std::nullopt,
                                     QStringLiteral("buttonSaveKeys"), form);
@@ -343,8 +338,11 @@ QWidget *ManageAPIKeys::buildForm()
     status_->setObjectName(kStatusLine);
     auto *statusRow = new QHBoxLayout(status_);
     statusRow->setContentsMargins(0, 8, 0, 0);
-    statusRow->addWidget(new CircularProgressPulse({}, true, status_));
+    pulse_ = new CircularProgressPulse({}, true, status_);
+    statusRow->addWidget(pulse_);
     statusText_ = new QLabel(texts.apiKeyConnectionFunctional(), status_);
+    statusText_->setObjectName(QStringLiteral("apiKeyStatusText"));
+    statusText_->setWordWrap(true);
     statusRow->addWidget(statusText_);
     statusRow->addStretch(1);
     column->addWidget(status_);
@@ -438,7 +436,7 @@ void ManageAPIKeys::refresh()
     relayLine_->setVisible(ApiKeyRules::showsRelayLine(apiSecret_->text()));
     const bool keySet = controller_->keySet();
     deleteButton_->setVisible(keySet);
-    status_->setVisible(keySet);
+    showKeyStatus();
     export_->setVisible(keySet);
 
     // The tab of the current exchange is the highlighted one (the first tab before any is tapped).
@@ -451,6 +449,19 @@ void ManageAPIKeys::refresh()
     }
     for (int i = 0; i < tabs_.size(); ++i)
         tabs_.at(i)->setChecked(i == selected);
+}
+
+void ManageAPIKeys::showKeyStatus()
+{
+    const ApiKeyRules::KeyStatus status = ApiKeyRules::keyStatus(controller_->keySet(), controller_->lastTestPassed());
+    const ColorNotifier &colors = ColorNotifier::shared();
+    const bool failed = status == ApiKeyRules::KeyStatus::failed;
+    status_->setVisible(status != ApiKeyRules::KeyStatus::none);
+    pulse_->setVisible(!failed);
+    statusText_->setText(failed ? AppLocalizations::current().apiKeyTestFailed()
+                                : AppLocalizations::current().apiKeyConnectionFunctional());
+    statusText_->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                   .arg((failed ? colors.error() : colors.textColor()).name(QColor::HexArgb)));
 }
 
 void ManageAPIKeys::setFields(const ApiKeyPair &pair)
@@ -531,6 +542,7 @@ void ManageAPIKeys::save()
                case ApiKeyController::SaveResult::ignored:
                    return;
                case ApiKeyController::SaveResult::refused:
+                   showKeyStatus();
                    runFor(this, showInfoDialog(this, texts.apiKeyNotValid(), ColorNotifier::shared(), texts.error()),
                           [](const std::optional<QString> &) {});
                    return;
@@ -656,12 +668,12 @@ void ManageAPIKeys::applyColours()
                             .arg(text, AppLocalizations::current().ipRestriction().toHtmlEscaped(),
                                  QColor(kRelayGreen).name(), ApiKeyRules::relayAddress().toHtmlEscaped()));
     const QString link = QStringLiteral("QPushButton { color: %1; border: none; background: transparent; text-align: left; }")
-                             .arg(colors.primaryColor().name(QColor::HexArgb));
+                             .arg(colors.linkColor().name(QColor::HexArgb));
     getApiKeyHere_->setStyleSheet(link);
     howToSetup_->setStyleSheet(link);
     getApiKeyHere_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     howToSetup_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    statusText_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(text));
+    showKeyStatus();
     export_->setIcon(ShellIcons::icon(ShellIcons::Kind::cloudUpload, colors.textColor(), 50));
     export_->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(text));
     setSecretHidden(secretHidden_);

@@ -60,6 +60,8 @@ private:
     QWidget *buildForm();
     void rebuildTabs();
     void refresh();
+    // The status line from the stored pair and the last key test (see ApiKeyRules::keyStatus).
+    void showKeyStatus();
     void setFields(const ApiKeyPair &pair);
     void loadCloudSyncKeys();
     void loadExchangeSettings();
@@ -97,5 +99,6 @@ private:
     ProfileButton *saveButton_ = nullptr;
     QWidget *status_ = nullptr;
     QLabel *statusText_ = nullptr;
+    QWidget *pulse_ = nullptr;
     QToolButton *export_ = nullptr;
 };

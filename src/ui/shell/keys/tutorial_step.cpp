@@ -71,5 +71,5 @@ void TutorialStep::applyColours()
                              .arg(colors.assetCardColor().name(QColor::HexArgb), edge));
     heading_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(text));
     if (text_)
-        text_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors.primaryColor().name(QColor::HexArgb)));
+        text_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colors.linkColor().name(QColor::HexArgb)));
 }

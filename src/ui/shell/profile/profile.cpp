@@ -110,8 +110,10 @@ Profile::Profile(std::shared_ptr<MainState> state, ScreenServices services, QWid
     const QColor onButton = Qt::white;
     auto add = [&](const QString &label, std::function<void()> action, ShellIcons::Kind icon,
                    std::optional<QString> key, std::optional<QColor> colour = std::nullopt) {
-        buttonColumn->addWidget(new ProfileButton(label, std::move(action), ShellIcons::icon(icon, colour.value_or(onButton)),
-                                                  colour, std::move(key), buttons));
+        auto *button = new ProfileButton(label, std::move(action), ShellIcons::icon(icon, colour.value_or(onButton)), colour,
+                                         std::move(key), buttons);
+        buttonColumn->addWidget(button);
+        return button;
     };
     add(texts.profiles(), [this] { openManageProfiles(); }, ShellIcons::Kind::person, kProfilesButton);
     add(texts.addExchange(), [this] { openApiKeys(); }, ShellIcons::Kind::share,
@@ -123,7 +125,8 @@ Profile::Profile(std::shared_ptr<MainState> state, ScreenServices services, QWid
     add(QStringLiteral("Wallet Assets"), [this] { openWalletAssets(); }, ShellIcons::Kind::chart, kWalletAssetsButton);
     add(texts.connectedClients(), [this] { openConnectedClients(); }, ShellIcons::Kind::share, kConnectedClientsButton);
     add(texts.signout(), [this] { signOut(); }, ShellIcons::Kind::chevronRight, kSignoutButton,
-        ColorNotifier::shared().colorDanger());
+        ColorNotifier::shared().colorDanger())
+        ->setDanger(true);
     bodyColumn->addLayout(cappedRow(buttons, kMaxWidth));
 
     footer_ = new QWidget(body);

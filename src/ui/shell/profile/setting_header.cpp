@@ -17,6 +17,8 @@ SettingHeader::SettingHeader(const QString &text, QWidget *parent) : QLabel(text
 void SettingHeader::applyColours()
 {
     const ColorNotifier &colors = ColorNotifier::shared();
+    // The band's colour changes with the theme; the title takes whichever of white and dark reads on it.
+    const QColor band = colors.assetCardColorAccent1();
     setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 0px;")
-                      .arg(QColor::fromRgba(kAccent).name(QColor::HexArgb), colors.assetCardColorAccent1().name(QColor::HexArgb)));
+                      .arg(ColorNotifier::textOn(band).name(QColor::HexArgb), band.name(QColor::HexArgb)));
 }

@@ -1,14 +1,12 @@
 #pragma once
 // The section header of the settings page: a square-cornered band as wide as the page with its text
-// centred in the accent colour.
+// centred in the colour that reads best on the band.
 #include <QLabel>
 
 class SettingHeader : public QLabel
 {
     Q_OBJECT
 public:
-    static constexpr QRgb kAccent = 0xFF0E9AA7;
-
     explicit SettingHeader(const QString &text, QWidget *parent = nullptr);
 
 private:

@@ -76,6 +76,7 @@ Settings::Settings(std::shared_ptr<MainState> state, ScreenServices services, QW
     auto *remove = new ProfileButton(texts.deleteAccount(), [this] { deleteAccount(); },
                                      ShellIcons::icon(ShellIcons::Kind::binCross, red), red,
                                      QStringLiteral("deleteAccountButton"), card_);
+    remove->setDanger(true);
     cardColumn->addWidget(remove);
     cardColumn->addStretch(1);
 

@@ -1,0 +1,127 @@
+// The sign-up and password-reset cards: everything they hold lies inside the frosted panel in both
+// languages and at narrow and wide windows, and Escape leads back to the sign-in form like the link.
+#include "account_fixture.h"
+#include "l10n/app_localizations.h"
+#include "ui/account/forgot_password.h"
+#include "ui/account/login.h"
+#include "ui/account/sign_up.h"
+#include "ui/run_for.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Every shown widget under the panel, by object name or class, that reaches outside the panel.
+QStringList outside(QWidget *panel)
+{
+    QStringList found;
+    const QRect area = panel->rect();
+    for (QWidget *child : panel->findChildren<QWidget *>()) {
+        if (!child->isVisibleTo(panel) || child->width() == 0)
+            continue;
+        const QRect placed(child->mapTo(panel, QPoint(0, 0)), child->size());
+        if (!area.contains(placed)) {
+            const QString name = child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className())
+                                                               : child->objectName();
+            const QString text = qobject_cast<QLabel *>(child)         ? qobject_cast<QLabel *>(child)->text()
+                                 : qobject_cast<QPushButton *>(child) ? qobject_cast<QPushButton *>(child)->text()
+                                                                      : QString();
+            found << QStringLiteral("%1 \"%2\" at (%3,%4 %5x%6) in %7x%8")
+                         .arg(name, text)
+                         .arg(placed.x())
+                         .arg(placed.y())
+                         .arg(placed.width())
+                         .arg(placed.height())
+                         .arg(area.width())
+                         .arg(area.height());
+        }
+    }
+    return found;
+}
+
+class AccountCardsTest : public AccountFixture
+{
+protected:
+    void TearDown() override
+    {
+        AppLocalizations::setCurrent(AppLocalizations::english());
+        AccountFixture::TearDown();
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
+    }
+};
+
+TEST_F(AccountCardsTest, EveryPartOfTheCardsLiesInsideThePanelInBothLanguagesAndWidths)
+{
+    const std::function<QWidget *(ScreenServices)> screens[] = {
+        [](ScreenServices s) -> QWidget * { return new SignUp(QString(), QString(), std::move(s)); },
+        [](ScreenServices s) -> QWidget * { return new ForgotPassword(QString(), std::move(s)); },
+    };
+    const AppLocalizations *languages[] = {&AppLocalizations::english(), &AppLocalizations::german()};
+    for (const AppLocalizations *language : languages) {
+        AppLocalizations::setCurrent(*language);
+        for (const auto &make : screens) {
+            for (const int width : {900, 1600}) {
+                QWidget *page = make(services());
+                navigator->reset(page);
+                stack.resize(width, 760);
+                stack.show();
+                settle();
+                auto *panel = page->findChild<QWidget *>(QStringLiteral("glossyPanel"));
+                ASSERT_NE(panel, nullptr);
+                EXPECT_EQ(outside(panel), QStringList())
+                    << page->objectName().toStdString() << " at " << width << " px, " << language->signIn().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(AccountCardsTest, EscapeAndTheLinkLeadBackToTheSignInForm)
+{
+    // Sign-up replaces the sign-in form, so going back puts a new one in its place.
+    for (const bool escape : {true, false}) {
+        navigator->reset(new SignUp(QString(), QString(), services()));
+        stack.resize(900, 760);
+        stack.show();
+        settle();
+        if (escape)
+            QTest::keyClick(navigator->current(), Qt::Key_Escape);
+        else
+            navigator->current()->findChild<QPushButton *>(SignUp::kLoginLink)->click();
+        settle();
+        EXPECT_NE(qobject_cast<Login *>(navigator->current()), nullptr) << "escape: " << escape;
+    }
+
+    // The password reset lies over the sign-in form: going back uncovers that very form.
+    for (const bool escape : {true, false}) {
+        auto *login = new Login(services());
+        navigator->reset(login);
+        QPointer<QWidget> reset = new ForgotPassword(QString(), services());
+        QObject pusher;
+        runFor(&pusher, navigator->push(reset), [](const QVariant &) {});
+        stack.show();
+        settle();
+        ASSERT_EQ(navigator->current(), reset.data());
+        if (escape)
+            QTest::keyClick(reset, Qt::Key_Escape);
+        else
+            reset->findChild<QPushButton *>(ForgotPassword::kLoginLink)->click();
+        settle();
+        EXPECT_EQ(navigator->current(), login) << "escape: " << escape;
+    }
+}
+
+} // namespace
