@@ -127,12 +127,12 @@ TEST_F(PositionRulesTest, DetailRowsSignsAndThemes)
     const QList<DetailRow> loss = detailRows(position(0.965, -35.0), QStringLiteral("€"), colors);
     EXPECT_EQ(row(loss, "rowPnl").value, QStringLiteral("-35.00€"));
     EXPECT_EQ(row(loss, "rowPercent").value, QStringLiteral("-3.50%"));
-    EXPECT_EQ(row(loss, "rowUnitPriceNow").colour.rgba(), kRed);
+    EXPECT_EQ(row(loss, "rowUnitPriceNow").colour.rgba(), colors.colorLoss().rgba());
 
     // Exactly nothing earned: no sign, and green (0 counts as profit for the money rows).
     const QList<DetailRow> flat = detailRows(position(1.0, 0.0), QStringLiteral("€"), colors);
     EXPECT_EQ(row(flat, "rowPnl").value, QStringLiteral("0.00€"));
-    EXPECT_EQ(row(flat, "rowPnl").colour.rgba(), kGreen);
+    EXPECT_EQ(row(flat, "rowPnl").colour.rgba(), colors.colorProfit().rgba());
 
     AppLocalizations::setCurrent(AppLocalizations::german());
     const QList<DetailRow> german = detailRows(position(1.0, 0.0), QStringLiteral("€"), colors);
