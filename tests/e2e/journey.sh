@@ -18,6 +18,8 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
+  # A picture of the screen at the failure helps where a click missed; kept only when asked for.
+  if [ -n "${JOURNEY_SHOT:-}" ] && command -v import >/dev/null; then import -window root "$JOURNEY_SHOT" 2>/dev/null || true; fi
   echo "---- application log"; cat "$work/app.log" 2>/dev/null | tail -n 60
   echo "---- backend requests"; cat "$work/server.log" 2>/dev/null | tail -n 40
   exit 1
@@ -454,8 +456,17 @@ limit_order_then_cancel() {
   fi
   click_at 273 420 1
   wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'EntryValue: TickerInfo'" || fail "the buy screen did not open"
-  click_at 267 113 0.5
-  click_at 600 240 0.2
+  # The buy screen may still be coming up on a slow machine: the Limit choice is pressed until the
+  # screen says it took it, so the fields below are where the coordinates say.
+  local limit_tries=0
+  until tail -n +"$from" "$work/app.log" | grep -qF 'Order type: limit'; do
+    [ "$limit_tries" -lt 5 ] || fail "the Limit choice was not taken"
+    click_at 267 113 0.5
+    limit_tries=$((limit_tries + 1))
+    wait_for 2 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Order type: limit'" || true
+  done
+  sleep 0.5
+  click_at 600 262 0.2
   xdotool type --delay 20 "50"
   click_at 672 340 0.2 # the limit price field, under the "Enter a limit price" line
   xdotool type --delay 20 "41234.5"
@@ -535,8 +546,8 @@ buy_and_sell_at_market() {
   wait_for 5 log_since "$from" "EntryValue: TickerInfo\\{id: 3, altname: SOLEUR" || fail "the buy screen did not open for SOL"
   wait_for 10 bash -c "[ \$(grep -c '^RELAY kraken /0/private/Balance signature valid' '$work/server.log') -gt $balances ]" \
     || fail "the buy screen asked for no balance"
-  click_at 1135 240 0.3 # enter the amount in SOL
-  click_at 596 240 0.2
+  click_at 1135 262 0.3 # enter the amount in SOL
+  click_at 596 262 0.2
   xdotool type --delay 30 "0.01"
   sleep 0.5
   drag_slider 732 275 1020
@@ -558,8 +569,8 @@ buy_and_sell_at_market() {
   sleep 0.5
   click_at $((424 + (count - 1) * 391)) 568 0.5 # the Sell button of that card
   wait_for 5 log_since "$shown" "Check if open limit orders" || fail "the sell screen did not open"
-  click_at 1135 274 0.3
-  click_at 596 274 0.2
+  click_at 1135 262 0.3
+  click_at 596 262 0.2
   xdotool type --delay 30 "0.01"
   sleep 0.5
   drag_slider 732 275 1020

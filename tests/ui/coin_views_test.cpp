@@ -185,6 +185,24 @@ TEST_F(CoinViewsTest, CryptoStatsAsksForDailyCandlesOnceAfterItsDelayAndExpands)
     EXPECT_EQ(market->ohlcRequests.size(), 1);
 }
 
+// The buy and sell screens place their amount field under the statistics: a row that appears when
+// the candles arrive would move the field away from under the user's pointer.
+TEST_F(CoinViewsTest, CryptoStatsKeepTheirHeightWhileTheCandlesLoad)
+{
+    market->candles = QList<OHLCData>{candle(clockNow.addDays(-30), 50)};
+    CryptoStats stats(stateOn(QStringLiteral("kraken")), std::nullopt, ticker(QStringLiteral("XBTEUR"), 100, 1.0234),
+                      CryptoStats::Prices{100, 0.5, 100.5, 100}, ManualDelay::source(delay), [this] { return clockNow; });
+    stats.show();
+    settle();
+    const int loading = stats.sizeHint().height();
+    EXPECT_GT(loading, 10);
+    EXPECT_TRUE(stats.rowTexts().isEmpty());
+    delay->release();
+    settle();
+    ASSERT_EQ(stats.rowTexts().size(), 1);
+    EXPECT_EQ(stats.sizeHint().height(), loading);
+}
+
 TEST_F(CoinViewsTest, CryptoStatsWithoutTickerShowsNoChangeAndFailedCandlesShowNothing)
 {
     market->candles = QList<OHLCData>{candle(clockNow.addDays(-30), 50)};

@@ -121,7 +121,7 @@ TEST_F(PositionRulesTest, DetailRowsSignsAndThemes)
     const QList<DetailRow> gain = detailRows(position(1.125, 1234.5), QStringLiteral("$"), colors);
     EXPECT_EQ(row(gain, "rowPnl").value, QStringLiteral("+1,234.50$"));
     EXPECT_EQ(row(gain, "rowPercent").value, QStringLiteral("+12.50%"));
-    EXPECT_EQ(row(gain, "rowPercent").colour.rgba(), kGreen);
+    EXPECT_EQ(row(gain, "rowPercent").colour.rgba(), colors.colorProfit().rgba());
     EXPECT_EQ(row(gain, "rowId").colour.rgba(), 0xFFFFFFFFu); // plain is white in the dark theme
 
     const QList<DetailRow> loss = detailRows(position(0.965, -35.0), QStringLiteral("€"), colors);

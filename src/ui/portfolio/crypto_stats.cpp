@@ -90,6 +90,16 @@ CryptoStats::CryptoStats(std::shared_ptr<MainState> mainState, std::optional<Ord
         row->addStretch();
         column->addWidget(rows_[i]);
     }
+    // The first row keeps its height while the candles load, so the controls below it do not jump
+    // under the pointer when the figures arrive.
+    for (QWidget *part : {static_cast<QWidget *>(labels_[0]), static_cast<QWidget *>(values_[0]),
+                          static_cast<QWidget *>(expand_)}) {
+        QSizePolicy policy = part->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        part->setSizePolicy(policy);
+    }
+    expand_->setIconSize(QSize(18, 18));
+    expand_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(expand_, &QToolButton::clicked, this, [this] { setExpanded(!expanded_); });
     connect(spreadInfo_, &QToolButton::clicked, this, [this] { showInfo(this, spreadInfoText()); });
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &CryptoStats::refresh);
@@ -155,10 +165,17 @@ QStringList CryptoStats::rowTexts() const
 
 void CryptoStats::refresh()
 {
-    // Until the candles are in (and when they failed or are none) the statistics stay empty.
-    content_->setVisible(hasCandles());
-    if (!hasCandles())
+    // Until the candles are in (and when they failed or are none) the statistics stay empty: one
+    // blank row of the first row's height.
+    const bool shown = hasCandles();
+    for (QWidget *part : {static_cast<QWidget *>(labels_[0]), static_cast<QWidget *>(values_[0]),
+                          static_cast<QWidget *>(expand_)})
+        part->setVisible(shown);
+    if (!shown) {
+        for (int i = 1; i < 5; ++i)
+            rows_[i]->setHidden(true);
         return;
+    }
     const AppLocalizations &texts = AppLocalizations::current();
     const ColorNotifier &colors = ColorNotifier::shared();
     const QDateTime now = clock_();

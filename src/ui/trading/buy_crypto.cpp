@@ -306,6 +306,7 @@ void BuyCrypto::setOrderType(const QString &type)
     // Checked again at once: an amount that passed as a market order must not leave the control open
     // for a limit order whose price is still empty.
     orderType_ = type;
+    debugLog(QStringLiteral("Order type: ") + type);
     amountField_->setConversionPrice(conversionPrice());
     checkSubmitIsDisabled();
 }

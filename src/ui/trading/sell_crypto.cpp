@@ -144,6 +144,8 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
     if (balanceInfo_)
         availableToTrade_->setText(QStringLiteral("Tatsächlich Verfügbar (Ein Teil ist in LimitOrders): ")
                                    + NumberFormat::shortest(balanceInfo_->balance - balanceInfo_->holdTrade));
+    // Without a balance of the asset the line says nothing and takes no room.
+    availableToTrade_->setVisible(balanceInfo_.has_value());
     col->addWidget(availableToTrade_);
 
     auto *label = new QLabel(pick(QStringLiteral("Available"), QStringLiteral("Verfügbar")) + QStringLiteral(": ")
@@ -323,6 +325,7 @@ void SellCrypto::setOrderType(const QString &type)
     // Checked again at once: a market amount that passed must not leave the control open for a limit
     // order whose price is still empty.
     orderType_ = type;
+    debugLog(QStringLiteral("Order type: ") + type);
     amountField_->setConversionPrice(conversionPrice());
     validateInput();
 }
