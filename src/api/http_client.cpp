@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 #include <QCoro/QCoroNetworkReply>
 
@@ -145,10 +146,37 @@ QString shownUrl(const QUrl &url)
 // offers an inactivity limit over the whole transfer, which cannot tell a slow connect from a slow
 // answer. It also notes whether any of the request has left, which tells a failure that changed
 // nothing at the peer from one whose outcome is unknown.
+// A request body that can be read once and never rewound (see where it is used).
+class OneShotBody : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return bytes_.size() - position_ + QIODevice::bytesAvailable(); }
+    qint64 size() const override { return bytes_.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>(maxSize, bytes_.size() - position_);
+        if (n <= 0)
+            return bytes_.size() == position_ ? -1 : 0;
+        std::memcpy(data, bytes_.constData() + position_, static_cast<size_t>(n));
+        position_ += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 position_ = 0;
+};
+
 class PhaseWatch
 {
 public:
-    PhaseWatch(QNetworkReply *reply, const HttpTimeouts &limits, int totalMs)
+    PhaseWatch(QNetworkReply *reply, const HttpTimeouts &limits, int totalMs, bool hasBody)
         : reply_(reply), limits_(limits), totalMs_(totalMs)
     {
         timer_.setSingleShot(true);
@@ -166,25 +194,44 @@ public:
         });
         if (totalMs_ > 0)
             deadline_.start(totalMs_);
-        QObject::connect(reply, &QNetworkReply::uploadProgress, &timer_, [this](qint64 sent, qint64) {
-            if (sent > 0)
-                left_ = true;
-            if (phase_ == Phase::Connecting && sent > 0)
+        // A body being written keeps the request in its sending phase (each part restarts the limit);
+        // Qt reports the request as sent once its head is out, so only the whole body, or a request
+        // without one, moves it on to waiting for the answer.
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &timer_, [this](qint64 sent, qint64 total) {
+            if (sent <= 0 || phase_ == Phase::Receiving)
+                return;
+            left_ = true;
+            if (total > 0 && sent >= total) {
+                uploaded_ = true;
+                enter(Phase::Receiving);
+            } else {
+                enter(Phase::Sending);
+            }
+        });
+        QObject::connect(reply, &QNetworkReply::requestSent, &timer_, [this, hasBody] {
+            left_ = true;
+            if (phase_ == Phase::Receiving)
+                return;
+            if (!hasBody || uploaded_)
+                enter(Phase::Receiving);
+            else if (phase_ == Phase::Connecting)
                 enter(Phase::Sending);
         });
-        QObject::connect(reply, &QNetworkReply::requestSent, &timer_, [this] {
-            left_ = true;
-            if (phase_ != Phase::Receiving)
-                enter(Phase::Receiving);
-        });
-        // Any part of the answer restarts the receive limit.
+        // Any part of the answer restarts the receive limit. Qt also reports progress and metadata of
+        // nothing at all when a connection fails: only an answer's status or bytes count.
         const auto answered = [this] {
             left_ = true;
             enter(Phase::Receiving);
         };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer_, answered);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer_, [this, answered] {
+            if (reply_ && reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+                answered();
+        });
         QObject::connect(reply, &QNetworkReply::readyRead, &timer_, answered);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, &timer_, answered);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, &timer_, [answered](qint64 received, qint64) {
+            if (received > 0)
+                answered();
+        });
         enter(Phase::Connecting);
     }
 
@@ -236,6 +283,7 @@ private:
     Phase phase_ = Phase::Connecting;
     std::optional<Phase> expired_;
     bool left_ = false;
+    bool uploaded_ = false;
 };
 
 // Whether the reply's error says the transfer itself went wrong, rather than merely repeating an error
@@ -500,7 +548,14 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
         request.setRawHeader(QByteArrayLiteral("Content-Length"), QByteArrayLiteral("0"));
         reply.reset(manager_->sendCustomRequest(request, method, static_cast<QIODevice *>(nullptr)));
     } else if (body.kind() == HttpBody::Kind::Bytes) {
-        reply.reset(manager_->sendCustomRequest(request, method, body.bytes()));
+        // A body Qt can read once only: when a connection closes after the request left, Qt would send
+        // the request again on a new one, and a second copy of an order is a second order. With a body
+        // that cannot be rewound the request fails instead, as one whose outcome is unknown.
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.bytes().size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *once = new OneShotBody(body.bytes());
+        reply.reset(manager_->sendCustomRequest(request, method, once));
+        once->setParent(reply.get());
     } else {
         QHttpMultiPart *multi = buildMultipart(body.multipartForm());
         reply.reset(manager_->sendCustomRequest(request, method, multi));
@@ -508,7 +563,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
     }
 
     const HttpTimeouts limits = options.timeouts.value_or(timeouts_);
-    PhaseWatch watch(reply.get(), limits, limits.totalMs(options.kind));
+    PhaseWatch watch(reply.get(), limits, limits.totalMs(options.kind), !noBytes);
     co_await reply.get();
     watch.stop();
 

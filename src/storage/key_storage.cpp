@@ -97,6 +97,23 @@ struct ListedPair
     ApiKeyPair pair;
 };
 
+// Whether an entry belongs to the named profile: its credentials, or one of its key pairs
+// ("<name>.<exchange>"). A pair of the default profile is filed under its own API key, which may look
+// the same, and a profile "<name>.x" files under "<name>.x.<...>": neither is the profile's.
+bool isEntryOfProfile(const QString &key, const QString &value, const QString &name)
+{
+    if (key == name + QStringLiteral(".email") || key == name + QStringLiteral(".password"))
+        return true;
+    const QString prefix = name + QLatin1Char('.');
+    if (!key.startsWith(prefix) || key.mid(prefix.size()).contains(QLatin1Char('.')))
+        return false;
+    try {
+        return ApiKeyPair::fromCSV(value).apiKey != key;
+    } catch (const FormatException &) {
+        return false;
+    }
+}
+
 enum class Whose { Selected, Default };
 
 // A profile's pairs together with the keys they are stored under: the selected profile's, or the default
@@ -117,7 +134,10 @@ QCoro::Task<QList<ListedPair>> listPairs(Store store, Whose whose = Whose::Selec
         const QString &value = it.value();
         if (isReservedKey(key) || !value.contains(QLatin1Char(';')))
             continue;
-        if (isNamed(profile) && !key.startsWith(*profile->profileName + QLatin1Char('.')))
+        // "<name>.x.kraken" is a pair of the profile "<name>.x", not of "<name>".
+        if (isNamed(profile)
+            && (!isEntryOfProfile(key, value, *profile->profileName) || key == KeyStorage::emailKey(profile)
+                || key == KeyStorage::passwordKey(profile)))
             continue;
         try {
             ApiKeyPair pair = ApiKeyPair::fromCSV(value);
@@ -228,23 +248,6 @@ QCoro::Task<void> addProfileIn(Store store, QString name)
     debugLog(QStringLiteral("profile ") + name + QStringLiteral(" was created. Final ")
              + LocalUserProfile::listToString(profiles));
     co_await writeProfiles(store, profiles);
-}
-
-// Whether an entry belongs to the named profile: its credentials, or one of its key pairs
-// ("<name>.<exchange>"). A pair of the default profile is filed under its own API key, which may look
-// the same, and a profile "<name>.x" files under "<name>.x.<...>": neither is the profile's.
-bool isEntryOfProfile(const QString &key, const QString &value, const QString &name)
-{
-    if (key == name + QStringLiteral(".email") || key == name + QStringLiteral(".password"))
-        return true;
-    const QString prefix = name + QLatin1Char('.');
-    if (!key.startsWith(prefix) || key.mid(prefix.size()).contains(QLatin1Char('.')))
-        return false;
-    try {
-        return ApiKeyPair::fromCSV(value).apiKey != key;
-    } catch (const FormatException &) {
-        return false;
-    }
 }
 
 QCoro::Task<void> removeProfileIn(Store store, LocalUserProfile profile)

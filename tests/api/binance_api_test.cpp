@@ -85,7 +85,7 @@ TEST_F(BinanceApiTest, SellAndLowerCaseSides)
     TestAsync::await(connector->addOrder(QStringLiteral("ETHUSDT"), QStringLiteral("buy"), 8, 0.5));
     ASSERT_EQ(h.exchange.orders.size(), 2); // the fake checked both signatures
     EXPECT_EQ(h.exchange.orders[0]["side"], "SELL");
-    EXPECT_EQ(h.exchange.orders[0]["quantity"], "1e-7");
+    EXPECT_EQ(h.exchange.orders[0]["quantity"], "0.0000001"); // never in exponent notation
     EXPECT_EQ(h.exchange.orders[1]["side"], "BUY");
     EXPECT_EQ(h.exchange.orders[1]["quantity"], "0.5");
     const auto relayed = h.backend.relayedTo(QStringLiteral("binance"));

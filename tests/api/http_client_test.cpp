@@ -643,12 +643,15 @@ TEST(HttpClientDelivery, FailuresAfterTheRequestLeftLeaveTheOutcomeUnknown)
 
 TEST(HttpClientDelivery, StalledUploadTimesOutAsSent)
 {
+    // Qt counts a body as sent once its socket has taken it, so a peer that reads nothing ends in the
+    // sending or the receiving limit, depending on buffers; either way a time-out after the request left.
     DeafPeer deaf;
     const auto client =
-        HttpClient::create(QStringLiteral("http://127.0.0.1:%1").arg(deaf.serverPort()), {2000, 2000, 60});
+        HttpClient::create(QStringLiteral("http://127.0.0.1:%1").arg(deaf.serverPort()), {2000, 60, 60});
     const HttpException error =
         failureOf(client->post("/api/feedback", HttpBody::raw(QByteArray(32 * 1024 * 1024, 'x'), "image/png")));
-    EXPECT_TRUE(error.message().startsWith("Sending timed out")) << error.message().toStdString();
+    EXPECT_TRUE(error.timedOut()) << error.message().toStdString();
+    EXPECT_FALSE(error.message().startsWith("Connecting timed out")) << error.message().toStdString();
     EXPECT_EQ(error.delivery(), HttpDelivery::SentNoAnswer);
 }
 

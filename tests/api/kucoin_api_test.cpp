@@ -129,7 +129,7 @@ TEST_F(KucoinApiTest, MarketSellUsesThePairsSymbolAndThePositionsId)
     ASSERT_EQ(h.exchange.orders.size(), 1);
     EXPECT_EQ(h.exchange.orders[0]["side"], "sell");
     EXPECT_EQ(h.exchange.orders[0]["symbol"], "ETH-USDT");
-    EXPECT_EQ(h.exchange.orders[0]["size"], "1e-7");
+    EXPECT_EQ(h.exchange.orders[0]["size"], "0.0000001"); // never in exponent notation
     EXPECT_EQ(h.backend.relayedTo(QStringLiteral("kucoin"), QStringLiteral("/api/v1/orders/") + kOrderId).size(), 1);
 }
 

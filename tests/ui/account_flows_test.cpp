@@ -1,6 +1,7 @@
 // The decisions of the account screens without any window: the e-mail pattern, the sign-in road with
 // its gate and failures, registration, password reset and the e-mail check, against the fake backend
 // and an in-memory secure store.
+#include "core/debug_log.h"
 #include "account_fixture.h"
 #include "app/command_line.h"
 #include "core/exceptions.h"
@@ -243,6 +244,7 @@ TEST_F(SignInFlowTest, WithoutAKeyringTheSignInSucceedsOnKrakenAndSaysItIsNotRem
     ScreenServices withoutKeyring = services();
     withoutKeyring.keyStorage = KeyStorage(unreachable);
 
+    DebugLog::Capture log;
     auto flow = SignInFlow::create(withoutKeyring);
     const SignInOutcome outcome = TestAsync::await(flow->attempt(QStringLiteral("ann@example.org"), QStringLiteral("secret-pass-1")));
     SecureStore::setDefaultStore(previous);
@@ -252,7 +254,8 @@ TEST_F(SignInFlowTest, WithoutAKeyringTheSignInSucceedsOnKrakenAndSaysItIsNotRem
     EXPECT_EQ(outcome.state->exchangeAPI()->getExchangeName(), QStringLiteral("Kraken"));
     EXPECT_TRUE(outcome.keyringUnavailable);
     EXPECT_GT(unreachable->reads, 0) << "the key lookup asked the store";
-    EXPECT_GT(unreachable->writes, 0) << "the credentials were offered to the store";
+    // Storing reads the store before it writes: the failed offer shows as the warning.
+    EXPECT_TRUE(log.contains(QStringLiteral("Warning: the credentials were not stored"))) << "the credentials were offered to the store";
 }
 
 TEST_F(SignInFlowTest, StoredCredentialsAreRememberedWithoutAWarning)
@@ -296,13 +299,14 @@ TEST_F(SignUpFlowTest, AcceptedRegistrationGoesOnWhenStoringTheCredentialsFails)
     auto unreachable = std::make_shared<UnreachableSecureStore>();
     ScreenServices withoutKeyring = services();
     withoutKeyring.keyStorage = KeyStorage(unreachable);
+    DebugLog::Capture log;
     auto flow = SignUpFlow::create(withoutKeyring);
     const SignUpOutcome outcome = TestAsync::await(
         flow->registerAccount(QStringLiteral("new@example.org"), QStringLiteral("long-enough-1"), true, true));
     ASSERT_EQ(outcome.result, SignUpOutcome::Result::registered) << outcome.error.toStdString();
     ASSERT_TRUE(outcome.state);
     EXPECT_TRUE(outcome.keyringUnavailable);
-    EXPECT_GT(unreachable->writes, 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("Warning: the credentials of the new account were not stored")));
     EXPECT_TRUE(backend.accounts.contains(QStringLiteral("new@example.org")));
     ASSERT_TRUE(PasswordAuthenticator::signedInUser());
     EXPECT_EQ(PasswordAuthenticator::signedInUser()->email, QStringLiteral("new@example.org"));

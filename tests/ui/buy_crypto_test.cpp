@@ -283,8 +283,9 @@ TEST_F(BuyScreenTest, LimitBuyRefusedShowsTheFailureAndPlacedReturnsToTheMainWin
     script->refuse = false;
     EXPECT_TRUE(TestAsync::await(page->submit()));
     ASSERT_EQ(script->limits.size(), 2);
-    EXPECT_EQ(script->limits.last(), qMakePair(0.5, 99.5));
-    EXPECT_TRUE(snackText().startsWith(QStringLiteral("LimitOrder for 0.5 SOLEUR was successfully placed")));
+    // 50 EUR at a limit of 99.5 is 0.50251256 SOL at the pair's eight quantity decimals.
+    EXPECT_EQ(script->limits.last(), qMakePair(0.50251256, 99.5));
+    EXPECT_TRUE(snackText().startsWith(QStringLiteral("LimitOrder for 0.50251256 SOLEUR was successfully placed"))) << snackText().toStdString();
     EXPECT_EQ(navigator->depth(), 1);
 }
 
@@ -465,7 +466,7 @@ TEST_F(BuyScreenTest, LimitPricesOfSubCentCoinsAreEnteredAndShownInFull)
         page->limitField()->setFocus();
         QTest::keyClicks(page->limitField(), QLatin1String(c.typed));
         EXPECT_EQ(page->limitField()->text(), QLatin1String(c.kept));
-        EXPECT_EQ(summaryRow(page, 1), QLatin1String(c.shown));
+        EXPECT_EQ(summaryRow(page, 1), QString::fromUtf8(c.shown));
         navigator->replace(new QWidget);
     }
 }

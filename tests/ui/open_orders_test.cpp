@@ -380,7 +380,8 @@ TEST_F(OpenOrdersScreenTest, ACancelOutlivesItsScreenAndAPageAboveIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         book->cancelled.clear();
-        book->answers = {twoOrders(), twoOrders()};
+        // The list after the cancel holds the other order only.
+        book->answers = {twoOrders(), {twoOrders().last()}};
         book->cancelGate = std::make_shared<ManualDelay>();
         prefs.setOpenTrades(2);
         if (TopSnackBar *shown = TopSnackBar::current())

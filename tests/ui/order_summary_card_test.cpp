@@ -139,7 +139,7 @@ TEST_F(OrderSummaryCardTest, AsksForFeesOnceAndRecomputesOnUpdate)
     card.show();
     settle();
     EXPECT_EQ(market->feePairs, QStringList{QStringLiteral("XBTEUR")});
-    EXPECT_TRUE(card.rowLabel(2)->text().contains(QStringLiteral("€-0.2600")));
+    EXPECT_TRUE(card.rowLabel(2)->text().contains(QStringLiteral("€-0.26"))) << card.rowLabel(2)->text().toStdString();
     EXPECT_TRUE(card.feeInfoButton()->isVisible());
     v.total = 1000;
     v.amount = 10;

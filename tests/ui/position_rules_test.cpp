@@ -220,7 +220,7 @@ TEST_F(PositionRulesTest, NotesQueueSendsOneSaveAtATimeOnlyChangedTextsAndTheNew
          {{"offer", "a", "yes"}, {"offer", "b", "no"}, {"finish", "failed", "b"}, {"finish", "ok", ""}}, "b"},
         {"a failed save can be sent again by the next edit",
          {{"offer", "a", "yes"}, {"finish", "failed", ""}, {"offer", "a", "yes"}}, "old"},
-        {"a waiting text equal to the stored one is not sent",
+        {"after a failed save a waiting text is sent even when it equals the stored one",
          {{"offer", "a", "yes"}, {"offer", "old", "no"}, {"finish", "failed", "old"}, {"finish", "ok", ""}}, "old"},
     };
     for (const Case &c : cases) {

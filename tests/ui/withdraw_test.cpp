@@ -304,7 +304,8 @@ TEST_F(WithdrawTest, AFeeThatTakesTheWholeAmountIsRefusedOnBothScreens)
 TEST_F(WithdrawTest, ABalanceThatFailedToLoadSaysSoAndCanBeAskedAgain)
 {
     script->destinations = {banks()};
-    script->balanceFailures = 1;
+    // The shown "Withdrawable Balance" reads first, then the screen's own check: both fail.
+    script->balanceFailures = 2;
     auto *page = new Withdraw(state, services());
     pushes.push_back(navigator->push(page));
     settle();
@@ -553,7 +554,7 @@ TEST_F(WithdrawTest, AGiveUpNeverClosesAnotherScreen)
     settle();
     EXPECT_EQ(page->bankPicker()->status(), SelectBankWidget::Status::gaveUp);
     EXPECT_EQ(navigator->current(), other);
-    EXPECT_EQ(navigator->depth(), 3);
+    EXPECT_EQ(navigator->depth(), 4); // the sign-in page, the main window, the screen and the other page
 }
 
 TEST_F(WithdrawTest, ConnectorWithoutDestinationsShowsNotImplemented)

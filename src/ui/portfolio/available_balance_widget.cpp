@@ -136,11 +136,14 @@ void AvailableBalanceWidget::read(bool fromRedraw)
 
 void AvailableBalanceWidget::update()
 {
-    if (!state_->userOverview.availableBalance.isAvailable()) {
+    // One reload waits at a time, however often the page asks.
+    if (!state_->userOverview.availableBalance.isAvailable() && !reloadWaiting_) {
+        reloadWaiting_ = true;
         runFor(this, services_.wait(kStaleReloadDelay), [this] {
+            reloadWaiting_ = false;
             read(true);
             refresh();
-        });
+        }, [this](const std::exception &) { reloadWaiting_ = false; });
     }
     refresh();
 }

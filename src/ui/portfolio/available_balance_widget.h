@@ -61,6 +61,7 @@ private:
     ScreenServices services_;
     Options options_;
     Status status_ = Status::pending;
+    bool reloadWaiting_ = false;
     double amount_value_ = 0.0;
     std::weak_ptr<IExchangeAPI> readingFor_; // the connector amount_value_ was read from
     quint64 generation_ = 0;

@@ -188,7 +188,9 @@ std::optional<QString> NotesQueue::finished(bool stored)
     --runningSaves();
     std::optional<QString> next = std::move(queued_);
     queued_.reset();
-    if (next && *next != stored_) {
+    // After a failed save the backend may hold the failed text or the stored one: the waiting text is
+    // sent whatever it is, so the backend ends with what the field shows.
+    if (next && (!stored || *next != stored_)) {
         inFlight_ = next;
         ++runningSaves();
         return next;
