@@ -122,6 +122,20 @@ save_kraken_key_pair() {
 # coordinates below say (they follow the layout of the Profile tab, Settings and the profiles page).
 click_at() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.8}"; }
 
+# Opens a rail page ($1: the rail entry's y, $2: the page's name) and waits until it says it is shown.
+# A click that lands while a pushed page is still closing is lost on a slow machine: it is tried again.
+rail_to() {
+  local mark
+  for _ in 1 2 3; do
+    # Already the page last shown (a page that closed may have led back to it): nothing to click.
+    [ "$(grep -F 'Page shown: ' "$work/app.log" | tail -n 1)" = "Page shown: $2" ] && return 0
+    mark="$(wc -l < "$work/app.log")"
+    click_at 32 "$1" 0.3
+    wait_for 3 bash -c "tail -n +$((mark + 1)) '$work/app.log' | grep -qF 'Page shown: $2'" && return 0
+  done
+  return 1
+}
+
 # ---- step: past API-key management (pushed at sign-in while no key is set up) to the Profile tab
 open_profile_tab() {
   xdotool windowsize "$window" 1280 760; xdotool windowmove "$window" 0 0
@@ -297,11 +311,11 @@ portfolio_hides_balances() {
   click_at 32 155 1 # by way of Assets, so the Portfolio page opens anew
   click_at 32 55 2
   wait_for 5 log_since "$from" "Page shown: PortfolioPage" || fail "the Portfolio page did not open"
-  click_at "${PORTFOLIO_EYE_X:-1079}" "${PORTFOLIO_EYE_Y:-53}" 0.5
-  wait_for 5 log_since "$from" "Portfolio figures: value hidden, balance hidden" || fail "the eye did not hide the portfolio figures"
+  click_at "${PORTFOLIO_EYE_X:-1159}" "${PORTFOLIO_EYE_Y:-48}" 0.5
+  wait_for 5 log_since "$from" "Portfolio figures: value hidden, balance (hidden|absent)" || fail "the eye did not hide the portfolio figures"
   local shown; shown="$(wc -l < "$work/app.log")"
-  click_at "${PORTFOLIO_EYE_X:-1079}" "${PORTFOLIO_EYE_Y:-53}" 0.5
-  wait_for 5 log_since "$shown" "Portfolio figures: value shown, balance shown" || fail "the eye did not show the portfolio figures again"
+  click_at "${PORTFOLIO_EYE_X:-1159}" "${PORTFOLIO_EYE_Y:-48}" 0.5
+  wait_for 5 log_since "$shown" "Portfolio figures: value shown, balance (shown|absent)" || fail "the eye did not show the portfolio figures again"
   kill -0 "$app_pid" 2>/dev/null || fail "the application died"
   echo "portfolio eye hides and shows the balances"
 }
@@ -318,7 +332,8 @@ deposit_address_and_withdraw() {
   wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: PortfolioPage'" || fail "the Portfolio page did not open"
   if tail -n +"$from" "$work/app.log" | grep -qF "Key is not set for kraken"; then
     save_kraken_key_from_profile
-    click_at 32 55 1.5
+    rail_to 55 PortfolioPage || fail "the Portfolio page did not open after the key was saved"
+    sleep 1
   fi
   local requests; requests="$(wc -l < "$work/server.log")"
   click_at 988 130 1.5 # Deposit
@@ -409,8 +424,7 @@ add_held_asset() {
   local creations; creations="$(grep -c '^BODY POST /api/kraken-order' "$work/server.log")"
   # The balances come from Kraken: the profile signed in now needs the key pair.
   save_kraken_key_from_profile
-  click_at 32 155
-  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: MeineAssets'" || fail "the Assets tab did not open"
+  rail_to 155 MeineAssets || fail "the Assets tab did not open"
   click_at 672 339
   wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: AddAsset'" || fail "the add entry did not open the held assets"
   wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qF 'SnapshotSeries: ['" || fail "the tracked amounts were not loaded"
@@ -452,7 +466,8 @@ limit_order_then_cancel() {
   # management (the key field has the focus; Enter moves on and Enter saves).
   if tail -n +"$from" "$work/app.log" | grep -qF "Key is not set for kraken"; then
     save_kraken_key_from_profile
-    click_at 32 "${TRADE_RAIL_Y:-113}" 1.5
+    rail_to "${TRADE_RAIL_Y:-113}" Trade || fail "the Trade tab did not open after the key was saved"
+    sleep 1
   fi
   click_at 273 420 1
   wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'EntryValue: TickerInfo'" || fail "the buy screen did not open"
@@ -540,8 +555,8 @@ buy_and_sell_at_market() {
   local buys; buys="$(relayed_orders buy)"
   local sells; sells="$(relayed_orders sell)"
   local balances; balances="$(grep -c '^RELAY kraken /0/private/Balance signature valid' "$work/server.log")"
-  click_at 32 "${TRADE_RAIL_Y:-113}"
-  wait_for 5 log_since "$from" "Page shown: Trade" || fail "the Trade tab did not open"
+  rail_to "${TRADE_RAIL_Y:-113}" Trade || fail "the Trade tab did not open"
+  sleep 0.5
   click_at 1070 420 0.3 # the SOL/EUR card, third of the fake backend's tickers
   wait_for 5 log_since "$from" "EntryValue: TickerInfo\\{id: 3, altname: SOLEUR" || fail "the buy screen did not open for SOL"
   wait_for 10 bash -c "[ \$(grep -c '^RELAY kraken /0/private/Balance signature valid' '$work/server.log') -gt $balances ]" \
@@ -597,8 +612,7 @@ batch_sell_two_positions() {
   # Through another rail page (History: below where a snackbar may still cover the rail) so that the
   # Assets tab is shown anew, whichever page was on.
   click_at 32 221 0.5
-  click_at 32 167
-  wait_for 5 log_since "$from" "Page shown: MeineAssets" || fail "the Assets tab did not open"
+  rail_to 167 MeineAssets || fail "the Assets tab did not open"
   sleep 0.5
   long_press_at 200 610
   long_press_at 590 610

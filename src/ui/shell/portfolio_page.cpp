@@ -22,6 +22,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The header: the selected exchange's tint behind the portfolio value card.
@@ -101,8 +103,12 @@ void PortfolioPage::redraw()
     // The card follows the page's redraws (an exchange change, the hide-balances eye), not its first build.
     valueCard_->update();
     // Whether the figures are masked, never the figures themselves.
+    // A line without a figure ("Api key must be setup", a failure) is "absent": there is nothing to mask.
     const auto masked = [](const QLabel *label) {
-        return label->text() == PortfolioTexts::kHidden ? QStringLiteral("hidden") : QStringLiteral("shown");
+        if (label->text() == PortfolioTexts::kHidden)
+            return QStringLiteral("hidden");
+        const bool figure = std::any_of(label->text().cbegin(), label->text().cend(), [](QChar c) { return c.isDigit(); });
+        return figure ? QStringLiteral("shown") : QStringLiteral("absent");
     };
     debugLog(QStringLiteral("Portfolio figures: value %1, balance %2")
                  .arg(masked(valueCard_->totalValue()->valueLabel()), masked(valueCard_->availableBalance()->amountLabel())));
