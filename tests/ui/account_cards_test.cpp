@@ -18,7 +18,22 @@
 
 namespace {
 
-// Every shown widget under the panel, by object name or class, that reaches outside the panel.
+// Whether the widget shows whole: inside each of its parents up to the panel (a parent cuts off
+// whatever of its children lies outside it).
+bool shownWhole(QWidget *child, QWidget *panel)
+{
+    for (QWidget *ancestor = child->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        const QRect placed(child->mapTo(ancestor, QPoint(0, 0)), child->size());
+        if (!ancestor->rect().contains(placed))
+            return false;
+        if (ancestor == panel)
+            break;
+    }
+    return true;
+}
+
+// Every shown widget under the panel, by object name or class, that reaches outside the panel or
+// outside one of the widgets that hold it.
 QStringList outside(QWidget *panel)
 {
     QStringList found;
@@ -27,7 +42,7 @@ QStringList outside(QWidget *panel)
         if (!child->isVisibleTo(panel) || child->width() == 0)
             continue;
         const QRect placed(child->mapTo(panel, QPoint(0, 0)), child->size());
-        if (!area.contains(placed)) {
+        if (!shownWhole(child, panel)) {
             const QString name = child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className())
                                                                : child->objectName();
             const QString text = qobject_cast<QLabel *>(child)         ? qobject_cast<QLabel *>(child)->text()

@@ -3,6 +3,7 @@
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/flow_layout.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -29,6 +30,9 @@ AppGlossyContainer::AppGlossyContainer(const QList<QWidget *> &children, QWidget
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The panel is placed by hand, not by a layout of this widget: when what it holds changes size
+    // (texts, a language, the theme's fonts), this widget's own size must be asked again.
+    panel_->installEventFilter(this);
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -59,6 +63,13 @@ void AppGlossyContainer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     panel_->setGeometry(panelRect());
+}
+
+bool AppGlossyContainer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == panel_ && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AppGlossyContainer::paintCircles(QPainter &p, qreal scale) const
