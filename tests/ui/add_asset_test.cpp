@@ -449,6 +449,25 @@ TEST_F(AddAssetScreenTest, AFailedCreationClearsBusyShowsTheErrorAndTheButtonWor
     EXPECT_EQ(creations().size(), 2);
 }
 
+// The chart opened from the form's app bar while the position is created: the form still closes itself
+// (with the chart above it) and answers "added"; a second press meanwhile sent nothing.
+TEST_F(AddAssetScreenTest, TheFormClosesItselfWhenAnotherPageWasOpenedAboveIt)
+{
+    QWidget *below = navigator->current();
+    AddSelectedAsset *page = openFoundForm();
+    QPointer<AddSelectedAsset> form(page);
+    page->priceField()->setText(QStringLiteral("30000"));
+    ASSERT_TRUE(page->add());
+    EXPECT_FALSE(page->add());
+    auto chart = navigator->push(new QLabel(QStringLiteral("chart")));
+    EXPECT_EQ(TestAsync::await(std::move(*result)).toString(), QStringLiteral("added"));
+    EXPECT_EQ(navigator->current(), below);
+    EXPECT_EQ(snackText(), QStringLiteral("Asset added successfully"));
+    EXPECT_EQ(creations().size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+}
+
 TEST_F(AddAssetScreenTest, AnAssetWithoutATradingPairCannotBeAdded)
 {
     AddSelectedAsset *page = openForm(QStringLiteral("NOPE"));

@@ -236,8 +236,8 @@ void AddAsset::openRow(const QString &asset)
     runFor(this, services_.navigator->push(page), [this](const QVariant &result) {
         debugLog(QStringLiteral("ResponseValue: ") + (result.isValid() ? result.toString() : QStringLiteral("null")));
         // Closes itself, not "the top page": another page may stand above it by now.
-        if (result.toString() == QLatin1String("added") && services_.navigator && services_.navigator->current() == this)
-            services_.navigator->pop(QStringLiteral("added"));
+        if (result.toString() == QLatin1String("added") && services_.navigator)
+            services_.navigator->close(this, QStringLiteral("added"));
     });
 }
 

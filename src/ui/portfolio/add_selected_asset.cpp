@@ -354,13 +354,12 @@ bool AddSelectedAsset::add()
             showTopSnackbarMessage(pick(QStringLiteral("Asset added successfully"), QStringLiteral("Adresse hinzugefügt")),
                                    SnackBarType::success, this);
             busy_ = false;
-            // The position exists now: this form never sends it again, even when it cannot close because
-            // another page (the chart) was opened above it meanwhile.
+            // The position exists now: this form never sends it again. It closes itself, with any page
+            // (the chart) opened above it meanwhile.
             added_ = true;
-            if (services_.navigator && services_.navigator->current() == this)
-                services_.navigator->pop(QStringLiteral("added"));
-            else
-                redraw();
+            redraw();
+            if (services_.navigator)
+                services_.navigator->close(this, QStringLiteral("added"));
         },
         [this](const std::exception &e) {
             debugLog(QStringLiteral("Adding the asset failed: ") + QString::fromUtf8(e.what()));

@@ -153,8 +153,8 @@ QCoro::Task<bool> ReccuringDetail::place()
         co_return true;
     // Nothing executes a plan: the user is told it is only kept, so no purchase is expected from it.
     showTopSnackbarMessage(planSavedText(), SnackBarType::success, self);
-    if (self->services_.navigator && self->services_.navigator->current() == self)
-        self->services_.navigator->pop();
+    if (self->services_.navigator)
+        self->services_.navigator->close(self);
     co_return true;
 }
 

@@ -105,8 +105,8 @@ QCoro::Task<bool> AddWalletAsset::add()
         co_return true;
     // The address is added: the form stays unable to send it again until it is gone.
     showTopSnackbarMessage(AppLocalizations::current().assetAddedSuccessfully(), SnackBarType::success, self);
-    if (self->services_.navigator && self->services_.navigator->current() == self)
-        self->services_.navigator->pop();
+    if (self->services_.navigator)
+        self->services_.navigator->close(self);
     co_return true;
 }
 
