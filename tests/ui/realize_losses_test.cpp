@@ -338,7 +338,8 @@ TEST_F(RealizeLossesTest, AnEmptyDelayStillPausesOnARealTimer)
     QCoreApplication::processEvents();
     EXPECT_TRUE(script->journal.isEmpty()) << "the sale went out without its pause";
     ASSERT_TRUE(TestAsync::spinUntil([&] { return done; }, 2000));
-    EXPECT_GE(clock.elapsed(), 60); // two pauses: before the sale and before the rebuy
+    // Two pauses, before the sale and before the rebuy; Qt's coarse timers may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), 57);
     EXPECT_EQ(script->journal, QStringList({"sell SOL 2.0", "buy SOL 2.0 @10"}));
 }
 
