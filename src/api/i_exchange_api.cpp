@@ -105,6 +105,11 @@ QCoro::Task<OrderFees> IExchangeAPI::getFees(QString)
     return unimplemented<OrderFees>(QStringLiteral("getFees"));
 }
 
+QCoro::Task<int> IExchangeAPI::getPriceDecimals(QString)
+{
+    return unimplemented<int>(QStringLiteral("getPriceDecimals"));
+}
+
 QCoro::Task<QList<ExchangeAsset>> IExchangeAPI::getAssets()
 {
     return unimplemented<QList<ExchangeAsset>>(QStringLiteral("getAssets"));

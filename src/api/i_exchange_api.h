@@ -109,6 +109,8 @@ public:
 
     virtual QCoro::Task<BalanceMap> getAccountBalanceMapExtended();
     virtual QCoro::Task<OrderFees> getFees(QString pair);
+    // The number of decimals the exchange takes in a limit price of the pair.
+    virtual QCoro::Task<int> getPriceDecimals(QString pair);
     virtual QCoro::Task<QList<ExchangeAsset>> getAssets();
     virtual QCoro::Task<HttpResponse> buyLimit(TickerInfo ticker, double volume, double price);
     virtual QCoro::Task<HttpResponse> sellLimit(Order order, double volume, double price);

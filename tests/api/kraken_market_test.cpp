@@ -313,6 +313,25 @@ TEST_F(KrakenMarketTest, FeesOfThePair)
     EXPECT_EQ(fees.fees.at(1), OrderFees::Tier(10000, 0.35));
 }
 
+// A limit price may have as many decimals as the pair's "pair_decimals": asked once per pair, by the
+// pair alone; an entry without the number is malformed.
+TEST_F(KrakenMarketTest, PriceDecimalsOfThePairAreAskedOnceAndRead)
+{
+    // Kraken's own entry for XBT/USDT (trimmed to the fields that matter here).
+    kraken.assetPairs = FakeKraken::ok(Json::parse(R"({"XBTUSDT": {"altname": "XBTUSDT", "wsname": "XBT/USDT",
+        "base": "XXBT", "quote": "USDT", "cost_decimals": 5, "pair_decimals": 1, "lot_decimals": 8, "tick_size": "0.1"},
+        "XETHZEUR": {"altname": "ETHEUR", "base": "XETH", "quote": "ZEUR", "pair_decimals": 2},
+        "NODEC": {"altname": "NODEC", "base": "X", "quote": "ZEUR"}})"));
+    auto api = connector(false);
+    EXPECT_EQ(TestAsync::await(api->getPriceDecimals(QStringLiteral("XBTUSDT"))), 1);
+    EXPECT_EQ(kraken.server().last().query, "pair=XBTUSDT");
+    EXPECT_EQ(TestAsync::await(api->getPriceDecimals(QStringLiteral("ETHEUR"))), 2);
+    const auto asked = kraken.server().requestsTo("GET", QStringLiteral("/0/public/AssetPairs")).size();
+    EXPECT_EQ(TestAsync::await(api->getPriceDecimals(QStringLiteral("XBTUSDT"))), 1);
+    EXPECT_EQ(kraken.server().requestsTo("GET", QStringLiteral("/0/public/AssetPairs")).size(), asked) << "kept, not asked again";
+    EXPECT_THROW(TestAsync::await(api->getPriceDecimals(QStringLiteral("NODEC"))), FormatException);
+}
+
 TEST_F(KrakenMarketTest, UnreadableFeesGiveTheEmptyFees)
 {
     kraken.assetPairs = FakeKraken::ok(Json::parse(R"({"XXBTZEUR": {"fees": "none"}})"));

@@ -58,7 +58,7 @@ FakeKraken::FakeKraken()
     server_->on("GET", QStringLiteral("/0/public/OHLC"),
                 [this](const RecordedRequest &request) { return keyedByPair(request, ohlc); });
     server_->on("GET", QStringLiteral("/0/public/AssetPairs"),
-                [this](const RecordedRequest &) { return FakeResponse::json(assetPairs); });
+                [this](const RecordedRequest &request) { return pairsAsked(request); });
     server_->on("GET", QStringLiteral("/0/public/Assets"),
                 [this](const RecordedRequest &) { return FakeResponse::json(assets); });
     server_->on("GET", QStringLiteral("/0/public/SystemStatus"),
@@ -66,6 +66,26 @@ FakeKraken::FakeKraken()
 }
 
 FakeKraken::~FakeKraken() = default;
+
+FakeResponse FakeKraken::pairsAsked(const RecordedRequest &request) const
+{
+    // Asked for one pair (by its key or its altname), Kraken answers that pair alone.
+    const std::optional<QString> pair = request.queryItem(QStringLiteral("pair"));
+    const Json &result = assetPairs.value("result", Json());
+    if (pair && !pair->isEmpty() && result.is_object()) {
+        for (const auto &entry : result.items()) {
+            const bool named = entry.key() == pair->toStdString()
+                               || (entry.value().is_object() && entry.value().value("altname", std::string()) == pair->toStdString());
+            if (named) {
+                Json one = assetPairs;
+                one["result"] = Json::object();
+                one["result"][entry.key()] = entry.value();
+                return FakeResponse::json(one);
+            }
+        }
+    }
+    return FakeResponse::json(assetPairs);
+}
 
 FakeResponse FakeKraken::keyedByPair(const RecordedRequest &request, const Json &answer) const
 {
@@ -191,12 +211,13 @@ Json FakeKraken::defaultOhlc()
 Json FakeKraken::defaultAssetPairs()
 {
     return ok(JsonText::parse(R"J({"XXBTZEUR": {"altname": "XBTEUR", "wsname": "XBT/EUR", "base": "XXBT", "quote": "ZEUR",
+        "pair_decimals": 1, "lot_decimals": 8,
         "fees": [[0, 0.4], [10000, 0.35], [50000, 0.24], [100000, 0.22]],
         "fees_maker": [[0, 0.25], [10000, 0.2], [50000, 0.14], [100000, 0.12]],
         "fee_volume_currency": "ZUSD"},
-        "XETHZEUR": {"altname": "ETHEUR", "wsname": "ETH/EUR", "base": "XETH", "quote": "ZEUR"},
-        "ETHWEUR": {"altname": "ETHWEUR", "wsname": "ETHW/EUR", "base": "ETHW", "quote": "ZEUR"},
-        "XETHXXBT": {"altname": "ETHXBT", "wsname": "ETH/XBT", "base": "XETH", "quote": "XXBT"}})J"));
+        "XETHZEUR": {"altname": "ETHEUR", "wsname": "ETH/EUR", "base": "XETH", "quote": "ZEUR", "pair_decimals": 2},
+        "ETHWEUR": {"altname": "ETHWEUR", "wsname": "ETHW/EUR", "base": "ETHW", "quote": "ZEUR", "pair_decimals": 3},
+        "XETHXXBT": {"altname": "ETHXBT", "wsname": "ETH/XBT", "base": "XETH", "quote": "XXBT", "pair_decimals": 5}})J"));
 }
 
 Json FakeKraken::defaultAssets()

@@ -87,6 +87,7 @@ public:
 private:
     FakeResponse answerPrivate(const Json &relayBody);
     Json tradesHistoryPage(const Json &answer, const QString &data) const;
+    FakeResponse pairsAsked(const RecordedRequest &request) const;
     FakeResponse keyedByPair(const RecordedRequest &request, const Json &answer) const;
 
     std::unique_ptr<FakeHttpServer> server_;

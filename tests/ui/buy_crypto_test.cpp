@@ -126,6 +126,8 @@ struct BuyScript
     bool refuse = false;
     QStringList buys;
     QList<QPair<double, double>> limits;
+    std::optional<int> priceDecimals; // the pair's, as the exchange names them; none: it cannot say
+    QStringList priceDecimalPairs;
 };
 
 HttpResponse accepted()
@@ -162,6 +164,13 @@ public:
         if (script->refuse)
             throw std::runtime_error("EOrder:Insufficient funds");
         co_return accepted();
+    }
+    QCoro::Task<int> getPriceDecimals(QString pair) override
+    {
+        script_->priceDecimalPairs.append(pair);
+        if (!script_->priceDecimals)
+            throw std::runtime_error("no pair data");
+        co_return *script_->priceDecimals;
     }
     QCoro::Task<HttpResponse> buyLimit(TickerInfo, double volume, double price) override
     {
@@ -452,16 +461,26 @@ TEST_F(BuyScreenTest, LimitPricesOfSubCentCoinsAreEnteredAndShownInFull)
         const char *typed;
         const char *kept;
         const char *shown; // the summary's price row
+        std::optional<int> pairDecimals = std::nullopt; // what the exchange says of the pair
     };
     const Case cases[] = {
         {"a euro price at least at cents", 2900.0, "2500.5", "2500.5", "at €2,500.50/ETHEUR"},
         {"a sub-cent coin keeps its digits", 0.00002, "0.00001234", "0.00001234", "at €0.00001234/ETHEUR"},
-        {"ten decimals at most", 0.00002, "0.000012345678912", "0.0000123456", "at €0.0000123456/ETHEUR"},
+        {"ten decimals at most while the pair's are unknown", 0.00002, "0.000012345678912", "0.0000123456",
+         "at €0.0000123456/ETHEUR"},
+        {"the pair's own decimals", 2900.0, "2500.555", "2500.5", "at €2,500.50/ETHEUR", 1},
+        {"a sub-cent pair's own decimals", 0.00002, "0.000012345678", "0.00001234", "at €0.00001234/ETHEUR", 8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        script->priceDecimals = c.pairDecimals;
+        script->priceDecimalPairs.clear();
         auto *page = new BuyCrypto(eth(c.price), state, services());
         result = navigator->push(page);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return !script->priceDecimalPairs.isEmpty(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(script->priceDecimalPairs, QStringList{QStringLiteral("ETHEUR")});
+        EXPECT_EQ(page->priceDecimals(), c.pairDecimals.value_or(10));
         page->setOrderType(QStringLiteral("limit"));
         page->limitField()->setFocus();
         QTest::keyClicks(page->limitField(), QLatin1String(c.typed));

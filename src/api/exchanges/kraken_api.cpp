@@ -688,6 +688,21 @@ QCoro::Task<QList<ClosedTrade>> KrakenAPI::getClosedTrades(QString pairPrefix, i
     co_return page;
 }
 
+QCoro::Task<int> KrakenAPI::getPriceDecimals(QString pair)
+{
+    auto self = shared_from_this();
+    if (const auto known = priceDecimals_.constFind(pair); known != priceDecimals_.constEnd())
+        co_return *known;
+    const Json answer = co_await publicGet(QStringLiteral("/0/public/AssetPairs"), "pair=" + HttpClient::percentEncode(pair));
+    const Json &entry = firstResultValue(answer, QStringLiteral("AssetPairs"));
+    const Json *decimals = entry.is_object() && entry.contains("pair_decimals") ? &entry.at("pair_decimals") : nullptr;
+    if (!decimals || !decimals->is_number_integer() || decimals->get<qint64>() < 0 || decimals->get<qint64>() > 18)
+        throw FormatException(QStringLiteral("AssetPairs: no pair_decimals for ") + pair);
+    const int value = static_cast<int>(decimals->get<qint64>());
+    priceDecimals_.insert(pair, value);
+    co_return value;
+}
+
 QCoro::Task<void> KrakenAPI::loadPairBases()
 {
     auto self = shared_from_this();

@@ -104,6 +104,7 @@ public:
     QCoro::Task<TickerPrice> getTicker(QString pair) override;
     QCoro::Task<QList<OHLCData>> getOHLC(QString pair, int intervalMinutes) override;
     QCoro::Task<OrderFees> getFees(QString pair) override;
+    QCoro::Task<int> getPriceDecimals(QString pair) override;
     QCoro::Task<QList<ExchangeAsset>> getAssets() override;
     QCoro::Task<bool> isTradingAvailable() override;
 
@@ -187,6 +188,8 @@ private:
 
     KeyStorage keyStorage_;
     QHash<QString, QString> pairBases_;
+    // "pair_decimals" of the pairs asked for so far, by the name they were asked by.
+    QHash<QString, int> priceDecimals_;
     std::optional<ApiKeyPair> keyPair_;
     // Bumped by every change of the pair, so a slow store read cannot undo a newer one.
     quint64 keyGeneration_ = 0;

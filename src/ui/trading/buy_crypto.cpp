@@ -20,6 +20,7 @@
 #include "ui/trading/anzahl_text_field.h"
 #include "ui/trading/crypto_detail.h"
 #include "ui/trading/decimal_text_input_formatter.h"
+#include "ui/trading/limit_price_precision.h"
 #include "ui/trading/order_summary_card.h"
 #include "ui/trading/percentage_button_group.h"
 #include "ui/trading/recurring_buy_button.h"
@@ -153,6 +154,10 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
     limit_->setObjectName(QStringLiteral("limitPriceField"));
     limit_->setMinimumHeight(36);
     new DecimalInputFilter(limit_, DecimalTextInputFormatter(priceDecimals()));
+    if (ticker_)
+        LimitPricePrecision::follow(this, connector, ticker_->altname.value_or(QString()), limit_, [this](int decimals) {
+            priceDecimals_ = decimals;
+        });
     auto *symbol = new QPushButton(connector->getBaseCurrencySymbol(), limitRow_);
     symbol->setFlat(true);
     connect(symbol, &QPushButton::clicked, limit_, &QLineEdit::clearFocus);
@@ -221,7 +226,7 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
 
 int BuyCrypto::priceDecimals() const
 {
-    return MoneyFormat::kPriceDecimals;
+    return priceDecimals_;
 }
 
 int BuyCrypto::quantityDecimals() const

@@ -8,6 +8,7 @@
 //
 // While an order runs, Back and the app-bar pushes of the page are disabled; the order runs to its end
 // whatever the user does, and its outcome reaches the main window's snackbar if the page is gone.
+#include "core/money_format.h"
 #include "model/ticker_info.h"
 #include "ui/shell/screen_services.h"
 #include "ui/trading/order_checks.h"
@@ -58,6 +59,8 @@ public:
     bool starred() const { return starred_; }
     AnzahlTextField *amountField() const { return amountField_; }
     QLineEdit *limitField() const { return limit_; }
+    // The decimals a limit price of the pair may have.
+    int priceDecimals() const;
     PercentageButtonGroup *percentages() const { return percentages_; }
     SubmitSliderButton *slider() const { return slider_; }
     QToolButton *starButton() const { return star_; }
@@ -65,7 +68,6 @@ public:
 private:
     void onAmountChanged(const CryptoAmountObject &change);
     double limitPrice() const;
-    int priceDecimals() const;
     // The decimals of a quantity as the exchange takes it.
     int quantityDecimals() const;
     // The price a fiat amount converts at: the limit price once one is entered.
@@ -110,6 +112,7 @@ private:
     AnzahlTextField *amountField_ = nullptr;
     QWidget *limitRow_ = nullptr;
     QLineEdit *limit_ = nullptr;
+    int priceDecimals_ = MoneyFormat::kPriceDecimals; // until the exchange names the pair's own
     PercentageButtonGroup *percentages_ = nullptr;
     OrderSummaryCard *summary_ = nullptr;
     SubmitSliderButton *slider_ = nullptr;

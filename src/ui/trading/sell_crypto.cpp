@@ -25,6 +25,7 @@
 #include "ui/trading/amount_entry.h"
 #include "ui/trading/anzahl_text_field.h"
 #include "ui/trading/decimal_text_input_formatter.h"
+#include "ui/trading/limit_price_precision.h"
 #include "ui/trading/order_summary_card.h"
 #include "ui/trading/percentage_button_group.h"
 #include "ui/trading/submit_slider_button.h"
@@ -166,6 +167,8 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
     limit_->setPlaceholderText(QStringLiteral("Limit price"));
     limit_->setMinimumHeight(36);
     new DecimalInputFilter(limit_, DecimalTextInputFormatter(priceDecimals()));
+    LimitPricePrecision::follow(this, state_->exchangeAPI(), order_.tradingPairName.value_or(QString()), limit_,
+                                [this](int decimals) { priceDecimals_ = decimals; });
     connect(limit_, &QLineEdit::textChanged, this, [this] {
         // A fiat amount is worth a quantity at the limit price once one is entered.
         amountField_->setConversionPrice(conversionPrice());
@@ -221,7 +224,7 @@ int SellCrypto::quantityDecimals() const
 
 int SellCrypto::priceDecimals() const
 {
-    return MoneyFormat::kPriceDecimals;
+    return priceDecimals_;
 }
 
 double SellCrypto::conversionPrice() const

@@ -7,6 +7,7 @@
 // While a sale runs, Back and the app-bar pushes are disabled; it runs to its end whatever the user does,
 // and its outcome reaches the main window's snackbar if the page is gone. A page opened from the bar
 // that answers "sold" or "deleted" (the details, their own Sell) closes this page with the same word.
+#include "core/money_format.h"
 #include "model/balance_object.h"
 #include "model/order.h"
 #include "ui/shell/screen_services.h"
@@ -97,6 +98,7 @@ private:
     QLabel *availableToTrade_ = nullptr;
     AnzahlTextField *amountField_ = nullptr;
     QLineEdit *limit_ = nullptr;
+    int priceDecimals_ = MoneyFormat::kPriceDecimals; // until the exchange names the pair's own
     PercentageButtonGroup *percentages_ = nullptr;
     OrderSummaryCard *summary_ = nullptr;
     SubmitSliderButton *slider_ = nullptr;
