@@ -16,6 +16,18 @@
 
 namespace {
 
+// Runs the request and answers the exception it threw (fails the test when it did not throw).
+HttpException failureOf(QCoro::Task<HttpResponse> &&task)
+{
+    try {
+        TestAsync::await(std::move(task));
+    } catch (const HttpException &e) {
+        return e;
+    }
+    ADD_FAILURE() << "request did not throw";
+    return HttpException(-1, {}, {});
+}
+
 // Long enough never to fire in a passing test, short enough that a hang shows as a failure quickly.
 constexpr HttpTimeouts kRelaxed{2000, 2000, 2000};
 
@@ -33,18 +45,6 @@ protected:
             ++hookCalls;
             hookStatus = e.status();
         });
-    }
-
-    // Runs the request and answers the exception it threw (fails the test when it did not throw).
-    HttpException expectFailure(QCoro::Task<HttpResponse> &&task)
-    {
-        try {
-            TestAsync::await(std::move(task));
-        } catch (const HttpException &e) {
-            return e;
-        }
-        ADD_FAILURE() << "request did not throw";
-        return HttpException(-1, {}, {});
     }
 };
 
@@ -242,7 +242,7 @@ TEST_F(HttpClientTest, StatusOutside2xxThrowsWithStatusAndBodyAndCallsTheHookOnc
         SCOPED_TRACE(status);
         hookCalls = 0;
         server.on("GET", "/fail", FakeResponse::text("{\"error\":\"nope\"}", status));
-        const HttpException error = expectFailure(client->get("/fail", {.query = "x=1"}));
+        const HttpException error = failureOf(client->get("/fail", {.query = "x=1"}));
         EXPECT_EQ(error.status(), status);
         EXPECT_EQ(error.body(), "{\"error\":\"nope\"}");
         EXPECT_EQ(error.url(), server.baseUrl() + "/fail?x=1");
@@ -263,7 +263,7 @@ TEST_F(HttpClientTest, AcceptedStatusesAreAnswersNotErrors)
     EXPECT_EQ(response.body, "not here");
 
     server.on("GET", "/down", FakeResponse::text("down", 503));
-    EXPECT_EQ(expectFailure(client->get("/down", {.acceptStatus = below500})).status(), 503);
+    EXPECT_EQ(failureOf(client->get("/down", {.acceptStatus = below500})).status(), 503);
     EXPECT_EQ(hookCalls, 1);
 }
 
@@ -272,7 +272,7 @@ TEST_F(HttpClientTest, RedirectIsNotFollowedUnlessAsked)
     server.on("GET", "/moved", FakeResponse::redirect("/target", 302, "see /target"));
     server.on("GET", "/target", FakeResponse::text("arrived"));
 
-    EXPECT_EQ(expectFailure(client->get("/moved")).status(), 302);
+    EXPECT_EQ(failureOf(client->get("/moved")).status(), 302);
     const HttpResponse seen = TestAsync::await(client->get("/moved", {.acceptStatus = [](int s) { return s < 400; }}));
     EXPECT_EQ(seen.status, 302);
     EXPECT_EQ(seen.header("location"), QByteArray("/target"));
@@ -323,7 +323,7 @@ TEST_F(HttpClientTest, UnansweredRequestTimesOutWithStatusZero)
     installHook();
     server.on("GET", "/silent", FakeResponse::noAnswer());
     client->setTimeouts({2000, 30, 2000});
-    const HttpException error = expectFailure(client->get("/silent"));
+    const HttpException error = failureOf(client->get("/silent"));
     EXPECT_EQ(error.status(), 0);
     EXPECT_TRUE(error.message().contains("timed out")) << error.message().toStdString();
     EXPECT_TRUE(error.timedOut());
@@ -340,7 +340,7 @@ TEST_F(HttpClientTest, SlowButSteadyAnswerIsNotCutByTheConnectOrSendLimits)
     EXPECT_EQ(response.body, "done");
 
     server.on("GET", "/slower", FakeResponse::text("late").withDelay(400));
-    const HttpException error = expectFailure(client->get("/slower", {.timeouts = HttpTimeouts{2000, 40, 2000}}));
+    const HttpException error = failureOf(client->get("/slower", {.timeouts = HttpTimeouts{2000, 40, 2000}}));
     EXPECT_TRUE(error.timedOut());
     EXPECT_TRUE(error.message().startsWith("Receiving timed out")) << error.message().toStdString();
 }
@@ -414,7 +414,7 @@ TEST_F(HttpClientTest, AnswerCutShortFailsAsATransportError)
         HttpOptions options{.acceptStatus = any};
         auto task = c.download ? client->download(server.baseUrl() + "/cut", std::move(options))
                                : client->send(c.method, "/cut", {}, std::move(options));
-        const HttpException error = expectFailure(std::move(task));
+        const HttpException error = failureOf(std::move(task));
         EXPECT_EQ(error.status(), 0);
         EXPECT_TRUE(error.body().isEmpty());
         EXPECT_FALSE(error.timedOut());
@@ -437,7 +437,7 @@ TEST_F(HttpClientTest, ConnectionRefusedFailsWithStatusZero)
     }
     const auto refused = HttpClient::create(QStringLiteral("http://127.0.0.1:%1").arg(closedPort), kRelaxed);
     refused->setErrorHook([this](const HttpException &) { ++hookCalls; });
-    const HttpException error = expectFailure(refused->get("/x"));
+    const HttpException error = failureOf(refused->get("/x"));
     EXPECT_EQ(error.status(), 0);
     EXPECT_FALSE(error.timedOut());
     EXPECT_TRUE(error.body().isEmpty());
@@ -457,7 +457,7 @@ TEST_F(HttpClientTest, AClientWhoseNetworkManagerIsGoneFailsCleanlyAsNotSent)
             delete manager;
     orphan->setErrorHook([this](const HttpException &) { ++hookCalls; });
 
-    const HttpException error = expectFailure(orphan->put("/notes", HttpBody::json(Json{{"notes", "x"}})));
+    const HttpException error = failureOf(orphan->put("/notes", HttpBody::json(Json{{"notes", "x"}})));
     DebugLog::resetSink();
     EXPECT_EQ(error.delivery(), HttpDelivery::NotSent);
     EXPECT_FALSE(error.outcomeUnknown());
@@ -561,17 +561,6 @@ protected:
         socket->disconnectFromHost();
     }
 };
-
-HttpException failureOf(QCoro::Task<HttpResponse> &&task)
-{
-    try {
-        TestAsync::await(std::move(task));
-    } catch (const HttpException &e) {
-        return e;
-    }
-    ADD_FAILURE() << "request did not throw";
-    return HttpException(-1, {}, {});
-}
 
 TEST(HttpClientDelivery, FailuresBeforeTheRequestLeftChangedNothing)
 {
@@ -684,7 +673,7 @@ TEST_F(HttpClientTest, CompressedAnswerCutShortIsATransportErrorAndAnswersAreAsk
     for (const bool download : {true, false}) {
         SCOPED_TRACE(download ? "download" : "get");
         auto task = download ? client->download(server.baseUrl() + "/api/export") : client->get("/api/export");
-        const HttpException error = expectFailure(std::move(task));
+        const HttpException error = failureOf(std::move(task));
         EXPECT_EQ(error.status(), 0);
         EXPECT_TRUE(error.outcomeUnknown());
         EXPECT_EQ(server.last().header("accept-encoding"), QByteArray("identity"));
@@ -720,7 +709,7 @@ TEST_F(HttpClientTest, AnswerThatTricklesEndsAtTheDeadlineOfItsKind)
         HttpOptions options{.acceptStatus = any, .timeouts = shortOwn, .kind = c.kind};
         auto task = c.download ? client->download(server.baseUrl() + "/trickle", std::move(options))
                                : client->get("/trickle", std::move(options));
-        const HttpException error = expectFailure(std::move(task));
+        const HttpException error = failureOf(std::move(task));
         EXPECT_TRUE(error.timedOut()) << error.message().toStdString();
         EXPECT_TRUE(error.message().startsWith("Request timed out after 120 ms")) << error.message().toStdString();
         EXPECT_EQ(error.delivery(), HttpDelivery::SentNoAnswer);
