@@ -9,7 +9,9 @@
 #include "ui/shell/shell_pages.h"
 #include "ui/widgets/setup_not_completed_card.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 
 class AccountFixture : public StateFixture
@@ -48,6 +50,19 @@ protected:
         s.openUrl = [this](const QUrl &url) { opened.append(url); };
         return s;
     }
+
+    // The steps of a money story while its action runs. The user leaves the screen: it is closed and
+    // deleted; answers whether it is gone.
+    bool leaveScreen(QWidget *page)
+    {
+        QPointer<QWidget> watched(page);
+        navigator->close(page);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return watched.isNull();
+    }
+    // The user opens another page (the chart) above the screen; the push must be kept until the end.
+    QCoro::Task<QVariant> coverScreen() { return navigator->push(new QLabel(QStringLiteral("chart"))); }
 
     QString storedValue(const QString &key)
     {

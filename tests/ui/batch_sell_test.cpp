@@ -208,12 +208,9 @@ TEST_F(BatchSellTest, StoryLeftCoveredUnansweredAndDoublePressed)
         ASSERT_TRUE(TestAsync::spinUntil([&] { return script->gate->pending() == 1; }));
         std::optional<QCoro::Task<QVariant>> coverPush;
         if (c.way == Case::leave) {
-            navigator->close(page);
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_TRUE(watched.isNull());
+            EXPECT_TRUE(leaveScreen(page));
         } else if (c.way == Case::cover) {
-            coverPush = navigator->push(new QLabel(QStringLiteral("chart")));
+            coverPush = coverScreen();
         }
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(TestAsync::spinUntil([&] { return script->gate->pending() == 1; }));

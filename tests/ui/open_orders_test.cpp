@@ -387,17 +387,13 @@ TEST_F(OpenOrdersScreenTest, ACancelOutlivesItsScreenAndAPageAboveIt)
         if (TopSnackBar *shown = TopSnackBar::current())
             shown->dismiss();
         OpenOrders *page = open();
-        QPointer<OpenOrders> watched(page);
         ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->isLoading(); }));
         page->cards().first()->cancelButton()->click();
         std::optional<QCoro::Task<QVariant>> coverPush;
         if (c.leave) {
-            navigator->close(page);
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ASSERT_TRUE(watched.isNull());
+            ASSERT_TRUE(leaveScreen(page));
         } else {
-            coverPush = navigator->push(new QLabel(QStringLiteral("chart")));
+            coverPush = coverScreen();
         }
         book->cancelGate->release();
         ASSERT_TRUE(TestAsync::spinUntil([&] { return snackText() == QStringLiteral("Order cancelled successfully"); }));

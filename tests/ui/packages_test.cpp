@@ -500,12 +500,9 @@ TEST_F(PackageScreensTest, StoryUnansweredLeftCoveredAndDoublePressed)
         ASSERT_TRUE(TestAsync::spinUntil([&] { return script->gate->pending() == 1; }));
         std::optional<QCoro::Task<QVariant>> coverPush;
         if (c.way == Case::leave) {
-            navigator->close(page);
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_TRUE(watched.isNull());
+            EXPECT_TRUE(leaveScreen(page));
         } else if (c.way == Case::cover) {
-            coverPush = navigator->push(new QLabel(QStringLiteral("chart")));
+            coverPush = coverScreen();
         } else if (c.way == Case::doubleSlide) {
             // The same package opened once more meanwhile does not buy it a second time.
             auto *again = new PackageInfoBuyPage(fourCoins(100.0), state, services());
