@@ -142,10 +142,6 @@ QString shownUrl(const QUrl &url)
     return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
 }
 
-// Watches one reply through its three phases and aborts it when the current phase overruns. Qt only
-// offers an inactivity limit over the whole transfer, which cannot tell a slow connect from a slow
-// answer. It also notes whether any of the request has left, which tells a failure that changed
-// nothing at the peer from one whose outcome is unknown.
 // A request body that can be read once and never rewound (see where it is used).
 class OneShotBody : public QIODevice
 {
@@ -173,6 +169,10 @@ private:
     qint64 position_ = 0;
 };
 
+// Watches one reply through its three phases and aborts it when the current phase overruns. Qt only
+// offers an inactivity limit over the whole transfer, which cannot tell a slow connect from a slow
+// answer. It also notes whether any of the request has left, which tells a failure that changed
+// nothing at the peer from one whose outcome is unknown.
 class PhaseWatch
 {
 public:
