@@ -7,6 +7,8 @@
 #include "core/auth_util.h"
 #include "core/exceptions.h"
 #include "core/integration_key.h"
+#include "fakes/fake_kraken.h"
+#include "storage/key_storage.h"
 #include "l10n/app_localizations.h"
 #include "ui/account/check_your_inbox.h"
 #include "ui/account/login.h"
@@ -527,3 +529,42 @@ TEST_F(MoneyNavigationTest, AfterTheEmailCheckALimitBuyReturnsToTheMainWindowNot
 }
 
 } // namespace
+
+// ---- the real Kraken connector over the wire ----
+
+// The relay reads the order and hangs up without an answer. Qt would send such a request again on a
+// new connection of its own accord: the exchange must see one order, and the user must read that the
+// outcome is unknown, with the slide locked.
+TEST_F(MoneyNavigationTest, ABuyWhoseRelayHangsUpAfterReadingReachesTheExchangeOnceAndIsUnknown)
+{
+    FakeKraken kraken;
+    kraken.attachTo(backend);
+    int addOrders = 0;
+    backend.onRelay(QStringLiteral("kraken"), QStringLiteral("/0/private/AddOrder"), [&addOrders](const Json &) {
+        ++addOrders;
+        return FakeResponse::closeAfterRequest();
+    });
+    TestAsync::await(KeyStorage(store).saveApiKey(QStringLiteral("Kraken"), QString::fromLatin1(FakeKraken::kApiKey),
+                                                  QString::fromLatin1(FakeKraken::kApiSecret)));
+    KrakenOptions o;
+    o.baseUrl = kraken.baseUrl();
+    o.timeouts = {2000, 2000, 2000};
+    o.backendOptions.baseUrl = backend.baseUrl();
+    o.backendOptions.accountStatusPath = backend.accountStatusPath();
+    o.backendOptions.timeouts = {2000, 2000, 2000};
+    o.keyStore = store;
+    auto connector = KrakenAPI::create(user(), o);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return connector->keyPair().has_value(); }));
+    state = std::make_shared<MainState>(connector, client(), user(), options());
+
+    BuyCrypto *page = openBuy();
+    slide(page);
+    EXPECT_TRUE(page->slider()->isBusy());
+    slide(page); // a second slide while the first runs
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->slider()->isBusy(); }, 5000));
+    EXPECT_EQ(addOrders, 1);
+    EXPECT_TRUE(snackText().startsWith(QStringLiteral("The exchange did not confirm the order"))) << snackText().toStdString();
+    EXPECT_TRUE(page->outcomeUnknown());
+    EXPECT_TRUE(slideLocked(page));
+    EXPECT_EQ(navigator->current(), page);
+}
