@@ -5,7 +5,7 @@
 //  - GridRedraw: the grid alone, given "a load started" and then the same positions as fresh objects:
 //    the redraw work without the network.
 //  - Opening: the tab built, shown and filled until its cards are on screen (what follows sign-in),
-//    with the widgets and heap bytes each card costs.
+//    with the UI thread's CPU time and the widgets and heap bytes each card costs.
 #include "ui_bench_support.h"
 
 #include "ui/portfolio/asset_card.h"
@@ -115,7 +115,22 @@ void BM_AssetsOpening(benchmark::State &state)
     double longest = 0;
     double bytesPerCard = 0;
     double widgetsPerCard = 0;
+    double cpuMs = 0;
+    {
+        // Once untimed: the first window of the process pays for fonts, styles and caches that a
+        // signed-in user's window has long paid for.
+        auto *window = new QMainWindow;
+        window->resize(1600, 900);
+        auto *page = new MeineAssets(world.state(), world.services());
+        window->setCentralWidget(page);
+        window->show();
+        UiBench::spinUntil([&] { return !page->isLoading() && page->grid()->cards().size() == count; });
+        UiBench::settlePaint();
+        delete window;
+        UiBench::settlePaint();
+    }
     for (auto _ : state) {
+        const double cpuBefore = UiBench::threadCpuMs();
         const qint64 heapBefore = UiBench::heapInUse();
         const qsizetype widgetsBefore = QApplication::allWidgets().size();
         QElapsedTimer timer;
@@ -131,6 +146,7 @@ void BM_AssetsOpening(benchmark::State &state)
         UiBench::SpinResult r = UiBench::spinUntil([&] { return !page->isLoading() && page->grid()->cards().size() == count; });
         pass = std::max({pass, r.longestPassMs, UiBench::settlePaint()});
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        cpuMs += UiBench::threadCpuMs() - cpuBefore;
         longest = std::max(longest, pass);
         bytesPerCard = double(UiBench::heapInUse() - heapBefore) / std::max(1, count);
         widgetsPerCard = double(QApplication::allWidgets().size() - widgetsBefore) / std::max(1, count);
@@ -140,6 +156,8 @@ void BM_AssetsOpening(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["longest_pass_ms"] = longest;
+    // The UI thread's CPU time per opening (the waiting loop of the benchmark itself adds a little).
+    state.counters["ui_cpu_ms"] = cpuMs / double(state.iterations());
     state.counters["heap_KiB_per_card"] = bytesPerCard / 1024.0;
     state.counters["widgets_per_card"] = widgetsPerCard;
 }

@@ -1,6 +1,7 @@
 // The History tab over the loopback fake backend at 1000 closed trades (and 100 beside it):
 //  - Opening: the tab built, shown and filled until the list is on screen: the longest event-loop
-//    pass (the freeze the user feels), the widgets and heap bytes the list keeps per entry.
+//    pass (the freeze the user feels), the UI thread's CPU time, and the widgets and heap bytes the
+//    list keeps per entry.
 //  - Leaving: the filled tab taken down.
 #include "ui_bench_support.h"
 
@@ -43,13 +44,22 @@ void BM_HistoryOpening(benchmark::State &state)
     double longest = 0;
     double bytesPerEntry = 0;
     double widgetsPerEntry = 0;
+    double cpuMs = 0;
+    {
+        // Once untimed: the first window of the process pays for fonts, styles and caches.
+        Opened o = open(world);
+        delete o.window;
+        UiBench::settlePaint();
+    }
     for (auto _ : state) {
+        const double cpuBefore = UiBench::threadCpuMs();
         const qint64 heapBefore = UiBench::heapInUse();
         const qsizetype widgetsBefore = QApplication::allWidgets().size();
         QElapsedTimer timer;
         timer.start();
         Opened o = open(world);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        cpuMs += UiBench::threadCpuMs() - cpuBefore;
         longest = std::max(longest, o.longestPassMs);
         bytesPerEntry = double(UiBench::heapInUse() - heapBefore) / count;
         widgetsPerEntry = double(QApplication::allWidgets().size() - widgetsBefore) / count;
@@ -59,6 +69,8 @@ void BM_HistoryOpening(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["longest_pass_ms"] = longest;
+    // The UI thread's CPU time per opening (the waiting loop of the benchmark itself adds a little).
+    state.counters["ui_cpu_ms"] = cpuMs / double(state.iterations());
     state.counters["heap_KiB_per_entry"] = bytesPerEntry / 1024.0;
     state.counters["widgets_per_entry"] = widgetsPerEntry;
 }

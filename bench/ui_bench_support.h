@@ -1,6 +1,7 @@
 #pragma once
 // What the screen benchmarks share: a QApplication on the offscreen platform, a signed-in state over the
-// loopback fake backend (never the internet), and meters that stay meaningful on a loaded machine:
+// loopback fake backend (never the internet; it answers from a thread of its own, as a remote service
+// would, so its work is not counted as the window's), and meters that stay meaningful on a loaded machine:
 // style recomputations and widgets counted, heap bytes taken from the allocator's own books, and the
 // longest single pass of the event loop (the longest time the window could not react).
 #include "core/debug_log.h"
@@ -94,7 +95,7 @@ inline SpinResult spinUntil(const std::function<bool()> &done, int limitMs = 200
             result.reached = true;
             break;
         }
-        // Nothing to do on this thread: let the loopback server's socket and the parse worker move on.
+        // Nothing to do on this thread: let the fake backend's thread and the parse worker move on.
         QThread::usleep(100);
     }
     result.totalMs = total.nsecsElapsed() / 1e6;
@@ -151,9 +152,20 @@ public:
                                                          QStringLiteral("2024-%1-15T12:00:00Z").arg(1 + i % 12, 2, 10, QLatin1Char('0')),
                                                          1.0 + i % 7, 100.0, 90.0 + i % 25));
         backend.history[QStringLiteral("Kraken")] = history;
+        // From here on the fake's data belongs to its thread: this one only reads the server's address.
+        serving_.setObjectName(QStringLiteral("fake backend"));
+        serving_.start();
+        backend.server().moveToThread(&serving_);
     }
     ~FakeWorld()
     {
+        // The server (with its listening socket and open connections) comes back to this thread before
+        // its own ends, so that the fake deletes it where it lives.
+        FakeHttpServer *server = &backend.server();
+        QThread *home = QThread::currentThread();
+        QMetaObject::invokeMethod(server, [server, home] { server->moveToThread(home); }, Qt::BlockingQueuedConnection);
+        serving_.quit();
+        serving_.wait();
         ExchangeSelectionState::reset();
         ConnectorRegistry::resetShared();
     }
@@ -193,6 +205,7 @@ private:
     QTemporaryDir dir_;
     std::shared_ptr<FakeConnectorWorld> world_;
     std::shared_ptr<MemorySecureStore> store_ = std::make_shared<MemorySecureStore>();
+    QThread serving_;
 };
 
 inline int run(int argc, char **argv)

@@ -10,6 +10,8 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -85,7 +87,10 @@ protected:
         grid->setWindowSize(QSize(1280, 800));
         grid->resize(1280, 800);
         window.show();
+        grid->show(); // a grid made after the window was shown is not shown with it
         grid->update(AssetCardGrid::LoadState::done, orders);
+        // Until the window has painted once: the cards in view have their content by then.
+        EXPECT_TRUE(TestAsync::spinUntil([&] { return orders.isEmpty() || grid->cards().first()->isBuilt(); }));
         QCoreApplication::processEvents();
         return grid;
     }
@@ -204,4 +209,53 @@ TEST_F(AssetCardRedrawTest, TheTabsReloadWithTheSameAnswerDoesNoStyleWorkOnTheCa
     QCoreApplication::processEvents();
     EXPECT_EQ(page.grid()->cards(), cards);
     EXPECT_EQ(styles.count, 0);
+}
+
+TEST_F(AssetCardRedrawTest, ALongListBuildsTheCardsNearTheViewAndEachOtherBeforeItIsScrolledIntoView)
+{
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    scroll.resize(1280, 800);
+    AssetCardGrid::Options options;
+    options.selection = &selection;
+    auto *grid = new AssetCardGrid(state, services(), options);
+    grid->setWindowSize(QSize(1280, 800));
+    scroll.setWidget(grid);
+    scroll.show();
+    grid->update(AssetCardGrid::LoadState::done, positions(200));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return grid->cards().size() == 200 && grid->cards().first()->isBuilt(); }));
+    QCoreApplication::processEvents();
+
+    const QList<AssetCard *> cards = grid->cards();
+    ASSERT_EQ(cards.size(), 200);
+    QWidget *viewport = scroll.viewport();
+    const auto onScreen = [&](AssetCard *card) {
+        return QRect(card->mapTo(viewport, QPoint(0, 0)), card->size()).intersects(viewport->rect());
+    };
+    const auto contentShown = [](AssetCard *card) {
+        auto *top = card->findChild<QWidget *>(QStringLiteral("assetCardTop"));
+        return top && top->isVisible() && card->findChild<PnlBandWidget *>()->isVisible();
+    };
+    qsizetype built = 0;
+    for (AssetCard *card : cards) {
+        built += card->isBuilt() ? 1 : 0;
+        if (onScreen(card))
+            EXPECT_TRUE(card->isBuilt() && contentShown(card)) << card->order().id;
+    }
+    // Three columns of cards about 140 px high: the view and one screen below it, not the whole list.
+    EXPECT_GT(built, 0);
+    EXPECT_LT(built, 60);
+
+    // Scrolling builds and shows what comes into view before anything is painted.
+    scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
+    AssetCard *last = cards.last();
+    ASSERT_TRUE(onScreen(last));
+    EXPECT_TRUE(last->isBuilt());
+    EXPECT_TRUE(contentShown(last));
+
+    // A card not built yet still answers with its texts: asking builds it.
+    AssetCard *middle = cards.at(100);
+    ASSERT_FALSE(middle->isBuilt());
+    EXPECT_FALSE(middle->amountLabel()->text().isEmpty());
+    EXPECT_TRUE(middle->isBuilt());
 }

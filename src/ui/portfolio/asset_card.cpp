@@ -88,61 +88,74 @@ QString AssetCard::themeStyleSheet()
 }
 
 AssetCard::AssetCard(std::shared_ptr<MainState> state, ScreenServices services, Order order, bool selected,
-                     bool showSellButton, Callbacks callbacks, QWidget *parent)
+                     bool showSellButton, Callbacks callbacks, QWidget *parent, Content content)
     : QFrame(parent), state_(std::move(state)), services_(std::move(services)), order_(std::make_shared<Order>(std::move(order))),
-      lastGivenSelected_(selected), shownSelected_(selected), callbacks_(std::move(callbacks))
+      lastGivenSelected_(selected), shownSelected_(selected), callbacks_(std::move(callbacks)), showSellButton_(showSellButton)
 {
     setObjectName(IntegrationKeys::getKey(IntegrationKey::assetCard));
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(64);
-    // Before any child exists: the children are styled once, when first shown.
-    setStyleSheet(themeStyleSheet());
 
     longPress_ = new QTimer(this);
     longPress_->setObjectName(QStringLiteral("longPressTimer"));
     longPress_->setSingleShot(true);
     longPress_->setInterval(kLongPressMs);
     connect(longPress_, &QTimer::timeout, this, &AssetCard::onLongPress);
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AssetCard::applyTheme);
+
+    if (content == Content::built)
+        ensureBuilt();
+    else
+        refresh();
+}
+
+void AssetCard::ensureBuilt()
+{
+    if (top_)
+        return;
+    // Before any child exists: the children are styled once, when first shown.
+    setStyleSheet(themeStyleSheet());
 
     auto *column = new QVBoxLayout(this);
     // Inside the painted one-pixel border.
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
 
-    auto *top = new QWidget(this);
-    top->setObjectName(QStringLiteral("assetCardTop"));
-    auto *row = new QHBoxLayout(top);
+    top_ = new QWidget(this);
+    top_->setObjectName(QStringLiteral("assetCardTop"));
+    auto *row = new QHBoxLayout(top_);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
-    check_ = new QToolButton(top);
+    check_ = new QToolButton(top_);
     check_->setObjectName(QStringLiteral("assetCardCheck"));
     check_->setText(QStringLiteral("✓"));
     check_->setFixedSize(20, 20);
+    check_->setVisible(shownSelected_);
     connect(check_, &QToolButton::clicked, this, [this] {
         setShownSelected(false);
         if (callbacks_.onSelected)
             callbacks_.onSelected(false);
     });
     row->addWidget(check_);
-    coin_ = new CardCoin(order_->assetMetadata.logo, top);
+    coin_ = new CardCoin(order_->assetMetadata.logo, top_);
     row->addWidget(coin_);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(0);
-    amount_ = new QLabel(top);
+    amount_ = new QLabel(top_);
     amount_->setObjectName(QStringLiteral("assetCardAmount"));
-    value_ = new QLabel(top);
+    value_ = new QLabel(top_);
     value_->setObjectName(QStringLiteral("assetCardValue"));
     lines->addWidget(amount_);
     lines->addWidget(value_);
     row->addLayout(lines, 1);
-    sell_ = new QPushButton(top);
+    sell_ = new QPushButton(top_);
     sell_->setObjectName(IntegrationKeys::getKey(IntegrationKey::buttonSell));
     sell_->setFixedHeight(28);
-    sell_->setVisible(showSellButton);
+    sell_->setVisible(showSellButton_);
     sell_->setText(PortfolioTexts::pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")));
     connect(sell_, &QPushButton::clicked, this, &AssetCard::sell);
     row->addWidget(sell_);
-    column->addWidget(top, 1);
+    column->addWidget(top_, 1);
 
     const PnlBand band = PnlBand::create(this, column, QStringLiteral("assetCardPnlBar"), QStringLiteral("assetCardPnlEuro"),
                                          QStringLiteral("assetCardPnl"));
@@ -151,8 +164,15 @@ AssetCard::AssetCard(std::shared_ptr<MainState> state, ScreenServices services, 
     pnlEuro_ = band.pnlEuro;
     pnl_ = band.pnl;
 
+    drawn_ = false;
     refresh();
-    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AssetCard::applyTheme);
+    if (isVisible()) {
+        // On screen already: lay out and show the content now, so that it is in the next frame rather
+        // than one later (a layout shows new children only through a queued call).
+        column->activate();
+        top_->show();
+        bar_->show();
+    }
 }
 
 void AssetCard::update(const Order &order, bool selected)
@@ -163,12 +183,18 @@ void AssetCard::update(const Order &order, bool selected)
         lastGivenSelected_ = selected;
         shownSelected_ = selected;
     }
-    static_cast<CardCoin *>(coin_)->setUrl(order_->assetMetadata.logo);
+    if (coin_)
+        static_cast<CardCoin *>(coin_)->setUrl(order_->assetMetadata.logo);
     refresh();
 }
 
 void AssetCard::applyTheme()
 {
+    if (!top_) {
+        refresh();
+        QWidget::update();
+        return;
+    }
     setStyleSheet(themeStyleSheet());
     sell_->setText(PortfolioTexts::pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")));
     drawn_ = false; // the theme's colours and formats: everything is drawn anew
@@ -190,6 +216,15 @@ void AssetCard::refresh()
 {
     const QString symbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
     const AssetCardText text = AssetCardText::of(*order_, symbol, state_->userOverview.hideBalance);
+    if (!top_) {
+        // Nothing built yet: the texts are set when it is; the frame shows the tag's colour already.
+        const bool recolour = text.cardColour != shown_.cardColour || shownSelected_ != shownCheck_;
+        shown_ = text;
+        shownCheck_ = shownSelected_;
+        if (recolour)
+            QWidget::update();
+        return;
+    }
     // Only what differs is set: the same answer again costs no relayout and no repaint.
     setTextIfChanged(amount_, text.amount);
     setTextIfChanged(value_, text.value);
@@ -209,6 +244,12 @@ void AssetCard::refresh()
 
 void AssetCard::paintEvent(QPaintEvent *)
 {
+    if (!top_ && !buildPosted_) {
+        // Painted before the grid asked for its content (a path it does not watch moved it into view):
+        // the content follows right after this frame.
+        buildPosted_ = true;
+        QMetaObject::invokeMethod(this, &AssetCard::ensureBuilt, Qt::QueuedConnection);
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -7,6 +7,11 @@
 // what it shows and touches only what differs. Its colours (tag, selection border, result band) are
 // painted, not styled, so a change of state only repaints; the one style sheet of the card depends on
 // the theme alone and is set when the card is built and when the theme changes.
+//
+// A card can be made with its content on demand: until it comes near the screen it is one widget that
+// paints its frame, and its labels, buttons and band are built when it is first needed (the grid asks
+// for the cards near its visible area, a paint or any accessor below builds it too). A long list then
+// costs a few light widgets beyond what is on screen.
 #include "model/order.h"
 #include "ui/portfolio/asset_card_text.h"
 #include "ui/shell/screen_services.h"
@@ -37,8 +42,16 @@ public:
         std::function<void(bool)> onSelected;
     };
 
+    enum class Content { built, onDemand };
+
     AssetCard(std::shared_ptr<MainState> state, ScreenServices services, Order order, bool selected,
-              bool showSellButton, Callbacks callbacks = {}, QWidget *parent = nullptr);
+              bool showSellButton, Callbacks callbacks = {}, QWidget *parent = nullptr,
+              Content content = Content::built);
+
+    // Whether the labels, buttons and band exist yet; ensureBuilt() builds them (and shows them at once
+    // when the card is on screen, so they appear in the same frame).
+    bool isBuilt() const { return top_ != nullptr; }
+    void ensureBuilt();
 
     // Called by the grid on every redraw: a `selected` other than the last one given replaces the shown
     // state; the texts follow the order and the hidden-balances flag.
@@ -48,15 +61,15 @@ public:
     const Order &order() const { return *order_; }
     // The position object that the details screen edits in place (tag, notes).
     const std::shared_ptr<Order> &sharedOrder() const { return order_; }
-    QPushButton *getSellButton() const { return sell_; }
-    QToolButton *getSelectedCheckbox() const { return check_; }
+    QPushButton *getSellButton() const { return built()->sell_; }
+    QToolButton *getSelectedCheckbox() const { return built()->check_; }
     QTimer *longPressTimer() const { return longPress_; }
 
     // What the card's texts say (tests read them).
-    QLabel *amountLabel() const { return amount_; }
-    QLabel *valueLabel() const { return value_; }
-    QLabel *pnlLabel() const { return pnl_; }
-    QLabel *pnlEuroLabel() const { return pnlEuro_; }
+    QLabel *amountLabel() const { return built()->amount_; }
+    QLabel *valueLabel() const { return built()->value_; }
+    QLabel *pnlLabel() const { return built()->pnl_; }
+    QLabel *pnlEuroLabel() const { return built()->pnlEuro_; }
     // The painted colours: the card (its tag), its border (selected or not) and the result band.
     QColor cardColour() const { return shown_.cardColour; }
     QColor borderColour() const;
@@ -71,6 +84,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    const AssetCard *built() const
+    {
+        const_cast<AssetCard *>(this)->ensureBuilt();
+        return this;
+    }
     void refresh();
     void applyTheme();
     void open();
@@ -85,7 +103,10 @@ private:
     bool shownSelected_;
     Callbacks callbacks_;
     bool longPressed_ = false;
+    bool showSellButton_;
+    bool buildPosted_ = false;
     QTimer *longPress_ = nullptr;
+    QWidget *top_ = nullptr;
     QToolButton *check_ = nullptr;
     QWidget *coin_ = nullptr;
     QLabel *amount_ = nullptr;

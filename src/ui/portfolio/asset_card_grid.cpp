@@ -12,9 +12,12 @@
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_skeletonizer.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 int assetGridColumns(double width)
@@ -157,7 +160,8 @@ AssetCard *AssetCardGrid::getAssetCard(const Order &order)
         if (options_.onSelectionChanged)
             options_.onSelectionChanged(order);
     };
-    return new AssetCard(state_, services_, order, isSelected(order), true, std::move(callbacks));
+    return new AssetCard(state_, services_, order, isSelected(order), true, std::move(callbacks), nullptr,
+                         AssetCard::Content::onDemand);
 }
 
 void AssetCardGrid::setWindowSize(const QSize &size)
@@ -170,8 +174,24 @@ void AssetCardGrid::setWindowSize(const QSize &size)
 void AssetCardGrid::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Just before the window paints (layouts have settled by then: they run first), the cards that have
+    // come near the view get their content, so it is drawn in that same frame.
+    if (window() != watchedWindow_) {
+        if (watchedWindow_)
+            watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = window();
+        watchedWindow_->installEventFilter(this);
+    }
+    if (!scroll_) {
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
+                scroll_ = area;
+                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &AssetCardGrid::buildCardsNearView);
+                break;
+            }
+        }
+    }
     if (!windowSizeFixed_ && window()) {
-        window()->installEventFilter(this);
         windowSize_ = window()->size();
         relayout();
     }
@@ -221,14 +241,66 @@ void AssetCardGrid::relayout()
     }
 }
 
+QRect AssetCardGrid::viewArea() const
+{
+    QWidget *frame = scroll_ ? scroll_->viewport() : window();
+    return QRect(cardBox_->mapFrom(frame, QPoint(0, 0)), frame->size());
+}
+
+void AssetCardGrid::buildCardsNearView()
+{
+    if (!cardBox_->isVisible() || cards_.isEmpty())
+        return;
+    // What is in view now, in this pass; what lies within a view's height of it a few cards per pass,
+    // so that neither the first frame nor a scroll waits for cards nobody sees yet.
+    const QRect view = viewArea();
+    const QRect near = view.adjusted(0, -view.height(), 0, view.height());
+    bool nearLeft = false;
+    for (AssetCard *card : std::as_const(cards_)) {
+        if (card->isBuilt())
+            continue;
+        if (card->geometry().intersects(view))
+            card->ensureBuilt();
+        else if (card->geometry().intersects(near))
+            nearLeft = true;
+    }
+    if (nearLeft && !nearBuildPosted_) {
+        nearBuildPosted_ = true;
+        QTimer::singleShot(0, this, &AssetCardGrid::buildSomeCardsNearView);
+    }
+}
+
+void AssetCardGrid::buildSomeCardsNearView()
+{
+    nearBuildPosted_ = false;
+    if (!cardBox_->isVisible())
+        return;
+    const QRect view = viewArea();
+    const QRect near = view.adjusted(0, -view.height(), 0, view.height());
+    int budget = kCardsBuiltPerPass;
+    for (AssetCard *card : std::as_const(cards_)) {
+        if (card->isBuilt() || !card->geometry().intersects(near))
+            continue;
+        if (budget == 0) {
+            nearBuildPosted_ = true;
+            QTimer::singleShot(0, this, &AssetCardGrid::buildSomeCardsNearView);
+            return;
+        }
+        card->ensureBuilt();
+        --budget;
+    }
+}
+
 bool AssetCardGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == watchedWindow_ && event->type() == QEvent::UpdateRequest)
+        buildCardsNearView();
     if (watched == help_ && event->type() == QEvent::MouseButtonRelease) {
         if (services_.navigator)
             runFor(this, services_.navigator->push(new HelpfulLinks(state_, services_)), [](const QVariant &) {});
         return true;
     }
-    if (!windowSizeFixed_ && watched == window() && event->type() == QEvent::Resize) {
+    if (!windowSizeFixed_ && watched == watchedWindow_ && event->type() == QEvent::Resize) {
         windowSize_ = window()->size();
         relayout();
     }

@@ -3,10 +3,16 @@
 // load failed) it shows placeholder cards under the loading shimmer; while a newer load is pending,
 // the previous cards stay under the shimmer. Selection changes and the cards' "changed" results go up
 // to the page that holds the grid.
+//
+// Every position has its card, but a card's content is built only when it comes near the visible area
+// (within the view's height above or below it): before the window paints and when the list scrolls,
+// the grid builds the cards that have come that near. A list of hundreds then opens as fast as the
+// dozen cards it shows.
 #include "model/order.h"
 #include "ui/shell/screen_services.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
@@ -18,6 +24,7 @@ class AssetCard;
 class AspectRatioGridLayout;
 class AppSkeletonizer;
 class QLabel;
+class QAbstractScrollArea;
 
 // Columns of the asset grid for a window this wide.
 int assetGridColumns(double width);
@@ -62,6 +69,13 @@ protected:
 
 private:
     void rebuild(const QList<Order> &orders);
+    // Builds the content of the cards in view at once, and of those within a view's height of it soon
+    // after, kCardsBuiltPerPass per event-loop pass.
+    void buildCardsNearView();
+    void buildSomeCardsNearView();
+    QRect viewArea() const;
+    static constexpr int kCardsBuiltPerPass = 4;
+    bool nearBuildPosted_ = false;
     void relayout();
     bool isSelected(const Order &order) const;
 
@@ -72,6 +86,8 @@ private:
     QList<Order> shown_;
     QList<AssetCard *> cards_;
     QWidget *cardBox_ = nullptr;
+    QAbstractScrollArea *scroll_ = nullptr;
+    QPointer<QWidget> watchedWindow_;
     AspectRatioGridLayout *grid_ = nullptr;
     AppSkeletonizer *skeleton_ = nullptr;
     QLabel *help_ = nullptr;
