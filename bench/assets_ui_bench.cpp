@@ -4,6 +4,7 @@
 //    total time from the start of the load until the answer is shown.
 //  - GridRedraw: the grid alone, given "a load started" and then the same positions as fresh objects:
 //    the redraw work without the network.
+//  - Idle: the filled tab left alone: the UI thread's CPU share of its timers and animations.
 //  - Opening: the tab built, shown and filled until its cards are on screen (what follows sign-in),
 //    with the UI thread's CPU time and the widgets and heap bytes each card costs.
 #include "ui_bench_support.h"
@@ -12,7 +13,9 @@
 #include "ui/portfolio/asset_card_grid.h"
 #include "ui/portfolio/meine_assets.h"
 
+#include <QEventLoop>
 #include <QMainWindow>
+#include <QTimer>
 
 namespace {
 
@@ -162,8 +165,41 @@ void BM_AssetsOpening(benchmark::State &state)
     state.counters["widgets_per_card"] = widgetsPerCard;
 }
 
+// The tab left alone after it has shown its cards: what its timers and animations cost the UI thread
+// while nothing happens (the 40-second reload is BM_AssetsReload's; the bench's delay never ends, so
+// it does not run here). The loop waits without polling, as the application's does.
+void BM_AssetsIdle(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    UiBench::FakeWorld world(count, 0);
+    QMainWindow window;
+    window.resize(1600, 900);
+    auto *page = new MeineAssets(world.state(), world.services());
+    window.setCentralWidget(page);
+    window.show();
+    settleLoad(*page, count);
+    constexpr int kIdleMs = 3000;
+    {
+        // The cards near the view are still being built a few per pass after the first frame.
+        QEventLoop settle;
+        QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const double cpuBefore = UiBench::threadCpuMs();
+        QEventLoop idle;
+        QTimer::singleShot(kIdleMs, &idle, &QEventLoop::quit);
+        idle.exec();
+        cpuMs += UiBench::threadCpuMs() - cpuBefore;
+        state.SetIterationTime(kIdleMs / 1000.0);
+    }
+    state.counters["idle_cpu_percent"] = cpuMs / double(state.iterations()) / kIdleMs * 100.0;
+}
+
 } // namespace
 
+BENCHMARK(BM_AssetsIdle)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AssetsReload)->Arg(10)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_AssetsGridRedraw)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_AssetsOpening)->Arg(10)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
