@@ -95,6 +95,12 @@ void BM_AssetsGridRedraw(benchmark::State &state)
     window.show();
     grid->update(AssetCardGrid::LoadState::done, positions(count));
     UiBench::settlePaint();
+    {
+        // The cards near the view are built a few per pass after the first frame: let that finish.
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
 
     qint64 styleChanges = 0;
     for (auto _ : state) {
