@@ -2,7 +2,6 @@
 
 #include "core/debug_log.h"
 #include "core/number_format.h"
-#include "model/ticker_info.h"
 
 #include <limits>
 
@@ -25,13 +24,14 @@ double CalculationUtil::quoteAmountToBase(const QString &quoteName, const QStrin
     return result;
 }
 
-double CalculationUtil::baseAmountToQuote(const TickerInfo &ticker, double amount, double price)
+double CalculationUtil::baseAmountToQuote(const std::optional<QString> &base, const std::optional<QString> &quote,
+                                          double amount, double price)
 {
     if (unusable(price) || unusable(amount))
         return 0;
     const double result = price * amount;
-    debugLog(NumberFormat::shortest(amount) + QStringLiteral(" ") + orNull(ticker.tradingPair.base)
+    debugLog(NumberFormat::shortest(amount) + QStringLiteral(" ") + orNull(base)
              + QStringLiteral(" should be about ") + NumberFormat::shortest(result) + QStringLiteral(" ")
-             + orNull(ticker.tradingPair.quote));
+             + orNull(quote));
     return result;
 }

@@ -3,7 +3,7 @@
 // the Coinbase connector need them. Both answer 0 for amounts or prices that cannot be converted.
 #include <QString>
 
-class TickerInfo;
+#include <optional>
 
 class CalculationUtil
 {
@@ -12,7 +12,8 @@ public:
     // double or more. NaN passes these tests and gives NaN. Logs the conversion.
     static double quoteAmountToBase(const QString &quoteName, const QString &baseName, double amount, double price);
 
-    // price * amount (amount of the ticker's base asset), with the same tests; the log line names the
-    // ticker's trading-pair base and quote.
-    static double baseAmountToQuote(const TickerInfo &ticker, double amount, double price);
+    // price * amount (amount of the pair's base asset), with the same tests; the log line names the
+    // trading pair's base and quote ("null" for a missing one).
+    static double baseAmountToQuote(const std::optional<QString> &base, const std::optional<QString> &quote, double amount,
+                                    double price);
 };

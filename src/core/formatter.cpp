@@ -2,8 +2,6 @@
 
 #include "core/exceptions.h"
 #include "core/number_format.h"
-#include "model/json_read.h"
-#include "model/model_text.h"
 
 #include <QRegularExpression>
 
@@ -14,15 +12,20 @@
 
 namespace formatter {
 
-double doubleOrStringValue(const Json &value) { return JsonRead::lenientDouble(value); }
-
-std::optional<QDateTime> dateOrNull(const Json &value)
+double doubleOrStringValue(const Json &value)
 {
     if (value.is_null())
-        return std::nullopt;
-    if (!value.is_string())
-        throw FormatException(QStringLiteral("Expected a date text, got ") + QString::fromUtf8(value.type_name()));
-    return ModelText::parseIsoDateTime(QString::fromStdString(value.get<std::string>()));
+        return 0.0;
+    if (value.is_number_integer())
+        return value.is_number_unsigned() ? double(value.get<quint64>()) : double(value.get<qint64>());
+    if (value.is_number_float())
+        return value.get<double>();
+    if (value.is_string()) {
+        bool ok = false;
+        const double d = QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    throw FormatException(QStringLiteral("Expected a number or a text, got ") + QString::fromUtf8(value.type_name()));
 }
 
 QColor hexStringToColor(const QString &text)

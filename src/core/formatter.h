@@ -15,11 +15,6 @@ namespace formatter {
 // give 0.0. A bool, list or object fails with FormatException.
 double doubleOrStringValue(const Json &value);
 
-// An ISO 8601 date or date-time text (time, fraction and zone optional). A text with a zone ("Z", "+01:00")
-// answers that instant in UTC, a text without one a local date-time. Null and a text that is not a date
-// answer nothing; any other kind of value fails with FormatException.
-std::optional<QDateTime> dateOrNull(const Json &value);
-
 // A colour from "#RRGGBB", "RRGGBB" or "AARRGGBB" (any case). Six digits are made opaque; fewer give a
 // transparent colour; the empty text gives the standard blue 0xFF2196F3. Non-hex text fails with
 // FormatException.

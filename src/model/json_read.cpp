@@ -1,5 +1,7 @@
 #include "model/json_read.h"
 
+#include "core/formatter.h"
+
 #include <cmath>
 
 namespace JsonRead {
@@ -30,18 +32,7 @@ const Json &member(const Json &obj, const char *key)
 
 double lenientDouble(const Json &value)
 {
-    if (value.is_null())
-        return 0.0;
-    if (value.is_number_integer())
-        return value.is_number_unsigned() ? double(value.get<quint64>()) : double(value.get<qint64>());
-    if (value.is_number_float())
-        return value.get<double>();
-    if (value.is_string()) {
-        bool ok = false;
-        const double d = QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&ok);
-        return ok ? d : 0.0;
-    }
-    throw FormatException(QStringLiteral("Expected a number or a text, got ") + kindOf(value));
+    return formatter::doubleOrStringValue(value);
 }
 
 double lenientDouble(const Json &obj, const char *key)

@@ -137,10 +137,19 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text)
     return utc;
 }
 
+std::optional<QDateTime> dateOrNull(const Json &value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    if (!value.is_string())
+        throw FormatException(QStringLiteral("Expected a date text, got ") + QString::fromUtf8(value.type_name()));
+    return parseIsoDateTime(QString::fromStdString(value.get<std::string>()));
+}
+
 std::optional<QDateTime> lenientDate(const Json &obj, const char *key)
 {
     try {
-        return formatter::dateOrNull(JsonRead::member(obj, key));
+        return dateOrNull(JsonRead::member(obj, key));
     } catch (const FormatException &e) {
         throw FormatException(QStringLiteral("Field \"%1\": %2").arg(QString::fromUtf8(key), e.message()));
     }

@@ -33,6 +33,11 @@ QString json(const Json &value);
 // never an invalid date-time.
 std::optional<QDateTime> parseIsoDateTime(const QString &text);
 
+// An ISO 8601 date or date-time text (time, fraction and zone optional). A text with a zone ("Z", "+01:00")
+// answers that instant in UTC, a text without one a local date-time. Null and a text that is not a date
+// answer nothing; any other kind of value fails with FormatException.
+std::optional<QDateTime> dateOrNull(const Json &value);
+
 // Lenient date of a member: a missing key or null gives nullopt, a text that is no date gives nullopt,
 // any other kind of value throws FormatException.
 std::optional<QDateTime> lenientDate(const Json &obj, const char *key);

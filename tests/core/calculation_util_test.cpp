@@ -48,10 +48,10 @@ TEST(CalculationUtil, BaseAmountToQuoteMultipliesAndNamesThePair)
         R"({"id":1,"cmcAssetMetadata":{"id":1,"logo":"l","name":"Bitcoin","symbol":"BTC","slug":"bitcoin"},
             "tradingPair":{"base":"XXBT","quote":"ZEUR"}})")));
     DebugLog::Capture log;
-    EXPECT_EQ(CalculationUtil::baseAmountToQuote(ticker, 0.5, 30000), 15000.0);
+    EXPECT_EQ(CalculationUtil::baseAmountToQuote(ticker.tradingPair.base, ticker.tradingPair.quote, 0.5, 30000), 15000.0);
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_EQ(log.lines().at(0), QStringLiteral("0.5 XXBT should be about 15000.0 ZEUR"));
-    EXPECT_EQ(CalculationUtil::baseAmountToQuote(ticker, 0.5, 0), 0.0);
-    EXPECT_EQ(CalculationUtil::baseAmountToQuote(ticker, 0, 30000), 0.0);
-    EXPECT_EQ(CalculationUtil::baseAmountToQuote(ticker, 1, kInf), 0.0);
+    EXPECT_EQ(CalculationUtil::baseAmountToQuote(ticker.tradingPair.base, ticker.tradingPair.quote, 0.5, 0), 0.0);
+    EXPECT_EQ(CalculationUtil::baseAmountToQuote(ticker.tradingPair.base, ticker.tradingPair.quote, 0, 30000), 0.0);
+    EXPECT_EQ(CalculationUtil::baseAmountToQuote(ticker.tradingPair.base, ticker.tradingPair.quote, 1, kInf), 0.0);
 }

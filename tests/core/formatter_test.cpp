@@ -1,6 +1,7 @@
 #include "core/exceptions.h"
 #include "core/formatter.h"
 #include "core/json.h"
+#include "model/model_text.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST(Formatter, DateOrNullParsesIsoTexts)
         {"\"2024-01-05\"", QDateTime(QDate(2024, 1, 5), QTime(0, 0))},
     };
     for (const auto &c : cases) {
-        const auto got = formatter::dateOrNull(raw(c.json));
+        const auto got = ModelText::dateOrNull(raw(c.json));
         ASSERT_TRUE(got.has_value()) << c.json;
         EXPECT_EQ(*got, c.expected) << c.json;
         EXPECT_EQ(got->timeSpec(), c.expected.timeSpec()) << c.json;
@@ -74,9 +75,9 @@ TEST(Formatter, DateOrNullParsesIsoTexts)
 TEST(Formatter, DateOrNullAnswersNothingForNullAndNonDates)
 {
     for (const char *text : {"null", "\"\"", "\"yesterday\"", "\"2024-13-01\"", "\"2024-01-05T25:00:00\"", "\"05.01.2024\""})
-        EXPECT_FALSE(formatter::dateOrNull(raw(text)).has_value()) << text;
+        EXPECT_FALSE(ModelText::dateOrNull(raw(text)).has_value()) << text;
     for (const char *text : {"17", "true", "[]"})
-        EXPECT_THROW(formatter::dateOrNull(raw(text)), FormatException) << text;
+        EXPECT_THROW(ModelText::dateOrNull(raw(text)), FormatException) << text;
 }
 
 TEST(Formatter, HexStringToColor)

@@ -140,7 +140,7 @@ TEST_F(GapTimes, EveryDateReaderGivesAValidMoment)
 {
     const Json j = JsonText::parse(QByteArray(R"({"at":"2024-03-31T02:30:00"})"));
     EXPECT_EQ(ModelText::lenientDate(j, "at"), afterGap());
-    EXPECT_EQ(formatter::dateOrNull(j["at"]), afterGap());
+    EXPECT_EQ(ModelText::dateOrNull(j["at"]), afterGap());
     EXPECT_EQ(ModelRead::strictDate(j, "at"), afterGap());
     EXPECT_TRUE(ModelRead::strictDate(j, "at").isValid());
 
