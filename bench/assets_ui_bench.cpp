@@ -9,8 +9,8 @@
 //    with the UI thread's CPU time and the widgets and heap bytes each card costs.
 #include "ui_bench_support.h"
 
-#include "ui/portfolio/asset_card.h"
-#include "ui/portfolio/asset_card_grid.h"
+#include "ui/cards/asset_card.h"
+#include "ui/cards/asset_card_grid.h"
 #include "ui/portfolio/meine_assets.h"
 
 #include <QEventLoop>

@@ -11,7 +11,8 @@
 #include "state/exchange_selection.h"
 #include "state/main_state.h"
 #include "storage/secure_store.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
+#include "ui/shell/shell_openers.h"
 #include "ui/widgets/circular_coin_image.h"
 
 #include <QApplication>
@@ -196,6 +197,7 @@ public:
         s.prefsPath = dir_.filePath(QStringLiteral("prefs.json"));
         s.delay = neverEndingDelay();
         s.openUrl = [](const QUrl &) {};
+        s.openers = ShellOpeners::make();
         return s;
     }
 

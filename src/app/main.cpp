@@ -14,11 +14,11 @@
 #include "storage/local_auth.h"
 #include "ui/account/login.h"
 #include "ui/nav/navigator.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/shell/shell_openers.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/ui_assets.h"
+#include "ui/kit/ui_assets.h"
 #include "ui/widgets/circular_coin_image.h"
 #include "ui/widgets/password_auth_dialog.h"
 
@@ -96,6 +96,7 @@ int main(int argc, char **argv)
         [](const QUrl &url) { QDesktopServices::openUrl(url); });
     ScreenServices screens;
     screens.backendOptions = addresses.backendOptions();
+    screens.openers = ShellOpeners::make();
     services.firstScreen = [screens](Navigator *navigator) mutable {
         screens.navigator = navigator;
         ShellOpeners::install(screens);

@@ -3,7 +3,7 @@
 #include "app_config.h"
 #include "core/debug_log.h"
 #include "ui/nav/navigator.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_feedback.h"
 

@@ -5,7 +5,7 @@
 #include "ui/account/forgot_password.h"
 #include "ui/account/login.h"
 #include "ui/account/sign_up.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -5,7 +5,8 @@
 #include "support/async.h"
 #include "support/state_fixture.h"
 #include "ui/nav/navigator.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
+#include "ui/shell/shell_openers.h"
 #include "ui/shell/shell_pages.h"
 #include "ui/widgets/setup_not_completed_card.h"
 
@@ -48,6 +49,7 @@ protected:
         s.clock = [this] { return now; };
         s.delay = ManualDelay::source(delay);
         s.openUrl = [this](const QUrl &url) { opened.append(url); };
+        s.openers = ShellOpeners::make();
         return s;
     }
 

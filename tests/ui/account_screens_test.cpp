@@ -13,7 +13,7 @@
 #include "ui/account/sign_up.h"
 #include "ui/shell/bottom_bar_screen.h"
 #include "ui/shell/navigation_rail.h"
-#include "ui/shell/search_text.h"
+#include "ui/kit/search_text.h"
 #include "ui/shell/server_notice_bar.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/profile_button.h"

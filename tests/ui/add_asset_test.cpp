@@ -11,7 +11,7 @@
 #include "ui/portfolio/closed_trade_card.h"
 #include "ui/portfolio/exchange_order_history.h"
 #include "ui/portfolio/trade_picker.h"
-#include "ui/portfolio/verify_balance_warning_widget.h"
+#include "ui/trading/verify_balance_warning_widget.h"
 #include "ui/trading/sell_crypto.h"
 #include "ui/widgets/app_skeletonizer.h"
 #include "ui/widgets/snack_bar.h"
@@ -150,14 +150,14 @@ TEST(AddAssetRulesTest, UnfundedTextsAndTitle)
 {
     const AppLocalizations *previous = &AppLocalizations::current();
     AppLocalizations::setCurrent(AppLocalizations::english());
-    EXPECT_EQ(unfundedText(0.25, 0.5, QStringLiteral("XXBT")), QStringLiteral("Unfunded by 0.25 XXBT"));
-    EXPECT_FALSE(unfundedText(0.5, 0.5, QStringLiteral("XXBT")).has_value());
-    EXPECT_FALSE(unfundedText(std::nan(""), 0.5, QStringLiteral("XXBT")).has_value());
+    EXPECT_EQ(VerifyBalanceRules::unfundedText(0.25, 0.5, QStringLiteral("XXBT")), QStringLiteral("Unfunded by 0.25 XXBT"));
+    EXPECT_FALSE(VerifyBalanceRules::unfundedText(0.5, 0.5, QStringLiteral("XXBT")).has_value());
+    EXPECT_FALSE(VerifyBalanceRules::unfundedText(std::nan(""), 0.5, QStringLiteral("XXBT")).has_value());
     EXPECT_EQ(title(0.5, QStringLiteral("XXBT")), QStringLiteral("Add 0.5 XXBT"));
     EXPECT_EQ(title(2, QStringLiteral("XXBT")), QStringLiteral("Add 2.0 XXBT"));
     EXPECT_EQ(title(1e-7, QStringLiteral("XXBT")), QStringLiteral("Add 1e-7 XXBT"));
     AppLocalizations::setCurrent(AppLocalizations::german());
-    EXPECT_EQ(unfundedText(0, 0.5, QStringLiteral("XXBT")), QStringLiteral("Fehlende Assets 0.5 XXBT"));
+    EXPECT_EQ(VerifyBalanceRules::unfundedText(0, 0.5, QStringLiteral("XXBT")), QStringLiteral("Fehlende Assets 0.5 XXBT"));
     AppLocalizations::setCurrent(*previous);
 }
 

@@ -2,10 +2,10 @@
 
 #include "ui/trading/amount_entry.h"
 #include "ui/trading/anzahl_text_field.h"
-#include "ui/trading/decimal_text_input_formatter.h"
+#include "ui/widgets/decimal_text_input_formatter.h"
 #include "ui/trading/percentage_button_group.h"
-#include "ui/trading/styled_text_field.h"
-#include "ui/trading/withdraw_currency_amount_button_group.h"
+#include "ui/widgets/styled_text_field.h"
+#include "ui/funds/withdraw_currency_amount_button_group.h"
 
 #include <QLineEdit>
 #include <QPushButton>

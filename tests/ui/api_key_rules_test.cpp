@@ -2,7 +2,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/shell/keys/api_key_rules.h"
 #include "ui/shell/keys/tutorial_steps.h"
-#include "ui/ui_assets.h"
+#include "ui/kit/ui_assets.h"
 
 #include <QFile>
 

@@ -2,11 +2,11 @@
 // to the one shown changes nothing, and a real change of state repaints the card without restyling it.
 #include "account_fixture.h"
 
-#include "ui/portfolio/asset_card.h"
-#include "ui/portfolio/asset_card_grid.h"
+#include "ui/cards/asset_card.h"
+#include "ui/cards/asset_card_grid.h"
 #include "ui/portfolio/meine_assets.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/widgets/pnl_band.h"
+#include "ui/cards/pnl_band.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -7,8 +7,8 @@
 #include "scripted_order_connector.h"
 #include "ui/batch/batch_sell.h"
 #include "ui/batch/batch_sell_runner.h"
-#include "ui/portfolio/asset_card.h"
-#include "ui/trading/submit_slider_button.h"
+#include "ui/cards/asset_card.h"
+#include "ui/widgets/submit_slider_button.h"
 
 #include "l10n/app_localizations.h"
 #include "ui/widgets/snack_bar.h"

@@ -1,13 +1,13 @@
 #include "chart_fixture.h"
 
 #include "core/debug_log.h"
-#include "ui/portfolio/crypto_stats.h"
+#include "ui/cards/crypto_stats.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/trading/asset_live_price_widget.h"
+#include "ui/cards/asset_live_price_widget.h"
 #include "ui/trading/candle_chart_view.h"
 #include "ui/trading/chart_rules.h"
 #include "ui/trading/crypto_chart.h"
-#include "ui/trading/live_price_poller.h"
+#include "ui/cards/live_price_poller.h"
 
 #include <QCandlestickSeries>
 #include <QCandlestickSet>

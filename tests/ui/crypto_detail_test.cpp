@@ -1,14 +1,14 @@
 #include "chart_fixture.h"
 
 #include "core/debug_log.h"
-#include "ui/portfolio/asset_card_grid.h"
-#include "ui/shell/actions/show_chart_action.h"
-#include "ui/trading/asset_live_price_widget.h"
+#include "ui/cards/asset_card_grid.h"
+#include "ui/position/show_chart_action.h"
+#include "ui/cards/asset_live_price_widget.h"
 #include "ui/trading/buy_crypto.h"
 #include "ui/trading/candle_chart_view.h"
 #include "ui/trading/crypto_chart.h"
 #include "ui/trading/crypto_detail.h"
-#include "ui/trading/live_price_poller.h"
+#include "ui/cards/live_price_poller.h"
 #include "ui/trading/sell_crypto.h"
 
 #include <QPushButton>
@@ -116,7 +116,7 @@ TEST_F(CryptoDetailTest, ClosingWhileTheCandlesLoadTouchesNothing)
 
 TEST_F(CryptoDetailTest, ThePositionChartButtonOpensItMarkedAtThePurchase)
 {
-    ShowChartAction action(state, position(), navigator.get());
+    ShowChartAction action(state, position(), services());
     action.click();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return current() != nullptr; }));
     EXPECT_EQ(current()->chart()->livePrice()->poller()->config().priceType, PriceType::ask);

@@ -8,8 +8,8 @@
 #include "ui/history/history_details.h"
 #include "ui/widgets/snack_bar.h"
 #include "ui/history/history_details_rules.h"
-#include "ui/run_for.h"
-#include "ui/shell/stub_page.h"
+#include "ui/kit/run_for.h"
+#include "ui/widgets/stub_page.h"
 #include "ui/trading/buy_crypto.h"
 #include "ui/widgets/circular_progress_pulse.h"
 

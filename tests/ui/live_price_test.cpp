@@ -1,8 +1,8 @@
 #include "trading_fixture.h"
 
 #include "core/debug_log.h"
-#include "ui/trading/asset_live_price_widget.h"
-#include "ui/trading/live_price_poller.h"
+#include "ui/cards/asset_live_price_widget.h"
+#include "ui/cards/live_price_poller.h"
 #include "ui/widgets/circular_progress_pulse.h"
 
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "core/integration_key.h"
 #include "l10n/app_localizations.h"
 #include "storage/encryption_util.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/shell/keys/api_key_tutorial.h"
 #include "ui/shell/keys/cloud_sync_api_key.h"
 #include "ui/shell/keys/manage_api_keys.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A delay source the test releases by hand: every wait is recorded with its duration and stays pending
 // until release() resumes it, so no test waits real time.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QCoro/QCoroTask>
 

@@ -3,7 +3,7 @@
 #include "core/integration_key.h"
 
 #include "support/async.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 
 #include <QCoreApplication>
 #include <QStackedWidget>

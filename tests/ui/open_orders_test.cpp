@@ -12,9 +12,9 @@
 #include "core/debug_log.h"
 #include "l10n/app_localizations.h"
 #include "model/order.h"
-#include "ui/portfolio/trade_page_card.h"
+#include "ui/trading/trade_page_card.h"
 #include "ui/trading/sell_crypto.h"
-#include "ui/trading/styled_text_field.h"
+#include "ui/widgets/styled_text_field.h"
 #include "ui/widgets/no_connection_widget.h"
 #include "ui/widgets/snack_bar.h"
 

@@ -1,7 +1,7 @@
 // What a failed figure of the Portfolio page says: no connection, or that no key pair is set up yet.
 #include "core/exceptions.h"
 #include "l10n/app_localizations.h"
-#include "ui/portfolio/portfolio_amount.h"
+#include "ui/cards/portfolio_amount.h"
 
 #include <QLabel>
 

@@ -1,11 +1,11 @@
 // The widget-free decisions of the portfolio views: sort texts, header height, selection summary,
 // the asset card's texts and colours, the grid's columns and cell shape, and the button targets.
 #include "model/order.h"
-#include "ui/portfolio/asset_card_grid.h"
-#include "ui/portfolio/asset_card_text.h"
+#include "ui/cards/asset_card_grid.h"
+#include "ui/cards/asset_card_text.h"
 #include "ui/portfolio/doughnut_rules.h"
 #include "ui/portfolio/meine_assets_rules.h"
-#include "ui/portfolio/portfolio_texts.h"
+#include "ui/kit/portfolio_texts.h"
 #include "ui/history/history_rules.h"
 #include "ui/wallet/wallet_entries.h"
 #include "ui/theme/color_notifier.h"

@@ -6,8 +6,8 @@
 #include "app/shutdown.h"
 
 #include "l10n/app_localizations.h"
-#include "ui/history/history_card.h"
-#include "ui/portfolio/asset_card.h"
+#include "ui/cards/history_card.h"
+#include "ui/cards/asset_card.h"
 #include "ui/position/order_details.h"
 #include "ui/position/order_details_card.h"
 #include "ui/position/order_favorite_button_group.h"

@@ -10,11 +10,11 @@
 #include "core/integration_key.h"
 #include "l10n/app_localizations.h"
 #include "ui/account/login.h"
-#include "ui/shell/actions/manage_visibility_widget.h"
-#include "ui/shell/actions/share_action.h"
-#include "ui/shell/actions/share_flow.h"
-#include "ui/shell/actions/show_chart_action.h"
-#include "ui/shell/actions/user_feedback_icon.h"
+#include "ui/widgets/manage_visibility_widget.h"
+#include "ui/widgets/share_action.h"
+#include "ui/widgets/share_flow.h"
+#include "ui/position/show_chart_action.h"
+#include "ui/widgets/user_feedback_icon.h"
 #include "ui/shell/bottom_bar_screen.h"
 #include "ui/shell/info/about_app.h"
 #include "ui/shell/info/faq.h"
@@ -631,7 +631,7 @@ TEST_F(ProfileScreensTest, ShowChartPushesTheAssetDetail)
     Order order;
     order.asset = QStringLiteral("XBT");
     navigator->replace(new QLabel);
-    ShowChartAction chart(makeState(), order, navigator.get());
+    ShowChartAction chart(makeState(), order, services());
     EXPECT_EQ(chart.objectName(), QStringLiteral("showChart"));
     chart.click();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return navigator->current()->objectName() == QStringLiteral("CryptoDetail"); }));

@@ -7,13 +7,13 @@
 #include "core/integration_key.h"
 #include "ui/widgets/snack_bar.h"
 #include "scripted_order_connector.h"
-#include "ui/batch/realize_loss_button.h"
+#include "ui/position/realize_loss_button.h"
 #include "ui/batch/realize_losses_and_rebuy.h"
 #include "ui/batch/realize_losses_run.h"
-#include "ui/portfolio/asset_card.h"
+#include "ui/cards/asset_card.h"
 
 #include "l10n/app_localizations.h"
-#include "ui/trading/submit_slider_button.h"
+#include "ui/widgets/submit_slider_button.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

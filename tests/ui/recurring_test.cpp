@@ -9,7 +9,7 @@
 #include "ui/trading/reccuring_detail.h"
 #include "ui/trading/recurring_buy_button.h"
 #include "ui/trading/recurring_plan.h"
-#include "ui/trading/submit_slider_button.h"
+#include "ui/widgets/submit_slider_button.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 
 #include "core/debug_log.h"
 #include "support/async.h"

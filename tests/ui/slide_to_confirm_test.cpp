@@ -2,9 +2,9 @@
 
 #include "core/auth_util.h"
 #include "core/debug_log.h"
-#include "ui/trading/shimmer_label.h"
-#include "ui/trading/slider_button.h"
-#include "ui/trading/submit_slider_button.h"
+#include "ui/widgets/shimmer_label.h"
+#include "ui/widgets/slider_button.h"
+#include "ui/widgets/submit_slider_button.h"
 #include "ui/widgets/lottie_animation.h"
 
 #include <QLabel>

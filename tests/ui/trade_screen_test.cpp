@@ -1,10 +1,10 @@
 // The Trade tab over the fake backend: which list it asks for (default, segment, search, favourites),
 // the search wait driven by hand, and answers that come back out of order.
 #include "account_fixture.h"
-#include "ui/portfolio/available_balance_widget.h"
-#include "ui/portfolio/ticker_info_card_grid.h"
-#include "ui/portfolio/trade_page_card.h"
-#include "ui/shell/search_text.h"
+#include "ui/cards/available_balance_widget.h"
+#include "ui/trading/ticker_info_card_grid.h"
+#include "ui/trading/trade_page_card.h"
+#include "ui/kit/search_text.h"
 #include "ui/trading/trade.h"
 
 #include "core/debug_log.h"

@@ -4,8 +4,8 @@
 #include "l10n/app_localizations.h"
 #include "ui/account/account_form.h"
 #include "ui/nav/navigator.h"
-#include "ui/run_for.h"
-#include "ui/shell/bottom_bar_screen.h"
+#include "ui/kit/run_for.h"
+#include "ui/kit/screen_openers.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -111,7 +111,7 @@ void CheckYourInbox::check()
         case InboxCheckOutcome::Result::verified: {
             showTopSnackbarMessage(texts.emailVerified(), SnackBarType::success, this);
             if (services_.navigator) {
-                auto *main = new BottomBarScreen(flow_->state(), services_);
+                QWidget *main = services_.opens().makeMainWindow(services_, flow_->state());
                 main->setObjectName(IntegrationKeys::getKey(IntegrationKey::bottom));
                 // The main window becomes the root: the sign-in page under this one goes, so nothing
                 // that goes back can land on the sign-in form again.

@@ -4,7 +4,7 @@
 // goes). Reached from the password reset it has no signed-in state and only ever answers "Please
 // check your inbox". The decision lives in InboxCheckFlow.
 #include "ui/account/inbox_check_flow.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 #include "ui/account/account_rules.h"
 #include "ui/account/check_your_inbox.h"
 #include "ui/nav/navigator.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/submit_button.h"
 

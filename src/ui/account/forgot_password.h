@@ -3,7 +3,7 @@
 // "Reset password", which asks the backend to send the reset mail and then shows the e-mail check.
 // Its "Login" link closes it. The decisions live in ResetPasswordFlow.
 #include "ui/account/reset_password_flow.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 

@@ -10,8 +10,8 @@
 #include "ui/account/forgot_password.h"
 #include "ui/account/sign_up.h"
 #include "ui/nav/navigator.h"
-#include "ui/run_for.h"
-#include "ui/shell/bottom_bar_screen.h"
+#include "ui/kit/run_for.h"
+#include "ui/kit/screen_openers.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/eye_icon.h"
@@ -257,7 +257,7 @@ void Login::handleOutcome(const SignInOutcome &outcome)
         return;
     case Result::signedIn:
         if (services_.navigator) {
-            auto *main = new BottomBarScreen(outcome.state, services_);
+            QWidget *main = services_.opens().makeMainWindow(services_, outcome.state);
             main->setObjectName(IntegrationKeys::getKey(IntegrationKey::bottom));
             // Replaces this screen: it is deleted once the event loop gets there.
             services_.navigator->replace(main);

@@ -5,7 +5,7 @@
 // e-mail check on top. The decisions live in SignInFlow.
 #include "ui/account/account_rules.h"
 #include "ui/account/sign_in_flow.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The decisions of the password-reset screen, free of any widget. After a successful request the flow
 // stays busy: the button does nothing more while the screen lives.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 // Enter while one runs is answered with `ignored` and sends nothing.
 #include "state/main_state.h"
 #include "storage/key_storage.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QString>
 

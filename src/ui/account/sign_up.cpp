@@ -9,7 +9,7 @@
 #include "ui/account/check_your_inbox.h"
 #include "ui/account/login.h"
 #include "ui/nav/navigator.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/eye_icon.h"
 #include "ui/widgets/snack_bar.h"

@@ -3,7 +3,7 @@
 // and the privacy policy, and "Create account". A registration replaces it with the e-mail check; its
 // "Login" link replaces it with a new sign-in screen. The decisions live in SignUpFlow.
 #include "ui/account/sign_up_flow.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 //
 // Held by std::shared_ptr; one registration at a time (a second press while one runs is ignored).
 #include "state/main_state.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // screen never sells a position a second time.
 #include "model/order.h"
 #include "ui/batch/batch_sell_runner.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QList>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // time-stamped status lines; a position whose sale failed is not bought back. The run ends on the main
 // window with its tally; the cards here only show the positions.
 #include "model/order.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QList>
 #include <QStringList>

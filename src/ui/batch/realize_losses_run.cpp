@@ -4,7 +4,7 @@
 #include "core/debug_log.h"
 #include "core/number_format.h"
 #include "ui/widgets/money_outcome.h"
-#include "ui/portfolio/portfolio_texts.h"
+#include "ui/kit/portfolio_texts.h"
 #include "ui/theme/color_notifier.h"
 
 #include <QSet>

@@ -4,7 +4,7 @@
 // time-stamped status line. A position whose sale failed is not bought back: that would spend money on
 // a second lot of something still held. Neither is one whose sale went unanswered: it may still be held.
 #include "model/order.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QDateTime>
 #include <QList>

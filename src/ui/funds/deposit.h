@@ -4,7 +4,7 @@
 // where the method needs one and the expiry where the address has one. Where the exchange holds no
 // address yet and the method can make one, "Generate Address" asks for a new one.
 #include "model/deposit_address.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -3,8 +3,8 @@
 #include "api/i_exchange_api.h"
 #include "core/debug_log.h"
 #include "state/main_state.h"
-#include "ui/portfolio/portfolio_texts.h"
-#include "ui/run_for.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/kit/run_for.h"
 
 using PortfolioTexts::pick;
 

@@ -4,7 +4,7 @@
 #include "core/debug_log.h"
 #include "core/exceptions.h"
 #include "state/main_state.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_skeletonizer.h"
 #include "ui/widgets/deposit_button.h"

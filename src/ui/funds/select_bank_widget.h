@@ -4,7 +4,7 @@
 // load is tried once more after 8 seconds; when that fails too, the picker gives up and tells its
 // owner. A connector without the operation gets the "not implemented" notice instead.
 #include "model/withdrawal_address.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QList>
 #include <QWidget>

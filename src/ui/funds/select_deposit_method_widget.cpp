@@ -1,6 +1,6 @@
 #include "ui/funds/select_deposit_method_widget.h"
 
-#include "ui/portfolio/portfolio_texts.h"
+#include "ui/kit/portfolio_texts.h"
 
 SelectDepositMethodWidget::SelectDepositMethodWidget(QWidget *parent)
     : FundsPicker(PortfolioTexts::pick(QStringLiteral("Deposit Method"), QStringLiteral("Einzahlungsmethode")),

@@ -8,15 +8,15 @@
 #include "ui/funds/withdraw_confirm.h"
 #include "ui/funds/withdrawal_info_card.h"
 #include "ui/nav/navigator.h"
-#include "ui/portfolio/available_balance_widget.h"
-#include "ui/portfolio/portfolio_texts.h"
-#include "ui/run_for.h"
-#include "ui/shell/capped_width.h"
-#include "ui/shell/pushed_page_bar.h"
-#include "ui/shell/scroll_body.h"
+#include "ui/cards/available_balance_widget.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/kit/run_for.h"
+#include "ui/kit/capped_width.h"
+#include "ui/kit/pushed_page_bar.h"
+#include "ui/kit/scroll_body.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/trading/decimal_text_input_formatter.h"
-#include "ui/trading/withdraw_currency_amount_button_group.h"
+#include "ui/widgets/decimal_text_input_formatter.h"
+#include "ui/funds/withdraw_currency_amount_button_group.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,7 +9,7 @@
 // failed load, the fee 500 ms after the last change of the amount. None acts once the screen is gone.
 #include "model/withdrawal_address.h"
 #include "ui/funds/withdraw_rules.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 

@@ -10,7 +10,7 @@
 //   the slide stays locked, so a second withdrawal needs a new start.
 // While it runs, Back waits.
 #include "model/withdrawal_address.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "core/formatter.h"
 #include "core/json.h"
 #include "core/number_format.h"
-#include "ui/portfolio/portfolio_texts.h"
+#include "ui/kit/portfolio_texts.h"
 #include "ui/theme/color_notifier.h"
 
 using PortfolioTexts::pick;

@@ -3,7 +3,7 @@
 #include "api/i_exchange_api.h"
 #include "core/number_format.h"
 #include "state/main_state.h"
-#include "ui/portfolio/portfolio_texts.h"
+#include "ui/kit/portfolio_texts.h"
 #include "ui/theme/color_notifier.h"
 
 #include <QLabel>

@@ -8,7 +8,7 @@
 // sums always belong to the list on screen. Every wait comes from the screen's delay source.
 #include "model/history_entity.h"
 #include "ui/history/history_rules.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QList>
 #include <QSize>

@@ -3,7 +3,7 @@
 #include "ui/history/history_list_model.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/coin_logo_cache.h"
-#include "ui/widgets/pnl_band.h"
+#include "ui/cards/pnl_band.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -6,14 +6,13 @@
 #include "state/main_state.h"
 #include "ui/history/history_details_rules.h"
 #include "ui/nav/navigator.h"
-#include "ui/portfolio/asset_logo_and_amount.h"
-#include "ui/portfolio/portfolio_texts.h"
-#include "ui/run_for.h"
-#include "ui/shell/actions/share_action.h"
-#include "ui/shell/pushed_page_bar.h"
-#include "ui/position/order_details.h"
+#include "ui/cards/asset_logo_and_amount.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/kit/run_for.h"
+#include "ui/widgets/share_action.h"
+#include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/trading/buy_crypto.h"
+#include "ui/kit/screen_openers.h"
 #include "ui/widgets/circular_progress_pulse.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -255,8 +254,7 @@ void HistoryDetails::openPosition()
     // One object for every opening, so notes stored there are what the next opening shows.
     if (!detailsOrder_ || detailsOrder_->id != initialOrder_.id)
         detailsOrder_ = std::make_shared<Order>(initialOrder_);
-    auto *page = new OrderDetails(state_, detailsOrder_, services_);
-    runFor(this, services_.navigator->push(page), [this](const QVariant &result) {
+    runFor(this, services_.opens().openPositionDetails(services_, state_, detailsOrder_), [this](const QVariant &result) {
         // Sold or deleted there: whether the position is still open has changed, so has the dot.
         const QString word = result.toString();
         if (word == QLatin1String("sold") || word == QLatin1String("deleted"))
@@ -278,8 +276,7 @@ void HistoryDetails::buyAgain()
             std::optional<TickerInfo> ticker;
             if (!tickers.isEmpty())
                 ticker = tickers.first();
-            auto *page = new BuyCrypto(ticker, state_, services_);
-            runFor(this, services_.navigator->push(page), [](const QVariant &) {});
+            runFor(this, services_.opens().openBuy(services_, state_, ticker), [](const QVariant &) {});
         },
         [this](const std::exception &e) {
             buyAgainPending_ = false;

@@ -6,7 +6,7 @@
 // The figures are computed from the trade's totals and fees, not taken from its stored result.
 #include "model/history_entity.h"
 #include "model/order.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QFrame>
 #include <QList>

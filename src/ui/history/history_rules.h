@@ -3,6 +3,7 @@
 // search that a load sends, the export's file name, the grid's shape and the texts of the summary and
 // of one history card.
 #include "model/history_entity.h"
+#include "ui/cards/history_card_text.h"
 
 #include <QColor>
 #include <QList>
@@ -50,16 +51,5 @@ QString summaryValue(double value, const QString &symbol, bool hidden);
 // The large total: "1,234.56€", or the hidden mark.
 QString largeTotal(double total, const QString &symbol, bool hidden);
 
-// What one history card says.
-struct CardText
-{
-    QString title;   // "0.5 BTC"
-    QString line;    // "€ 1,250.00 (previous: €1,000.00)"
-    QString date;    // "15.03.2024"
-    QString pnlEuro; // "250.00€"
-    QString pnl;     // "+25.00%"
-    bool profit = true; // the band's colour: profit from a ratio of 1.0 up
-};
-CardText cardText(const HistoryEntity &entry, const QString &symbol, bool german);
 
 } // namespace HistoryRules

@@ -3,7 +3,7 @@
 #include "core/debug_log.h"
 #include "state/main_state.h"
 #include "ui/orders/open_orders_rules.h"
-#include "ui/portfolio/portfolio_texts.h"
+#include "ui/kit/portfolio_texts.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_skeletonizer.h"
 #include "ui/widgets/circular_coin_image.h"

@@ -7,7 +7,7 @@
 #include "model/open_kraken_order.h"
 #include "model/ticker_info.h"
 #include "storage/app_prefs.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -2,7 +2,7 @@
 // The trades the exchange has executed for the account, newest first, read once when the page opens.
 #include "storage/app_prefs.h"
 #include "ui/orders/open_orders_rules.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 

@@ -5,12 +5,12 @@
 #include "ui/nav/navigator.h"
 #include "ui/packages/package_rules.h"
 #include "ui/packages/ticker_info_package_card.h"
-#include "ui/portfolio/aspect_ratio_grid_layout.h"
-#include "ui/portfolio/portfolio_texts.h"
-#include "ui/run_for.h"
-#include "ui/shell/info/helpful_links.h"
-#include "ui/shell/pushed_page_bar.h"
-#include "ui/shell/scroll_body.h"
+#include "ui/widgets/aspect_ratio_grid_layout.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/kit/run_for.h"
+#include "ui/kit/screen_openers.h"
+#include "ui/kit/pushed_page_bar.h"
+#include "ui/kit/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/no_connection_widget.h"
 
@@ -64,7 +64,7 @@ AssetPackagePage::AssetPackagePage(std::shared_ptr<MainState> mainState, ScreenS
     info_->setFixedSize(32, 32);
     connect(info_, &QToolButton::clicked, this, [this] {
         if (services_.navigator)
-            runFor(this, services_.navigator->push(new HelpfulLinks(state_, services_)), [](const QVariant &) {});
+            runFor(this, services_.opens().openHelpfulLinks(services_, state_), [](const QVariant &) {});
     });
     infoRow->addWidget(info_, 0, Qt::AlignTop);
     bodyColumn->addWidget(infoCard_);

@@ -4,7 +4,7 @@
 // exchange; its coins are bought on the current connector. The list loads once when the page opens;
 // three grey placeholders stand in meanwhile, and a failed load shows the "No connection" text.
 #include "model/ticker_info_package.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QList>
 #include <QWidget>

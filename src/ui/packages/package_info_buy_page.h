@@ -7,7 +7,7 @@
 // checks the open orders before starting again.
 #include "model/ticker_info_package.h"
 #include "ui/packages/package_rules.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>

@@ -5,7 +5,7 @@
 // (with the reason when the package is too small for a coin). A placeholder package draws as a grey
 // skeleton while the list loads.
 #include "model/ticker_info_package.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QFrame>
 

@@ -10,7 +10,7 @@
 #include "api/i_exchange_api.h"
 #include "model/account_asset_info.h"
 #include "ui/portfolio/add_asset_rules.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 #include "core/number_format.h"
 #include "core/pnl_format.h"
-#include "ui/portfolio/portfolio_texts.h"
+#include "ui/kit/portfolio_texts.h"
 
 #include <cmath>
 
@@ -154,14 +154,6 @@ QString title(double amount, const QString &asset)
 {
     return pick(QStringLiteral("Add"), QStringLiteral("Hinzufügen")) + QLatin1Char(' ') + NumberFormat::shortest(amount)
            + QLatin1Char(' ') + asset;
-}
-
-std::optional<QString> unfundedText(double held, double needed, const QString &base)
-{
-    if (!(held < needed))
-        return std::nullopt;
-    return pick(QStringLiteral("Unfunded by"), QStringLiteral("Fehlende Assets")) + QLatin1Char(' ')
-           + NumberFormat::shortest(needed - held) + QLatin1Char(' ') + base;
 }
 
 } // namespace AddAssetRules

@@ -76,7 +76,5 @@ QDateTime purchaseDateOf(const ClosedTrade &trade, const QDateTime &fallback);
 // "Add 0.5 XXBT" / "Hinzufügen 0.5 XXBT".
 QString title(double amount, const QString &asset);
 
-// Text of a held amount short of the position: "Unfunded by 0.25 XXBT"; none when enough is held.
-std::optional<QString> unfundedText(double held, double needed, const QString &base);
 
 } // namespace AddAssetRules

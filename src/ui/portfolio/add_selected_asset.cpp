@@ -9,13 +9,13 @@
 #include "ui/nav/navigator.h"
 #include "ui/portfolio/add_asset_rules.h"
 #include "ui/portfolio/exchange_order_history.h"
-#include "ui/portfolio/portfolio_texts.h"
-#include "ui/run_for.h"
-#include "ui/shell/capped_width.h"
-#include "ui/shell/pushed_page_bar.h"
-#include "ui/trading/crypto_detail.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/kit/run_for.h"
+#include "ui/kit/capped_width.h"
+#include "ui/kit/pushed_page_bar.h"
+#include "ui/kit/screen_openers.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/trading/decimal_text_input_formatter.h"
+#include "ui/widgets/decimal_text_input_formatter.h"
 #include "ui/widgets/no_connection_widget.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -89,11 +89,11 @@ AddSelectedAsset::AddSelectedAsset(std::shared_ptr<MainState> mainState, QString
     connect(chart, &QToolButton::clicked, this, [this] {
         if (!services_.navigator)
             return;
-        CryptoDetail::Params params;
-        params.tickerInfo = foundTicker_;
-        params.mainState = state_;
-        params.priceType = PriceType::ask;
-        runFor(this, services_.navigator->push(new CryptoDetail(params, services_)), [](const QVariant &) {});
+        ChartRequest request;
+        request.tickerInfo = foundTicker_;
+        request.mainState = state_;
+        request.priceType = PriceType::ask;
+        runFor(this, services_.opens().openChart(services_, request), [](const QVariant &) {});
     });
     bar->addAction(chart);
     column->addWidget(bar);

@@ -5,7 +5,7 @@
 // Closes with "added" once the backend accepted it, and never sends the position a second time.
 #include "model/closed_trade.h"
 #include "model/ticker_info.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QDateTime>
 #include <QWidget>

@@ -2,9 +2,9 @@
 
 #include "core/debug_log.h"
 #include "state/main_state.h"
-#include "ui/portfolio/portfolio_amount.h"
-#include "ui/portfolio/portfolio_texts.h"
-#include "ui/run_for.h"
+#include "ui/cards/portfolio_amount.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/select_exchange_widget.h"
 

@@ -2,10 +2,10 @@
 // The portfolio value: the sum of the current values of the tracked positions on the selected
 // exchange, as the backend reports them (its first 200, largest first). The first load waits 1100 ms
 // after the view appears, so a page switch does not fire it needlessly.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QColor>
-#include "ui/portfolio/portfolio_amount.h"
+#include "ui/cards/portfolio_amount.h"
 
 #include <QWidget>
 

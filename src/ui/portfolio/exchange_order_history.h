@@ -3,7 +3,7 @@
 // exchange, paged in by TradePicker. A clicked trade goes to the owner (the form that adds a held
 // asset takes its date and price). Exchanges without a trade history show the not-implemented notice.
 #include "model/closed_trade.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 

@@ -1,23 +1,20 @@
 #include "ui/portfolio/meine_assets.h"
 
-#include "ui/batch/batch_sell.h"
+#include "ui/kit/screen_openers.h"
 #include "ui/portfolio/add_asset.h"
 
 #include "core/debug_log.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
-#include "ui/portfolio/asset_card_grid.h"
+#include "ui/cards/asset_card_grid.h"
 #include "ui/portfolio/asset_total_value_widget.h"
 #include "ui/portfolio/meine_assets_rules.h"
 #include "ui/portfolio/not_realized_profit_and_loss.h"
-#include "ui/portfolio/portfolio_texts.h"
-#include "ui/run_for.h"
-#include "ui/shell/scroll_body.h"
-#include "ui/shell/tab_app_bar.h"
-#include "ui/shell/actions/manage_visibility_widget.h"
-#include "ui/shell/actions/user_feedback_icon.h"
-#include "ui/shell/app_bar.h"
-#include "ui/shell/stub_page.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/kit/run_for.h"
+#include "ui/kit/scroll_body.h"
+#include "ui/widgets/tab_app_bar.h"
+#include "ui/kit/app_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
 #include "ui/widgets/deposit_button.h"
@@ -470,8 +467,7 @@ void MeineAssets::openBatchSell()
         return;
     // Whatever the batch sale answers (sold, stopped, left), the selection is done with, and the list
     // shows what is left of the positions.
-    auto *page = new BatchSell(state_, selection_, services_);
-    runFor(this, services_.navigator->push(page), [this](const QVariant &) {
+    runFor(this, services_.opens().openBatchSell(services_, state_, selection_), [this](const QVariant &) {
         selection_.clear();
         loadDataForWidget();
     });

@@ -9,7 +9,7 @@
 // nothing. Loads may overlap (timer, search, sort, refresh): only the newest one's answer is shown.
 #include "model/filter_item.h"
 #include "model/order.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "ui/portfolio/meine_assets_rules.h"
 
-#include "ui/portfolio/portfolio_texts.h"
+#include "ui/kit/portfolio_texts.h"
 #include "ui/theme/color_notifier.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 // The unrealized profit and loss of the tracked positions, from the backend's account summary: two
 // columns in fixed colours (green profit, red loss, whatever the sign the backend gives them).
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
-#include "ui/portfolio/portfolio_amount.h"
+#include "ui/cards/portfolio_amount.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 #include "state/main_state.h"
 #include "ui/portfolio/asset_total_value_widget.h"
-#include "ui/portfolio/available_balance_widget.h"
+#include "ui/cards/available_balance_widget.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/deposit_button.h"
 #include "ui/widgets/withdraw_button.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The head of the Portfolio tab: the portfolio value beside the available balance, with the withdraw
 // and deposit buttons above the balance.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 #include "api/i_exchange_api.h"
 #include "core/debug_log.h"
 #include "core/exceptions.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTimer>

@@ -6,7 +6,7 @@
 // a slow exchange never makes the same page arrive twice and the offset moves exactly once per answer.
 // An empty page ends the paging: the exchange has nothing older to give.
 #include "model/closed_trade.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QList>
 #include <QObject>

@@ -4,8 +4,8 @@
 #include "core/velmora_size.h"
 #include "state/main_state.h"
 #include "ui/portfolio/doughnut_view.h"
-#include "ui/portfolio/portfolio_texts.h"
-#include "ui/run_for.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/circular_coin_image.h"
 

@@ -2,10 +2,10 @@
 
 #include "core/integration_key.h"
 #include "ui/nav/navigator.h"
-#include "ui/portfolio/portfolio_texts.h"
-#include "ui/run_for.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/trading/buy_crypto.h"
+#include "ui/kit/screen_openers.h"
 
 BuyAgainButton::BuyAgainButton(std::shared_ptr<Order> order, std::shared_ptr<MainState> mainState,
                                ScreenServices services, QWidget *parent)
@@ -23,8 +23,7 @@ void BuyAgainButton::open()
 {
     if (!services_.navigator)
         return;
-    auto *page = new BuyCrypto(order_->tickerInfo, state_, services_);
-    runFor(this, services_.navigator->push(page), [](const QVariant &) {});
+    runFor(this, services_.opens().openBuy(services_, state_, order_->tickerInfo), [](const QVariant &) {});
 }
 
 void BuyAgainButton::applyColours()

@@ -1,7 +1,7 @@
 #pragma once
 // "Buy again": opens the buy screen for the position's asset. What the buy screen answers is not used.
 #include "model/order.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QPushButton>
 

@@ -2,20 +2,20 @@
 
 #include "core/debug_log.h"
 #include "state/main_state.h"
-#include "ui/batch/realize_loss_button.h"
+#include "ui/position/realize_loss_button.h"
 #include "ui/nav/navigator.h"
-#include "ui/portfolio/asset_logo_and_amount.h"
-#include "ui/portfolio/portfolio_texts.h"
+#include "ui/cards/asset_logo_and_amount.h"
+#include "ui/kit/portfolio_texts.h"
 #include "ui/position/buy_again_button.h"
 #include "ui/position/order_details_card.h"
 #include "ui/position/order_favorite_button_group.h"
 #include "ui/position/order_partial_sells.h"
-#include "ui/run_for.h"
-#include "ui/shell/actions/share_action.h"
-#include "ui/shell/actions/show_chart_action.h"
-#include "ui/shell/app_bar.h"
+#include "ui/kit/run_for.h"
+#include "ui/widgets/share_action.h"
+#include "ui/position/show_chart_action.h"
+#include "ui/kit/app_bar.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/trading/sell_crypto.h"
+#include "ui/position/sell_button.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -126,7 +126,7 @@ OrderDetails::OrderDetails(std::shared_ptr<MainState> mainState, std::shared_ptr
     bodyColumn->setContentsMargins(0, 0, 0, 24);
     bodyColumn->setSpacing(12);
 
-    bar->addAction(new ShowChartAction(state_, *order_, services_.navigator, PriceType::ask, bar));
+    bar->addAction(new ShowChartAction(state_, *order_, services_, PriceType::ask, bar));
     bar->addAction(new ShareAction(body_, nullptr, QString(), bar));
 
     badge_ = new QLabel;

@@ -7,7 +7,7 @@
 // Notes are saved after a pause in typing and, whatever is still unsaved, when the page closes.
 #include "model/order.h"
 #include "ui/position/position_rules.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 #include "ui/widgets/dialogs.h"
 
 #include <QPointer>

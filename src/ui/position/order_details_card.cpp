@@ -1,7 +1,7 @@
 #include "ui/position/order_details_card.h"
 
 #include "state/main_state.h"
-#include "ui/portfolio/portfolio_texts.h"
+#include "ui/kit/portfolio_texts.h"
 #include "ui/position/position_rules.h"
 #include "ui/theme/color_notifier.h"
 

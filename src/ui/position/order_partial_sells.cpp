@@ -2,10 +2,10 @@
 
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
-#include "ui/portfolio/portfolio_texts.h"
-#include "ui/history/history_card.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/cards/history_card.h"
 #include "ui/position/position_rules.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
 
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // "No partial sells". A failed request says so instead of spinning forever.
 #include "model/history_entity.h"
 #include "model/order.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QFrame>
 

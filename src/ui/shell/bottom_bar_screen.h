@@ -5,7 +5,7 @@
 // up (after the first frame) and fetches the extended balance map 15 seconds later.
 //
 // Every request and delay it starts goes through runFor, so none touches the window after it closed.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 #include "ui/shell/shell_pages.h"
 
 #include <QWidget>

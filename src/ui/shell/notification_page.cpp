@@ -1,6 +1,6 @@
 #include "ui/shell/notification_page.h"
 
-#include "ui/shell/app_bar.h"
+#include "ui/kit/app_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/not_implemented_widget.h"
 

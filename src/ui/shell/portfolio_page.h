@@ -1,7 +1,7 @@
 #pragma once
 // The Portfolio tab: the tabs' app bar (title, feedback, hide balances, exchange), the set-up reminder, the
 // header tinted with the selected exchange's colour with the portfolio value card, and the holdings.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 

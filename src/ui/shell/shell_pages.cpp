@@ -6,7 +6,7 @@
 #include "ui/shell/notification_page.h"
 #include "ui/shell/portfolio_page.h"
 #include "ui/shell/profile/profile.h"
-#include "ui/shell/stub_page.h"
+#include "ui/widgets/stub_page.h"
 #include "ui/trading/trade.h"
 
 #include <optional>

@@ -2,7 +2,7 @@
 // The pages of the main window and the one factory that makes them. Pages that later work builds are
 // stub pages here; each is replaced in defaultPage() when its screen exists. The factory is
 // process-wide and replaceable as a whole (tests put recording pages behind it).
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "core/integration_key.h"
 #include "state/main_state.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/trading/decimal_text_input_formatter.h"
+#include "ui/widgets/decimal_text_input_formatter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

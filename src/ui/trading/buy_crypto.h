@@ -10,7 +10,7 @@
 // whatever the user does, and its outcome reaches the main window's snackbar if the page is gone.
 #include "core/money_format.h"
 #include "model/ticker_info.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 #include "ui/trading/order_checks.h"
 
 #include <QCoro/QCoroTask>

@@ -11,7 +11,7 @@
 #include "model/price_change_event.h"
 #include "model/price_type.h"
 #include "model/ticker_info.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QDateTime>
 #include <QList>

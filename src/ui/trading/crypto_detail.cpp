@@ -4,10 +4,10 @@
 #include "core/debug_log.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
-#include "ui/portfolio/asset_card_grid.h"
-#include "ui/run_for.h"
-#include "ui/shell/pushed_page_bar.h"
-#include "ui/shell/scroll_body.h"
+#include "ui/cards/asset_card_grid.h"
+#include "ui/kit/run_for.h"
+#include "ui/kit/pushed_page_bar.h"
+#include "ui/kit/scroll_body.h"
 #include "ui/trading/crypto_chart.h"
 
 #include <QHBoxLayout>

@@ -4,7 +4,8 @@
 #include "model/order.h"
 #include "model/price_type.h"
 #include "model/ticker_info.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_openers.h"
+#include "ui/kit/screen_services.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -20,14 +21,7 @@ class CryptoDetail : public QWidget
 {
     Q_OBJECT
 public:
-    struct Params
-    {
-        std::optional<Order> order;
-        std::optional<TickerInfo> tickerInfo;
-        std::shared_ptr<MainState> mainState;
-        std::optional<QDateTime> kaufdatum;
-        PriceType priceType = PriceType::ask;
-    };
+    using Params = ChartRequest;
 
     CryptoDetail(Params params, ScreenServices services, QWidget *parent = nullptr);
 

@@ -2,8 +2,8 @@
 
 #include "api/i_exchange_api.h"
 #include "core/debug_log.h"
-#include "ui/run_for.h"
-#include "ui/trading/decimal_text_input_formatter.h"
+#include "ui/kit/run_for.h"
+#include "ui/widgets/decimal_text_input_formatter.h"
 
 #include <QLineEdit>
 #include <QPointer>

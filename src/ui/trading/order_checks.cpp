@@ -4,7 +4,7 @@
 #include "core/money_format.h"
 #include "core/number_format.h"
 #include "core/pnl_format.h"
-#include "ui/portfolio/portfolio_texts.h"
+#include "ui/kit/portfolio_texts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "core/number_format.h"
 #include "l10n/app_localizations.h"
 #include "state/main_state.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/trading/kit_icons.h"
+#include "ui/widgets/kit_icons.h"
 #include "ui/widgets/circular_coin_image.h"
 #include "ui/widgets/dialogs.h"
 

@@ -3,7 +3,7 @@
 // amount, and the slide-to-confirm control that stores the plan in the preferences and closes the
 // form. Plans are only kept; nothing in the application carries them out.
 #include "model/ticker_info.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "ui/trading/recurring_buy_button.h"
 
 #include "ui/nav/navigator.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/reccuring_detail.h"
 

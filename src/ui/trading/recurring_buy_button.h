@@ -1,7 +1,7 @@
 #pragma once
 // The buy screen's app-bar action that opens the recurring-buy form for the same coin.
 #include "model/ticker_info.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QToolButton>
 

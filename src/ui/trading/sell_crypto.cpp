@@ -1,6 +1,6 @@
 #include "ui/trading/sell_crypto.h"
 
-#include "ui/shell/scroll_body.h"
+#include "ui/kit/scroll_body.h"
 #include "ui/trading/order_type_row.h"
 
 #include "core/debug_log.h"
@@ -11,24 +11,22 @@
 #include "model/price_change_event.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
-#include "ui/orders/open_orders.h"
-#include "ui/orders/open_orders_rules.h"
-#include "ui/portfolio/asset_live_pricing_crypto_stats.h"
-#include "ui/portfolio/verify_balance_warning_widget.h"
-#include "ui/portfolio/portfolio_texts.h"
-#include "ui/position/order_details.h"
-#include "ui/run_for.h"
-#include "ui/shell/pushed_page_bar.h"
-#include "ui/shell/stub_page.h"
+#include "ui/cards/asset_live_pricing_crypto_stats.h"
+#include "ui/trading/verify_balance_warning_widget.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/kit/screen_openers.h"
+#include "ui/kit/run_for.h"
+#include "ui/kit/pushed_page_bar.h"
+#include "ui/widgets/stub_page.h"
 #include "ui/trading/crypto_detail.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/trading/amount_entry.h"
 #include "ui/trading/anzahl_text_field.h"
-#include "ui/trading/decimal_text_input_formatter.h"
+#include "ui/widgets/decimal_text_input_formatter.h"
 #include "ui/trading/limit_price_precision.h"
 #include "ui/trading/order_summary_card.h"
 #include "ui/trading/percentage_button_group.h"
-#include "ui/trading/submit_slider_button.h"
+#include "ui/widgets/submit_slider_button.h"
 #include "ui/widgets/money_outcome.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -87,16 +85,16 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
                 params.order = order_;
                 params.mainState = state_;
                 params.priceType = PriceType::bid;
-                openFromBar(new CryptoDetail(params, services_));
+                openFromBar([this, params] { return services_.navigator->push(new CryptoDetail(params, services_)); });
                 return;
             }
             if (className == QLatin1String("OpenOrders")) {
-                openFromBar(new OpenOrders(OpenOrders::Params{OpenOrdersRules::filterFor(order_.tickerInfo), order_.tickerInfo,
-                                                              balanceInfo_, state_},
-                                           services_));
+                openFromBar([this] { return services_.opens().openOpenOrders(services_, state_, order_.tickerInfo, balanceInfo_); });
                 return;
             }
-            openFromBar(new StubPage(className, tip, state_, services_.navigator));
+            openFromBar([this, className, tip] {
+                return services_.navigator->push(new StubPage(className, tip, state_, services_.navigator));
+            });
         });
         bar->addAction(button);
     };
@@ -109,7 +107,7 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
         // One object for every opening, so a note or tag set there is still shown when reopened.
         if (!detailsOrder_)
             detailsOrder_ = std::make_shared<Order>(order_);
-        openFromBar(new OrderDetails(state_, detailsOrder_, services_));
+        openFromBar([this] { return services_.opens().openPositionDetails(services_, state_, detailsOrder_); });
     });
     bar->addAction(detailsButton);
     addBarButton(QStringLiteral("openOrdersButton"), QStringLiteral("Orders"), QStringLiteral("Open Orders"), QStringLiteral("OpenOrders"));
@@ -250,13 +248,11 @@ QString SellCrypto::infoText() const
            + QStringLiteral("\nType: Sell\nPair: ") + order_.tradingPairName.value_or(QString()) + QStringLiteral("\n");
 }
 
-void SellCrypto::openFromBar(QWidget *page)
+void SellCrypto::openFromBar(const std::function<QCoro::Task<QVariant>()> &open)
 {
-    if (!services_.navigator || busy_) {
-        delete page;
+    if (!services_.navigator || busy_)
         return;
-    }
-    runFor(this, services_.navigator->push(page), [this](const QVariant &result) {
+    runFor(this, open(), [this](const QVariant &result) {
         debugLog(QStringLiteral("NavigationResult: ") + result.toString());
         // Sold (through the details' own Sell) or deleted there: this page shows a position that is
         // gone or changed, and one more slide would sell it again.
@@ -444,26 +440,4 @@ void SellCrypto::applyColours()
     setPalette(palette);
     OrderTypeRow::applyColours(findChild<QScrollArea *>(QStringLiteral("sellScroll")), market_, limitButton_, limit_);
     availableToTrade_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.textColorGrey())));
-}
-
-SellButton::SellButton(Order order, std::shared_ptr<MainState> mainState, ScreenServices services, QWidget *parent)
-    : QPushButton(pick(QStringLiteral("Sell"), QStringLiteral("Verkaufen")), parent), order_(std::move(order)),
-      state_(std::move(mainState)), services_(std::move(services))
-{
-    setObjectName(QStringLiteral("sellButton"));
-    connect(this, &QPushButton::clicked, this, &SellButton::open);
-}
-
-void SellButton::open()
-{
-    if (!services_.navigator)
-        return;
-    QPointer<Navigator> navigator = services_.navigator;
-    // The page that holds this button (the details), found before the push puts another page on top.
-    QPointer<QWidget> holder = navigator->pageOf(this);
-    runFor(this, navigator->push(new SellCrypto(state_, order_, services_)), [navigator, holder](const QVariant &result) {
-        // The page holding this button closes too, so that "sold" reaches the one below it.
-        if (result.toString() == QLatin1String("sold") && navigator && holder)
-            navigator->close(holder, QStringLiteral("sold"));
-    });
 }

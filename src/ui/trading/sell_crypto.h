@@ -10,7 +10,7 @@
 #include "core/money_format.h"
 #include "model/balance_object.h"
 #include "model/order.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 #include "ui/trading/order_checks.h"
 
 #include <QCoro/QCoroTask>
@@ -59,7 +59,9 @@ public:
 
 private:
     void onAmountChanged(const CryptoAmountObject &change);
-    void openFromBar(QWidget *page);
+    // Opens a page from the bar (not while an order runs) and closes this page when it reports the
+    // position sold or deleted.
+    void openFromBar(const std::function<QCoro::Task<QVariant>()> &open);
     double limitPrice() const;
     QString baseName() const;
     // The decimals of a quantity as the exchange takes it.
@@ -103,20 +105,4 @@ private:
     OrderSummaryCard *summary_ = nullptr;
     SubmitSliderButton *slider_ = nullptr;
     VerifyBalanceWarningWidget *balanceWarning_ = nullptr;
-};
-
-// "Sell" on the position details screen: opens the sell screen and, on "sold", closes the page that
-// holds the button with "sold" too, so that its pusher learns of the sale.
-class SellButton : public QPushButton
-{
-    Q_OBJECT
-public:
-    SellButton(Order order, std::shared_ptr<MainState> mainState, ScreenServices services, QWidget *parent = nullptr);
-
-private:
-    void open();
-
-    Order order_;
-    std::shared_ptr<MainState> state_;
-    ScreenServices services_;
 };

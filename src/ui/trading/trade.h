@@ -4,7 +4,7 @@
 // favourites or the answer to a search typed into the window's shared search text (500 ms after the
 // last edit). Loads overlap freely; the grid shows the request assigned last.
 #include "model/ticker_info.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 // The form that adds a watched wallet address: the address goes to the backend exactly as typed; on
 // success a snackbar confirms it and the form closes, on failure it stays with the text kept.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>

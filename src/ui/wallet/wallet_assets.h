@@ -2,7 +2,7 @@
 // The wallet addresses the user watches outside the exchange, with the asset held at each, its
 // balance and value, and their total worth. The list is asked for once each time the screen opens; the
 // add tile leads to the form for another address.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 #include "ui/wallet/wallet_entries.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "ui/wallet/wallet_entries.h"
 
 #include "core/formatter.h"
-#include "ui/portfolio/portfolio_texts.h"
+#include "ui/kit/portfolio_texts.h"
 #include "ui/theme/color_notifier.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "ui/widgets/app_title_widget.h"
 
 #include "state/main_state.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/ui_assets.h"
+#include "ui/kit/ui_assets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "api/network_image_cache.h"
 #include "app_config.h"
 #include "core/debug_log.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_skeletonizer.h"
 

@@ -2,7 +2,7 @@
 // The market-data site's logo beside a coin's price figures; it opens the coin's page there.
 #include "model/order.h"
 #include "model/ticker_info.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QPushButton>
 #include <QUrl>

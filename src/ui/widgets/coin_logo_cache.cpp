@@ -2,7 +2,7 @@
 
 #include "api/network_image_cache.h"
 #include "core/debug_log.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
 
 #include <QCoreApplication>

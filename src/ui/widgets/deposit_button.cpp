@@ -5,9 +5,9 @@
 #include "core/integration_key.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
-#include "ui/portfolio/portfolio_texts.h"
-#include "ui/run_for.h"
-#include "ui/funds/deposit.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/kit/run_for.h"
+#include "ui/kit/screen_openers.h"
 #include "ui/theme/color_notifier.h"
 
 #include <QLabel>
@@ -99,8 +99,7 @@ void DepositButton::press()
     switch (target.action) {
     case Action::depositScreen:
         if (services_.navigator) {
-            auto *page = new Deposit(state_, services_);
-            runFor(this, services_.navigator->push(page), [](const QVariant &) {});
+            runFor(this, services_.opens().openDeposit(services_, state_), [](const QVariant &) {});
         }
         break;
     case Action::webPage:

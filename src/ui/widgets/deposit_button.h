@@ -1,7 +1,7 @@
 #pragma once
 // The round "Deposit" action of the portfolio header. Kraken has an in-app deposit screen; a few other
 // exchanges only have a web page for it, and the rest have nothing the app can lead to.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QIcon>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "ui/widgets/lottie_animation.h"
 
 #include "core/debug_log.h"
-#include "ui/ui_assets.h"
+#include "ui/kit/ui_assets.h"
 
 #include <QFile>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "core/debug_log.h"
 #include "l10n/app_localizations.h"
 #include "state/main_state.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
 
 #include <QComboBox>

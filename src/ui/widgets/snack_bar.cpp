@@ -1,6 +1,6 @@
 #include "ui/widgets/snack_bar.h"
 
-#include "ui/ui_assets.h"
+#include "ui/kit/ui_assets.h"
 #include "ui/widgets/ui_curves.h"
 
 #include <QEvent>

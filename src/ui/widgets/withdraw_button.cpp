@@ -3,9 +3,9 @@
 #include "core/integration_key.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
-#include "ui/portfolio/portfolio_texts.h"
-#include "ui/run_for.h"
-#include "ui/funds/withdraw.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/kit/run_for.h"
+#include "ui/kit/screen_openers.h"
 #include "ui/widgets/deposit_button.h"
 #include "ui/theme/color_notifier.h"
 
@@ -40,8 +40,7 @@ void WithdrawButton::press()
 {
     if (!services_.navigator)
         return;
-    auto *page = new Withdraw(state_, services_);
-    runFor(this, services_.navigator->push(page), [](const QVariant &) {});
+    runFor(this, services_.opens().openWithdraw(services_, state_), [](const QVariant &) {});
 }
 
 void WithdrawButton::applyColours()

@@ -1,7 +1,7 @@
 #pragma once
 // The round "Withdraw" action of the portfolio header. Only connectors that can withdraw show it; on
 // the others it takes no room, so the header shows the deposit button alone.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 

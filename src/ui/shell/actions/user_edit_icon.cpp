@@ -1,7 +1,7 @@
 #include "ui/shell/actions/user_edit_icon.h"
 
 #include "l10n/app_localizations.h"
-#include "ui/shell/actions/shell_icons.h"
+#include "ui/widgets/shell_icons.h"
 #include "ui/theme/color_notifier.h"
 
 UserEditIcon::UserEditIcon(std::shared_ptr<MainState> state, std::function<void()> onPressed, QWidget *parent)

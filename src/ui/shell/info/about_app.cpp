@@ -1,10 +1,10 @@
 #include "ui/shell/info/about_app.h"
 
 #include "l10n/app_localizations.h"
-#include "ui/shell/capped_width.h"
+#include "ui/kit/capped_width.h"
 #include "ui/shell/info/header_band.h"
-#include "ui/shell/pushed_page_bar.h"
-#include "ui/shell/scroll_body.h"
+#include "ui/kit/pushed_page_bar.h"
+#include "ui/kit/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
 

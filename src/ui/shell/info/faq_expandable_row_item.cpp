@@ -1,6 +1,6 @@
 #include "ui/shell/info/faq_expandable_row_item.h"
 
-#include "ui/shell/actions/shell_icons.h"
+#include "ui/widgets/shell_icons.h"
 #include "ui/theme/color_notifier.h"
 
 #include <QHBoxLayout>

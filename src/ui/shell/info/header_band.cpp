@@ -1,6 +1,6 @@
 #include "ui/shell/info/header_band.h"
 
-#include "ui/shell/actions/shell_icons.h"
+#include "ui/widgets/shell_icons.h"
 
 #include <QPainter>
 

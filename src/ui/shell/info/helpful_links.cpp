@@ -4,7 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/nav/navigator.h"
 #include "ui/shell/info/header_band.h"
-#include "ui/shell/pushed_page_bar.h"
+#include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
 

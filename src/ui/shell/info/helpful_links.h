@@ -1,7 +1,7 @@
 #pragma once
 // Fifteen outside market-data and analysis sites, one underlined link per line; a tap opens the
 // address (a build setting) in the browser.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QList>
 #include <QString>

@@ -3,11 +3,11 @@
 #include "core/debug_log.h"
 #include "l10n/app_localizations.h"
 #include "ui/nav/navigator.h"
-#include "ui/shell/pushed_page_bar.h"
+#include "ui/kit/pushed_page_bar.h"
 #include "ui/shell/keys/api_key_rules.h"
 #include "ui/shell/keys/tutorial_step.h"
 #include "ui/shell/keys/tutorial_steps.h"
-#include "ui/shell/scroll_body.h"
+#include "ui/kit/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
 

@@ -2,7 +2,7 @@
 // The step-by-step guide to creating an API key at an exchange that works with the relay: which name,
 // which permissions and which client address. Kraken, Binance and Coinbase have a guide; for any
 // other exchange the page is empty below its app bar. Read-only; it returns nothing.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QString>
 #include <QWidget>

@@ -4,9 +4,9 @@
 #include "l10n/app_localizations.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
-#include "ui/run_for.h"
-#include "ui/shell/actions/shell_icons.h"
-#include "ui/shell/pushed_page_bar.h"
+#include "ui/kit/run_for.h"
+#include "ui/widgets/shell_icons.h"
+#include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/snack_bar.h"
 

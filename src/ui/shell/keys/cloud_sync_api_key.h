@@ -4,7 +4,7 @@
 // management can take the copy over later (on another device or profile) under the same password.
 //
 // Key and secret go up exactly as the form held them; nothing is checked here.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QString>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // copy or starts the upload of one. Closes with "key-set" after a successful save and with "deleted"
 // after a delete; the back button returns nothing. The decisions live in ApiKeyController.
 #include "ui/shell/keys/api_key_controller.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QList>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/shell/keys/tutorial_steps.h"
 #include "ui/theme/color_notifier.h"
-#include "ui/ui_assets.h"
+#include "ui/kit/ui_assets.h"
 
 #include <QFrame>
 #include <QLabel>

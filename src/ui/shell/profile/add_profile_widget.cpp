@@ -1,7 +1,7 @@
 #include "ui/shell/profile/add_profile_widget.h"
 
 #include "l10n/app_localizations.h"
-#include "ui/run_for.h"
+#include "ui/kit/run_for.h"
 #include "ui/shell/profile/profile_rules.h"
 #include "ui/theme/color_notifier.h"
 

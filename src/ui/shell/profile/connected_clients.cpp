@@ -1,7 +1,7 @@
 #include "ui/shell/profile/connected_clients.h"
 
 #include "l10n/app_localizations.h"
-#include "ui/shell/pushed_page_bar.h"
+#include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 
 #include <QVBoxLayout>

@@ -4,7 +4,7 @@
 #include "ui/nav/navigator.h"
 #include "ui/shell/actions/user_edit_icon.h"
 #include "ui/shell/profile/profile_list.h"
-#include "ui/shell/pushed_page_bar.h"
+#include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 
 #include <QScrollArea>

@@ -1,7 +1,7 @@
 #pragma once
 // The page of the local profiles: the list, and the pencil in the app bar that switches edit mode
 // (deleting and creating profiles). Edit mode starts off each time the page opens.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 // The Profile tab: who is signed in and which version runs, and the way to everything about the
 // account and the device: local profiles, API keys, settings, wallets, connected clients, sign-out and
 // the information pages.
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 

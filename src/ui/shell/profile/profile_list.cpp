@@ -2,8 +2,8 @@
 
 #include "l10n/app_localizations.h"
 #include "state/main_state.h"
-#include "ui/run_for.h"
-#include "ui/shell/actions/shell_icons.h"
+#include "ui/kit/run_for.h"
+#include "ui/widgets/shell_icons.h"
 #include "ui/shell/profile/add_profile_widget.h"
 #include "ui/shell/profile/session_restart.h"
 #include "ui/theme/color_notifier.h"

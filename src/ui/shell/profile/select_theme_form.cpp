@@ -2,7 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "state/main_state.h"
-#include "ui/shell/actions/shell_icons.h"
+#include "ui/widgets/shell_icons.h"
 #include "ui/shell/profile/setting_header.h"
 #include "ui/theme/color_notifier.h"
 

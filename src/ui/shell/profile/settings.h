@@ -6,7 +6,7 @@
 // the page's preferences are open a flip writes nothing. The two security switches turn off only past
 // the gate (AuthUtil::checkAuth); turning them on asks nothing.
 #include "storage/app_prefs.h"
-#include "ui/shell/screen_services.h"
+#include "ui/kit/screen_services.h"
 
 #include <QWidget>
 
