@@ -99,7 +99,6 @@ int main(int argc, char **argv)
     screens.openers = ShellOpeners::make();
     services.firstScreen = [screens](Navigator *navigator) mutable {
         screens.navigator = navigator;
-        ShellOpeners::install(screens);
         return new Login(screens);
     };
     auto window = std::make_unique<MyApp>(std::move(services));

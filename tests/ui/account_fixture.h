@@ -6,6 +6,7 @@
 #include "support/state_fixture.h"
 #include "ui/nav/navigator.h"
 #include "ui/kit/screen_services.h"
+#include "api_key_openers.h"
 #include "ui/shell/shell_openers.h"
 #include "ui/shell/shell_pages.h"
 #include "ui/widgets/setup_not_completed_card.h"
@@ -28,13 +29,11 @@ protected:
             page->setObjectName(ShellPages::pageName(index));
             return page;
         });
-        SetupNotCompletedCard::setDefaultOpener([this](QWidget *, std::shared_ptr<MainState>) { ++apiKeyScreensOpened; });
     }
 
     void TearDown() override
     {
         navigator.reset();
-        SetupNotCompletedCard::setDefaultOpener({});
         ShellPages::resetFactory();
         StateFixture::TearDown();
     }
@@ -49,7 +48,7 @@ protected:
         s.clock = [this] { return now; };
         s.delay = ManualDelay::source(delay);
         s.openUrl = [this](const QUrl &url) { opened.append(url); };
-        s.openers = ShellOpeners::make();
+        s.openers = std::make_shared<const ApiKeyOpenersSeen>(&apiKeyScreensOpened);
         return s;
     }
 

@@ -184,7 +184,7 @@ TEST_F(ApiKeyControllerTest, DeleteRemovesExactlyTheSelectedProfilesEntry)
 TEST_F(ApiKeyControllerTest, SavingOrDeletingAPairUpdatesTheReminderAndTheSelectorAtOnce)
 {
     auto state = signedInState();
-    SetupNotCompletedCard reminder(state, [](QWidget *, std::shared_ptr<MainState>) {});
+    SetupNotCompletedCard reminder(state, ScreenServices{});
     int exchangeUpdates = 0;
     SelectExchangeWidget selector(state, [&] { ++exchangeUpdates; });
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !backend.server().requestsTo("GET", QStringLiteral("/api/exchange")).isEmpty(); }));

@@ -296,8 +296,10 @@ TEST_F(ApiKeysScreenTest, TheGuideFollowsTheCurrentTabAndTheApiPageGetsTheRelayA
 
 TEST_F(ApiKeysScreenTest, TheSetupCardsOpenerPushesApiKeyManagement)
 {
-    ShellOpeners::install(services());
-    SetupNotCompletedCard::defaultOpener()(root, signedInState());
+    ScreenServices s = services();
+    s.openers = ShellOpeners::make();
+    SetupNotCompletedCard card(signedInState(), s, root);
+    card.card()->click();
     EXPECT_NE(qobject_cast<ManageAPIKeys *>(navigator->current()), nullptr);
 }
 

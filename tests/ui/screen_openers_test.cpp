@@ -56,6 +56,7 @@ public:
     QCoro::Task<QVariant> openRealizeLosses(const ScreenServices &, State, QList<Order>) const override { return note("realize"); }
     QCoro::Task<QVariant> openDeposit(const ScreenServices &, State) const override { return note("deposit"); }
     QCoro::Task<QVariant> openWithdraw(const ScreenServices &, State) const override { return note("withdraw"); }
+    QCoro::Task<QVariant> openApiKeys(const ScreenServices &, State) const override { return note("api keys"); }
     QWidget *makeMainWindow(const ScreenServices &, State) const override
     {
         asked << QStringLiteral("main window");

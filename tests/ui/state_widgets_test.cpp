@@ -1,5 +1,6 @@
 // The exchange selector, the shared notices that read the application state, the pickers and the
 // application's feedback entry.
+#include "api_key_openers.h"
 #include "app/my_app.h"
 #include "core/debug_log.h"
 #include "core/integration_key.h"
@@ -157,14 +158,18 @@ TEST_F(SharedNoticesTest, TheSetupCardShowsOnlyWhileNoExchangeIsSelectedAndOpens
 {
     auto state = makeState();
     std::shared_ptr<MainState> opened;
-    SetupNotCompletedCard card(state, [&](QWidget *, std::shared_ptr<MainState> s) { opened = s; });
+    int openings = 0;
+    ScreenServices services;
+    services.openers = std::make_shared<const ApiKeyOpenersSeen>(&openings, &opened);
+    SetupNotCompletedCard card(state, services);
     EXPECT_FALSE(card.card()->isHidden());
     EXPECT_EQ(card.card()->text(), AppLocalizations::current().apiKeyMustBeSetup());
     card.card()->click();
+    EXPECT_EQ(openings, 1);
     EXPECT_EQ(opened, state);
 
     SelectExchangeWidget::selectedExchange() = Exchange::fromJson(FakeBackend::exchangeRecord(2, QStringLiteral("Binance")));
-    SetupNotCompletedCard later(state);
+    SetupNotCompletedCard later(state, services);
     EXPECT_TRUE(later.card()->isHidden()) << "any selected exchange hides it, whether its key still exists or not";
     EXPECT_FALSE(card.card()->isHidden()) << "the selection is read when built";
     card.refresh();

@@ -41,6 +41,7 @@ public:
     }
     QCoro::Task<QVariant> openDeposit(const ScreenServices &, State) const override { return nothing("deposit"); }
     QCoro::Task<QVariant> openWithdraw(const ScreenServices &, State) const override { return nothing("withdrawal"); }
+    QCoro::Task<QVariant> openApiKeys(const ScreenServices &, State) const override { return nothing("API-key management"); }
     QWidget *makeMainWindow(const ScreenServices &, State) const override
     {
         debugLog(QStringLiteral("No screen openers installed: a blank main window"));

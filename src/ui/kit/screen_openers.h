@@ -60,6 +60,8 @@ public:
     virtual QCoro::Task<QVariant> openRealizeLosses(const ScreenServices &s, State state, QList<Order> positions) const = 0;
     virtual QCoro::Task<QVariant> openDeposit(const ScreenServices &s, State state) const = 0;
     virtual QCoro::Task<QVariant> openWithdraw(const ScreenServices &s, State state) const = 0;
+    // API-key management (its result is not used).
+    virtual QCoro::Task<QVariant> openApiKeys(const ScreenServices &s, State state) const = 0;
     // The main window of a signed-in user (not pushed: sign-in replaces or resets the stack with it).
     virtual QWidget *makeMainWindow(const ScreenServices &s, State state) const = 0;
 

@@ -6,6 +6,7 @@
 #include "model/filter_item.h"
 #include "state/main_state.h"
 #include "ui/kit/run_for.h"
+#include "ui/kit/screen_openers.h"
 #include "ui/shell/navigation_rail.h"
 #include "ui/kit/search_text.h"
 #include "ui/shell/server_notice_bar.h"
@@ -140,8 +141,7 @@ void BottomBarScreen::checkIfApiKeysAreSetup()
     if (setUp)
         return;
     showTopSnackbarMessage(AppLocalizations::current().apiKeyMustBeSet(), SnackBarType::info, this);
-    if (const auto &opener = SetupNotCompletedCard::defaultOpener())
-        opener(this, state_);
+    runFor(this, services_.opens().openApiKeys(services_, state_), [](const QVariant &) {});
 }
 
 void BottomBarScreen::checkScheduler()

@@ -68,7 +68,7 @@ PortfolioPage::PortfolioPage(std::shared_ptr<MainState> state, std::function<voi
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 16);
     bodyColumn->setSpacing(12);
-    setupCard_ = new SetupNotCompletedCard(state_, {}, body);
+    setupCard_ = new SetupNotCompletedCard(state_, services, body);
     bodyColumn->addWidget(setupCard_, 0, Qt::AlignHCenter);
     header_ = new PortfolioHeader(body);
     valueCard_ = new PortfolioValueActionsCard(state_, services, header_);

@@ -104,7 +104,7 @@ Trade::Trade(std::shared_ptr<MainState> state, ScreenServices services, SearchTe
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(16, 12, 16, 12);
     headerColumn->setSpacing(10);
-    setupCard_ = new SetupNotCompletedCard(state_, {}, header);
+    setupCard_ = new SetupNotCompletedCard(state_, services_, header);
     headerColumn->addWidget(setupCard_, 0, Qt::AlignHCenter);
     headerColumn->addWidget(new MarketStatsWidget(state_, header), 0, Qt::AlignHCenter);
     card_ = new TradePageCard(state_, services_, header);

@@ -3,6 +3,8 @@
 #include "core/debug_log.h"
 #include "l10n/app_localizations.h"
 #include "state/exchange_selection.h"
+#include "ui/kit/run_for.h"
+#include "ui/kit/screen_openers.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/key_state_signal.h"
 
@@ -10,27 +12,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-SetupNotCompletedCard::ManageApiKeysOpener &openerSlot()
-{
-    static SetupNotCompletedCard::ManageApiKeysOpener opener;
-    return opener;
-}
-} // namespace
-
-void SetupNotCompletedCard::setDefaultOpener(ManageApiKeysOpener opener)
-{
-    openerSlot() = std::move(opener);
-}
-
-const SetupNotCompletedCard::ManageApiKeysOpener &SetupNotCompletedCard::defaultOpener()
-{
-    return openerSlot();
-}
-
-SetupNotCompletedCard::SetupNotCompletedCard(std::shared_ptr<MainState> mainState, ManageApiKeysOpener opener,
-                                             QWidget *parent)
-    : QWidget(parent), mainState_(std::move(mainState)), opener_(std::move(opener))
+SetupNotCompletedCard::SetupNotCompletedCard(std::shared_ptr<MainState> mainState, ScreenServices services, QWidget *parent)
+    : QWidget(parent), mainState_(std::move(mainState)), services_(std::move(services))
 {
     setObjectName(QStringLiteral("setupNotCompletedCard"));
     auto *column = new QVBoxLayout(this);
@@ -55,12 +38,7 @@ void SetupNotCompletedCard::refresh()
 
 void SetupNotCompletedCard::open()
 {
-    const ManageApiKeysOpener &opener = opener_ ? opener_ : defaultOpener();
-    if (!opener) {
-        debugLog(QStringLiteral("API-key management is not available"));
-        return;
-    }
-    opener(this, mainState_);
+    runFor(this, services_.opens().openApiKeys(services_, mainState_), [](const QVariant &) {});
 }
 
 void SetupNotCompletedCard::applyColours()

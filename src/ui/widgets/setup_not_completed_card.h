@@ -1,6 +1,8 @@
 #pragma once
 // Reminds the user to set up an API key while no exchange is selected; the whole card opens API-key
 // management. Once any exchange was selected it is an empty box.
+#include "ui/kit/screen_services.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -13,16 +15,8 @@ class SetupNotCompletedCard : public QWidget
 {
     Q_OBJECT
 public:
-    // Opens API-key management for the state over the context's window; its result is not used here.
-    using ManageApiKeysOpener = std::function<void(QWidget *context, std::shared_ptr<MainState> mainState)>;
-
-    // opener: empty takes the application's (defaultOpener).
-    explicit SetupNotCompletedCard(std::shared_ptr<MainState> mainState, ManageApiKeysOpener opener = {},
-                                   QWidget *parent = nullptr);
-
-    // Where the application's API-key management screen plugs in (the shell installs it).
-    static void setDefaultOpener(ManageApiKeysOpener opener);
-    static const ManageApiKeysOpener &defaultOpener();
+    // The card opens API-key management through the services' screen openers.
+    SetupNotCompletedCard(std::shared_ptr<MainState> mainState, ScreenServices services, QWidget *parent = nullptr);
 
     QPushButton *card() const { return card_; }
     // Reads the selection again (the screen holding the card rebuilt).
@@ -33,6 +27,6 @@ private:
     void open();
 
     std::shared_ptr<MainState> mainState_;
-    ManageApiKeysOpener opener_;
+    ScreenServices services_;
     QPushButton *card_ = nullptr;
 };

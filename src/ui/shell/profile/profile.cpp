@@ -6,6 +6,7 @@
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
 #include "ui/kit/run_for.h"
+#include "ui/kit/screen_openers.h"
 #include "ui/widgets/shell_icons.h"
 #include "ui/widgets/user_feedback_icon.h"
 #include "ui/kit/app_bar.h"
@@ -173,8 +174,7 @@ void Profile::openApiKeys()
 {
     // API-key management is opened the one way every screen opens it; the tab redraws when it is
     // shown again (a saved key may have changed the exchange's tint and the title).
-    if (const auto &opener = SetupNotCompletedCard::defaultOpener())
-        opener(this, state_);
+    runFor(this, services_.opens().openApiKeys(services_, state_), [](const QVariant &) {});
 }
 
 void Profile::openSettings()
