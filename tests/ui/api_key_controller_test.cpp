@@ -6,7 +6,7 @@
 #include "core/auth_util.h"
 #include "storage/encryption_util.h"
 #include "support/gated_secure_store.h"
-#include "ui/shell/keys/api_key_controller.h"
+#include "ui/keys/api_key_controller.h"
 #include "ui/widgets/select_exchange_widget.h"
 #include "ui/widgets/setup_not_completed_card.h"
 

@@ -1,7 +1,7 @@
 // The pure rules of the API-key form and the steps of the setup guide.
 #include "l10n/app_localizations.h"
-#include "ui/shell/keys/api_key_rules.h"
-#include "ui/shell/keys/tutorial_steps.h"
+#include "ui/keys/api_key_rules.h"
+#include "ui/keys/tutorial_steps.h"
 #include "ui/kit/ui_assets.h"
 
 #include <QFile>

@@ -13,7 +13,7 @@
 #include "ui/packages/ticker_info_package_card.h"
 #include "ui/widgets/aspect_ratio_grid_layout.h"
 #include "ui/trading/trade_page_card.h"
-#include "ui/shell/info/helpful_links.h"
+#include "ui/info/helpful_links.h"
 #include "ui/widgets/submit_slider_button.h"
 #include "ui/widgets/no_connection_widget.h"
 #include "ui/widgets/snack_bar.h"

@@ -12,7 +12,7 @@
 #include "ui/widgets/manage_visibility_widget.h"
 #include "ui/widgets/user_feedback_icon.h"
 #include "ui/kit/app_bar.h"
-#include "ui/shell/portfolio_page.h"
+#include "ui/portfolio/portfolio_page.h"
 #include "ui/widgets/notification_widget.h"
 #include "ui/widgets/select_exchange_widget.h"
 #include "ui/widgets/deposit_button.h"
@@ -433,12 +433,18 @@ TEST_F(PortfolioScreensTest, ExchangeChangeLoadsForTheNewExchangeWithoutReadingT
     const qsizetype before = backend.server().requestsTo("GET", QStringLiteral("/api/kraken-order")).size();
     state->selectExchange(QStringLiteral("Binance"));
     page.onExchangeChanged();
-    ASSERT_TRUE(TestAsync::spinUntil([&] {
-        return backend.server().requestsTo("GET", QStringLiteral("/api/kraken-order")).size() > before;
-    }));
-    const RecordedRequest load = backend.server().requestsTo("GET", QStringLiteral("/api/kraken-order")).at(before);
-    EXPECT_EQ(load.queryItem(QStringLiteral("exchangeName")), state->exchangeAPI()->getExchangeName());
-    EXPECT_EQ(load.queryItem(QStringLiteral("sort")), QStringLiteral("kaufdatum,DESC"));
+    // The list's own load, told by its sort: the header's figures load positions of their own, and on a
+    // busy machine either may arrive first.
+    const auto listLoad = [&]() -> std::optional<RecordedRequest> {
+        const QList<RecordedRequest> loads = backend.server().requestsTo("GET", QStringLiteral("/api/kraken-order"));
+        for (qsizetype i = before; i < loads.size(); ++i) {
+            if (loads.at(i).queryItem(QStringLiteral("sort")) == QStringLiteral("kaufdatum,DESC"))
+                return loads.at(i);
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return listLoad().has_value(); }));
+    EXPECT_EQ(listLoad()->queryItem(QStringLiteral("exchangeName")), state->exchangeAPI()->getExchangeName());
     EXPECT_FALSE(state->userOverview.availableBalance.isAvailable());
     EXPECT_EQ(script->balanceReads, reads);
     EXPECT_TRUE(logHas(QStringLiteral("Exchange changed to ")));

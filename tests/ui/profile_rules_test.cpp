@@ -6,7 +6,7 @@
 #include "state/exchange_selection.h"
 #include "storage/key_storage.h"
 #include "storage/secure_store.h"
-#include "ui/shell/profile/profile_rules.h"
+#include "ui/profile/profile_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -57,10 +57,18 @@ public:
     QCoro::Task<QVariant> openDeposit(const ScreenServices &, State) const override { return note("deposit"); }
     QCoro::Task<QVariant> openWithdraw(const ScreenServices &, State) const override { return note("withdraw"); }
     QCoro::Task<QVariant> openApiKeys(const ScreenServices &, State) const override { return note("api keys"); }
+    QCoro::Task<QVariant> openWalletAssets(const ScreenServices &, State) const override { return note("wallet"); }
+    QCoro::Task<QVariant> openAboutApp(const ScreenServices &, State) const override { return note("about"); }
+    QCoro::Task<QVariant> openFaq(const ScreenServices &) const override { return note("faq"); }
     QWidget *makeMainWindow(const ScreenServices &, State) const override
     {
         asked << QStringLiteral("main window");
         return new QLabel(QStringLiteral("main"));
+    }
+    QWidget *makeSignIn(const ScreenServices &) const override
+    {
+        asked << QStringLiteral("sign-in");
+        return new QLabel(QStringLiteral("sign-in"));
     }
 
 private:

@@ -42,9 +42,17 @@ public:
     QCoro::Task<QVariant> openDeposit(const ScreenServices &, State) const override { return nothing("deposit"); }
     QCoro::Task<QVariant> openWithdraw(const ScreenServices &, State) const override { return nothing("withdrawal"); }
     QCoro::Task<QVariant> openApiKeys(const ScreenServices &, State) const override { return nothing("API-key management"); }
+    QCoro::Task<QVariant> openWalletAssets(const ScreenServices &, State) const override { return nothing("wallet assets"); }
+    QCoro::Task<QVariant> openAboutApp(const ScreenServices &, State) const override { return nothing("about"); }
+    QCoro::Task<QVariant> openFaq(const ScreenServices &) const override { return nothing("questions and answers"); }
     QWidget *makeMainWindow(const ScreenServices &, State) const override
     {
         debugLog(QStringLiteral("No screen openers installed: a blank main window"));
+        return new QWidget;
+    }
+    QWidget *makeSignIn(const ScreenServices &) const override
+    {
+        debugLog(QStringLiteral("No screen openers installed: a blank sign-in page"));
         return new QWidget;
     }
 };

@@ -62,8 +62,13 @@ public:
     virtual QCoro::Task<QVariant> openWithdraw(const ScreenServices &s, State state) const = 0;
     // API-key management (its result is not used).
     virtual QCoro::Task<QVariant> openApiKeys(const ScreenServices &s, State state) const = 0;
+    virtual QCoro::Task<QVariant> openWalletAssets(const ScreenServices &s, State state) const = 0;
+    virtual QCoro::Task<QVariant> openAboutApp(const ScreenServices &s, State state) const = 0;
+    virtual QCoro::Task<QVariant> openFaq(const ScreenServices &s) const = 0;
     // The main window of a signed-in user (not pushed: sign-in replaces or resets the stack with it).
     virtual QWidget *makeMainWindow(const ScreenServices &s, State state) const = 0;
+    // The sign-in form (not pushed: ending a session resets the stack with it).
+    virtual QWidget *makeSignIn(const ScreenServices &s) const = 0;
 
     // Openers that open nothing: every push completes at once with an empty result and says so in the
     // log; the main window is a blank page. What ScreenServices hands out when none were installed.

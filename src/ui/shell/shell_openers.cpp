@@ -1,5 +1,6 @@
 #include "ui/shell/shell_openers.h"
 
+#include "ui/account/login.h"
 #include "ui/batch/batch_sell.h"
 #include "ui/batch/realize_losses_and_rebuy.h"
 #include "ui/funds/deposit.h"
@@ -12,11 +13,14 @@
 #include "ui/packages/asset_package_page.h"
 #include "ui/position/order_details.h"
 #include "ui/shell/bottom_bar_screen.h"
-#include "ui/shell/info/helpful_links.h"
-#include "ui/shell/keys/manage_api_keys.h"
+#include "ui/info/about_app.h"
+#include "ui/info/faq.h"
+#include "ui/info/helpful_links.h"
+#include "ui/keys/manage_api_keys.h"
 #include "ui/trading/buy_crypto.h"
 #include "ui/trading/crypto_detail.h"
 #include "ui/trading/sell_crypto.h"
+#include "ui/wallet/wallet_assets.h"
 
 #include <QPointer>
 
@@ -114,6 +118,26 @@ QWidget *ShellScreenOpeners::makeMainWindow(const ScreenServices &s, ScreenOpene
 QCoro::Task<QVariant> ShellScreenOpeners::openApiKeys(const ScreenServices &s, ScreenOpeners::State state) const
 {
     return push(s, new ManageAPIKeys(std::move(state), s));
+}
+
+QCoro::Task<QVariant> ShellScreenOpeners::openWalletAssets(const ScreenServices &s, ScreenOpeners::State state) const
+{
+    return push(s, new WalletAssets(std::move(state), s));
+}
+
+QCoro::Task<QVariant> ShellScreenOpeners::openAboutApp(const ScreenServices &s, ScreenOpeners::State state) const
+{
+    return push(s, new AboutApp(std::move(state), s.navigator));
+}
+
+QCoro::Task<QVariant> ShellScreenOpeners::openFaq(const ScreenServices &s) const
+{
+    return push(s, new Faq(s.navigator));
+}
+
+QWidget *ShellScreenOpeners::makeSignIn(const ScreenServices &s) const
+{
+    return new Login(s);
 }
 
 namespace ShellOpeners {

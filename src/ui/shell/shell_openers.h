@@ -25,7 +25,11 @@ public:
     QCoro::Task<QVariant> openDeposit(const ScreenServices &s, State state) const override;
     QCoro::Task<QVariant> openWithdraw(const ScreenServices &s, State state) const override;
     QCoro::Task<QVariant> openApiKeys(const ScreenServices &s, State state) const override;
+    QCoro::Task<QVariant> openWalletAssets(const ScreenServices &s, State state) const override;
+    QCoro::Task<QVariant> openAboutApp(const ScreenServices &s, State state) const override;
+    QCoro::Task<QVariant> openFaq(const ScreenServices &s) const override;
     QWidget *makeMainWindow(const ScreenServices &s, State state) const override;
+    QWidget *makeSignIn(const ScreenServices &s) const override;
 };
 
 namespace ShellOpeners {

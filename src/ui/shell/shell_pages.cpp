@@ -4,8 +4,8 @@
 #include "ui/history/history.h"
 #include "ui/portfolio/meine_assets.h"
 #include "ui/shell/notification_page.h"
-#include "ui/shell/portfolio_page.h"
-#include "ui/shell/profile/profile.h"
+#include "ui/portfolio/portfolio_page.h"
+#include "ui/profile/profile.h"
 #include "ui/widgets/stub_page.h"
 #include "ui/trading/trade.h"
 

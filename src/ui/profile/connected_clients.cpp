@@ -1,4 +1,4 @@
-#include "ui/shell/profile/connected_clients.h"
+#include "ui/profile/connected_clients.h"
 
 #include "l10n/app_localizations.h"
 #include "ui/kit/pushed_page_bar.h"

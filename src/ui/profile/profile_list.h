@@ -5,7 +5,7 @@
 //
 // Profiles and selection are read when the list is set up and after each change; an answer of an
 // older read is dropped.
-#include "ui/shell/profile/profile_rules.h"
+#include "ui/profile/profile_rules.h"
 #include "ui/kit/screen_services.h"
 
 #include <QWidget>

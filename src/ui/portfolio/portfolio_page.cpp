@@ -1,4 +1,4 @@
-#include "ui/shell/portfolio_page.h"
+#include "ui/portfolio/portfolio_page.h"
 
 #include "core/debug_log.h"
 #include "l10n/app_localizations.h"

@@ -1,4 +1,4 @@
-#include "ui/shell/keys/manage_api_keys.h"
+#include "ui/keys/manage_api_keys.h"
 
 #include "core/debug_log.h"
 #include "core/formatter.h"
@@ -8,9 +8,9 @@
 #include "ui/kit/run_for.h"
 #include "ui/widgets/shell_icons.h"
 #include "ui/kit/pushed_page_bar.h"
-#include "ui/shell/keys/api_key_rules.h"
-#include "ui/shell/keys/api_key_tutorial.h"
-#include "ui/shell/keys/cloud_sync_api_key.h"
+#include "ui/keys/api_key_rules.h"
+#include "ui/keys/api_key_tutorial.h"
+#include "ui/keys/cloud_sync_api_key.h"
 #include "ui/kit/scroll_body.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/kit/ui_assets.h"

@@ -1,9 +1,9 @@
-#include "ui/shell/info/helpful_links.h"
+#include "ui/info/helpful_links.h"
 
 #include "app_config.h"
 #include "l10n/app_localizations.h"
 #include "ui/nav/navigator.h"
-#include "ui/shell/info/header_band.h"
+#include "ui/info/header_band.h"
 #include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"

@@ -1,4 +1,4 @@
-#include "ui/shell/profile/setting_header.h"
+#include "ui/profile/setting_header.h"
 
 #include "ui/theme/color_notifier.h"
 

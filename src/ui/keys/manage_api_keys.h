@@ -3,7 +3,7 @@
 // selected tab, where the user enters, tests and stores its key pair, deletes it, takes over a cloud
 // copy or starts the upload of one. Closes with "key-set" after a successful save and with "deleted"
 // after a delete; the back button returns nothing. The decisions live in ApiKeyController.
-#include "ui/shell/keys/api_key_controller.h"
+#include "ui/keys/api_key_controller.h"
 #include "ui/kit/screen_services.h"
 
 #include <QList>

@@ -4,7 +4,10 @@
 // the information pages.
 #include "ui/kit/screen_services.h"
 
+#include <QVariant>
 #include <QWidget>
+
+#include <QCoro/QCoroTask>
 
 #include <memory>
 
@@ -41,6 +44,8 @@ public:
 
 private:
     void push(QWidget *page);
+    // Another folder's page, opened through the screen openers: the tab redraws once it is closed.
+    void whenClosed(QCoro::Task<QVariant> shown);
     void refresh();
     void applyColours();
 

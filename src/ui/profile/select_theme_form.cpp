@@ -1,9 +1,9 @@
-#include "ui/shell/profile/select_theme_form.h"
+#include "ui/profile/select_theme_form.h"
 
 #include "l10n/app_localizations.h"
 #include "state/main_state.h"
 #include "ui/widgets/shell_icons.h"
-#include "ui/shell/profile/setting_header.h"
+#include "ui/profile/setting_header.h"
 #include "ui/theme/color_notifier.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/shell/profile/profile_rules.h"
+#include "ui/profile/profile_rules.h"
 
 #include "core/debug_log.h"
 #include "l10n/app_localizations.h"

@@ -1,4 +1,4 @@
-#include "ui/shell/keys/api_key_rules.h"
+#include "ui/keys/api_key_rules.h"
 
 #include "app_config.h"
 

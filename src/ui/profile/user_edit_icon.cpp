@@ -1,4 +1,4 @@
-#include "ui/shell/actions/user_edit_icon.h"
+#include "ui/profile/user_edit_icon.h"
 
 #include "l10n/app_localizations.h"
 #include "ui/widgets/shell_icons.h"

@@ -1,4 +1,4 @@
-#include "ui/shell/info/faq_expandable_row_item.h"
+#include "ui/info/faq_expandable_row_item.h"
 
 #include "ui/widgets/shell_icons.h"
 #include "ui/theme/color_notifier.h"

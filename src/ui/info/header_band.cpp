@@ -1,4 +1,4 @@
-#include "ui/shell/info/header_band.h"
+#include "ui/info/header_band.h"
 
 #include "ui/widgets/shell_icons.h"
 

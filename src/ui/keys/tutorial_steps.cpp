@@ -1,4 +1,4 @@
-#include "ui/shell/keys/tutorial_steps.h"
+#include "ui/keys/tutorial_steps.h"
 
 #include "l10n/app_localizations.h"
 

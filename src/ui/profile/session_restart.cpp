@@ -1,7 +1,7 @@
-#include "ui/shell/profile/session_restart.h"
+#include "ui/profile/session_restart.h"
 
 #include "storage/local_auth.h"
-#include "ui/account/login.h"
+#include "ui/kit/screen_openers.h"
 #include "ui/nav/navigator.h"
 
 namespace SessionRestart {
@@ -11,7 +11,7 @@ void toSignIn(const ScreenServices &services)
     // Nobody is signed in on the sign-in screen: the gate must not keep checking the old session.
     PasswordAuthenticator::setSignedInUser(std::nullopt);
     if (Navigator *navigator = services.navigator.data())
-        navigator->reset(new Login(services));
+        navigator->reset(services.opens().makeSignIn(services));
 }
 
 } // namespace SessionRestart

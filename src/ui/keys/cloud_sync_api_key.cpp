@@ -1,4 +1,4 @@
-#include "ui/shell/keys/cloud_sync_api_key.h"
+#include "ui/keys/cloud_sync_api_key.h"
 
 #include "core/debug_log.h"
 #include "l10n/app_localizations.h"

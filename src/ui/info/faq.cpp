@@ -1,9 +1,9 @@
-#include "ui/shell/info/faq.h"
+#include "ui/info/faq.h"
 
 #include "l10n/app_localizations.h"
 #include "ui/widgets/shell_icons.h"
-#include "ui/shell/info/faq_expandable_row_item.h"
-#include "ui/shell/info/header_band.h"
+#include "ui/info/faq_expandable_row_item.h"
+#include "ui/info/header_band.h"
 #include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 

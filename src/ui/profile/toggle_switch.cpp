@@ -1,4 +1,4 @@
-#include "ui/shell/profile/toggle_switch.h"
+#include "ui/profile/toggle_switch.h"
 
 #include "ui/theme/color_notifier.h"
 

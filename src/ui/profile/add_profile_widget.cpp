@@ -1,8 +1,8 @@
-#include "ui/shell/profile/add_profile_widget.h"
+#include "ui/profile/add_profile_widget.h"
 
 #include "l10n/app_localizations.h"
 #include "ui/kit/run_for.h"
-#include "ui/shell/profile/profile_rules.h"
+#include "ui/profile/profile_rules.h"
 #include "ui/theme/color_notifier.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/shell/profile/settings.h"
+#include "ui/profile/settings.h"
 
 #include "core/auth_util.h"
 #include "core/debug_log.h"
@@ -8,9 +8,9 @@
 #include "state/main_state.h"
 #include "ui/kit/run_for.h"
 #include "ui/widgets/shell_icons.h"
-#include "ui/shell/profile/select_theme_form.h"
-#include "ui/shell/profile/setting_header.h"
-#include "ui/shell/profile/toggle_switch.h"
+#include "ui/profile/select_theme_form.h"
+#include "ui/profile/setting_header.h"
+#include "ui/profile/toggle_switch.h"
 #include "ui/kit/capped_width.h"
 #include "ui/kit/pushed_page_bar.h"
 #include "ui/kit/scroll_body.h"

@@ -1,11 +1,11 @@
-#include "ui/shell/keys/api_key_controller.h"
+#include "ui/keys/api_key_controller.h"
 
 #include "core/app_constants.h"
 #include "core/auth_util.h"
 #include "core/debug_log.h"
 #include "state/exchange_selection.h"
 #include "state/exchange_util.h"
-#include "ui/shell/keys/api_key_rules.h"
+#include "ui/keys/api_key_rules.h"
 #include "ui/widgets/key_state_signal.h"
 
 namespace {

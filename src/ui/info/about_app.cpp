@@ -1,8 +1,8 @@
-#include "ui/shell/info/about_app.h"
+#include "ui/info/about_app.h"
 
 #include "l10n/app_localizations.h"
 #include "ui/kit/capped_width.h"
-#include "ui/shell/info/header_band.h"
+#include "ui/info/header_band.h"
 #include "ui/kit/pushed_page_bar.h"
 #include "ui/kit/scroll_body.h"
 #include "ui/theme/color_notifier.h"

@@ -1,4 +1,4 @@
-#include "ui/shell/profile/profile.h"
+#include "ui/profile/profile.h"
 
 #include "app_config.h"
 #include "core/integration_key.h"
@@ -11,15 +11,12 @@
 #include "ui/widgets/user_feedback_icon.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/capped_width.h"
-#include "ui/shell/info/about_app.h"
-#include "ui/shell/info/faq.h"
-#include "ui/shell/profile/connected_clients.h"
-#include "ui/shell/profile/manage_profiles_page.h"
-#include "ui/shell/profile/profile_rules.h"
-#include "ui/shell/profile/session_restart.h"
-#include "ui/shell/profile/settings.h"
+#include "ui/profile/connected_clients.h"
+#include "ui/profile/manage_profiles_page.h"
+#include "ui/profile/profile_rules.h"
+#include "ui/profile/session_restart.h"
+#include "ui/profile/settings.h"
 #include "ui/kit/scroll_body.h"
-#include "ui/wallet/wallet_assets.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_title_widget.h"
 #include "ui/widgets/dialogs.h"
@@ -165,6 +162,13 @@ void Profile::push(QWidget *page)
     runFor(this, services_.navigator->push(page), [this](const QVariant &) { refresh(); });
 }
 
+void Profile::whenClosed(QCoro::Task<QVariant> shown)
+{
+    if (!services_.navigator)
+        return;
+    runFor(this, std::move(shown), [this](const QVariant &) { refresh(); });
+}
+
 void Profile::openManageProfiles()
 {
     push(new ManageProfilesPage(state_, services_));
@@ -184,7 +188,7 @@ void Profile::openSettings()
 
 void Profile::openWalletAssets()
 {
-    push(new WalletAssets(state_, services_));
+    whenClosed(services_.opens().openWalletAssets(services_, state_));
 }
 
 void Profile::openConnectedClients()
@@ -194,12 +198,12 @@ void Profile::openConnectedClients()
 
 void Profile::openAboutApp()
 {
-    push(new AboutApp(state_, services_.navigator));
+    whenClosed(services_.opens().openAboutApp(services_, state_));
 }
 
 void Profile::openFaq()
 {
-    push(new Faq(services_.navigator));
+    whenClosed(services_.opens().openFaq(services_));
 }
 
 void Profile::signOut()

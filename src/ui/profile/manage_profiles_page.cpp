@@ -1,9 +1,9 @@
-#include "ui/shell/profile/manage_profiles_page.h"
+#include "ui/profile/manage_profiles_page.h"
 
 #include "l10n/app_localizations.h"
 #include "ui/nav/navigator.h"
-#include "ui/shell/actions/user_edit_icon.h"
-#include "ui/shell/profile/profile_list.h"
+#include "ui/profile/user_edit_icon.h"
+#include "ui/profile/profile_list.h"
 #include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 

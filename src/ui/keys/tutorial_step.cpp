@@ -1,8 +1,8 @@
-#include "ui/shell/keys/tutorial_step.h"
+#include "ui/keys/tutorial_step.h"
 
 #include "core/debug_log.h"
 #include "l10n/app_localizations.h"
-#include "ui/shell/keys/tutorial_steps.h"
+#include "ui/keys/tutorial_steps.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/kit/ui_assets.h"
 
