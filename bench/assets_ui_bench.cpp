@@ -17,6 +17,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 void settleLoad(MeineAssets &page, int count)
@@ -27,16 +29,36 @@ void settleLoad(MeineAssets &page, int count)
     UiBench::settlePaint();
 }
 
+// The tab in a window of its own, shown and filled with its `count` cards.
+std::unique_ptr<QMainWindow> openTab(UiBench::FakeWorld &world, int count, MeineAssets **page = nullptr)
+{
+    auto window = std::make_unique<QMainWindow>();
+    window->resize(1600, 900);
+    auto *tab = new MeineAssets(world.state(), world.services());
+    window->setCentralWidget(tab);
+    window->show();
+    settleLoad(*tab, count);
+    if (page)
+        *page = tab;
+    return window;
+}
+
+// Runs the event loop for `ms` without polling (cards near the view are built a few per pass after
+// the first frame; an idle window waits like this).
+void runEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void BM_AssetsReload(benchmark::State &state)
 {
     const int count = int(state.range(0));
     UiBench::FakeWorld world(count, 0);
-    QMainWindow window;
-    window.resize(1600, 900);
-    auto *page = new MeineAssets(world.state(), world.services());
-    window.setCentralWidget(page);
-    window.show();
-    settleLoad(*page, count);
+    MeineAssets *page = nullptr;
+    const auto window = openTab(world, count, &page);
+    runEventLoopFor(500);
 
     double longest = 0;
     qint64 styleChanges = 0;
@@ -95,12 +117,7 @@ void BM_AssetsGridRedraw(benchmark::State &state)
     window.show();
     grid->update(AssetCardGrid::LoadState::done, positions(count));
     UiBench::settlePaint();
-    {
-        // The cards near the view are built a few per pass after the first frame: let that finish.
-        QEventLoop settle;
-        QTimer::singleShot(500, &settle, &QEventLoop::quit);
-        settle.exec();
-    }
+    runEventLoopFor(500);
 
     qint64 styleChanges = 0;
     for (auto _ : state) {
@@ -125,19 +142,10 @@ void BM_AssetsOpening(benchmark::State &state)
     double bytesPerCard = 0;
     double widgetsPerCard = 0;
     double cpuMs = 0;
-    {
-        // Once untimed: the first window of the process pays for fonts, styles and caches that a
-        // signed-in user's window has long paid for.
-        auto *window = new QMainWindow;
-        window->resize(1600, 900);
-        auto *page = new MeineAssets(world.state(), world.services());
-        window->setCentralWidget(page);
-        window->show();
-        UiBench::spinUntil([&] { return !page->isLoading() && page->grid()->cards().size() == count; });
-        UiBench::settlePaint();
-        delete window;
-        UiBench::settlePaint();
-    }
+    // Once untimed: the first window of the process pays for fonts, styles and caches that a signed-in
+    // user's window has long paid for.
+    openTab(world, count).reset();
+    UiBench::settlePaint();
     for (auto _ : state) {
         const double cpuBefore = UiBench::threadCpuMs();
         const qint64 heapBefore = UiBench::heapInUse();
@@ -178,25 +186,13 @@ void BM_AssetsIdle(benchmark::State &state)
 {
     const int count = int(state.range(0));
     UiBench::FakeWorld world(count, 0);
-    QMainWindow window;
-    window.resize(1600, 900);
-    auto *page = new MeineAssets(world.state(), world.services());
-    window.setCentralWidget(page);
-    window.show();
-    settleLoad(*page, count);
+    const auto window = openTab(world, count);
     constexpr int kIdleMs = 3000;
-    {
-        // The cards near the view are still being built a few per pass after the first frame.
-        QEventLoop settle;
-        QTimer::singleShot(1000, &settle, &QEventLoop::quit);
-        settle.exec();
-    }
+    runEventLoopFor(1000);
     double cpuMs = 0;
     for (auto _ : state) {
         const double cpuBefore = UiBench::threadCpuMs();
-        QEventLoop idle;
-        QTimer::singleShot(kIdleMs, &idle, &QEventLoop::quit);
-        idle.exec();
+        runEventLoopFor(kIdleMs);
         cpuMs += UiBench::threadCpuMs() - cpuBefore;
         state.SetIterationTime(kIdleMs / 1000.0);
     }

@@ -222,7 +222,16 @@ TEST_F(AssetCardRedrawTest, ALongListBuildsTheCardsNearTheViewAndEachOtherBefore
     grid->setWindowSize(QSize(1280, 800));
     scroll.setWidget(grid);
     scroll.show();
+    QCoreApplication::processEvents();
     grid->update(AssetCardGrid::LoadState::done, positions(200));
+    // A paint that comes before the layout has placed the new cards: every card still stands at the
+    // same default place, which the view covers; only those the layout puts in view may be built.
+    QEvent paintNow(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&scroll, &paintNow);
+    qsizetype builtByThatPaint = 0;
+    for (AssetCard *card : grid->cards())
+        builtByThatPaint += card->isBuilt() ? 1 : 0;
+    EXPECT_LT(builtByThatPaint, 60);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return grid->cards().size() == 200 && grid->cards().first()->isBuilt(); }));
     QCoreApplication::processEvents();
 

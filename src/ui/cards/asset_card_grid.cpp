@@ -66,6 +66,7 @@ AssetCardGrid::AssetCardGrid(std::shared_ptr<MainState> state, ScreenServices se
     column->setSpacing(8);
     cardBox_ = new QWidget;
     grid_ = new AspectRatioGridLayout(cardBox_);
+    cardBox_->installEventFilter(this);
     skeleton_ = new AppSkeletonizer(cardBox_, true, this);
     column->addWidget(skeleton_);
     help_ = new QLabel(this);
@@ -134,6 +135,8 @@ void AssetCardGrid::rebuild(const QList<Order> &orders)
         grid_->addWidget(card);
         cards_.append(card);
     }
+    // The new cards are placed when the layout next runs; a paint before that asks for it at once.
+    grid_->invalidate();
 }
 
 AssetCard *AssetCardGrid::getAssetCard(const Order &order)
@@ -232,6 +235,7 @@ void AssetCardGrid::relayout()
     const bool boxVisible = !shown_.isEmpty();
     if (cardBox_->isHidden() == boxVisible) {
         cardBox_->setVisible(boxVisible);
+        boxFresh_ = boxVisible;
         changed = true;
     }
     if (changed || cardsChanged_) {
@@ -239,6 +243,18 @@ void AssetCardGrid::relayout()
         cardBox_->updateGeometry();
         updateGeometry();
     }
+}
+
+bool AssetCardGrid::placesSettled()
+{
+    // A paint can come before the layouts' turn. Cards just added still stand at a default place that
+    // every view covers: place them now (their places depend on the box's width only). A box that has
+    // just been shown may still have an old width: trust it once its parent has sized it, or once it
+    // is as tall as its cards need.
+    grid_->activate();
+    if (boxFresh_ && cardBox_->height() >= grid_->heightForWidth(cardBox_->width()))
+        boxFresh_ = false;
+    return !boxFresh_;
 }
 
 QRect AssetCardGrid::viewArea() const
@@ -251,13 +267,16 @@ void AssetCardGrid::buildCardsNearView()
 {
     if (!cardBox_->isVisible() || cards_.isEmpty())
         return;
+    if (!placesSettled())
+        return; // the next paint, after the layouts, builds them
     // What is in view now, in this pass; what lies within a view's height of it a few cards per pass,
     // so that neither the first frame nor a scroll waits for cards nobody sees yet.
     const QRect view = viewArea();
     const QRect near = view.adjusted(0, -view.height(), 0, view.height());
     bool nearLeft = false;
     for (AssetCard *card : std::as_const(cards_)) {
-        if (card->isBuilt())
+        // A card not shown yet (the layout shows new cards on its next turn) has no place yet either.
+        if (card->isBuilt() || card->isHidden())
             continue;
         if (card->geometry().intersects(view))
             card->ensureBuilt();
@@ -273,13 +292,13 @@ void AssetCardGrid::buildCardsNearView()
 void AssetCardGrid::buildSomeCardsNearView()
 {
     nearBuildPosted_ = false;
-    if (!cardBox_->isVisible())
+    if (!cardBox_->isVisible() || !placesSettled())
         return;
     const QRect view = viewArea();
     const QRect near = view.adjusted(0, -view.height(), 0, view.height());
     int budget = kCardsBuiltPerPass;
     for (AssetCard *card : std::as_const(cards_)) {
-        if (card->isBuilt() || !card->geometry().intersects(near))
+        if (card->isBuilt() || card->isHidden() || !card->geometry().intersects(near))
             continue;
         if (budget == 0) {
             nearBuildPosted_ = true;
@@ -295,6 +314,8 @@ bool AssetCardGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == watchedWindow_ && event->type() == QEvent::UpdateRequest)
         buildCardsNearView();
+    if (watched == cardBox_ && event->type() == QEvent::Resize && cardBox_->isVisible())
+        boxFresh_ = false;
     if (watched == help_ && event->type() == QEvent::MouseButtonRelease) {
         if (services_.navigator)
             runFor(this, services_.opens().openHelpfulLinks(services_, state_), [](const QVariant &) {});

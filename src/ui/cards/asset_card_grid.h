@@ -74,6 +74,8 @@ private:
     void buildCardsNearView();
     void buildSomeCardsNearView();
     QRect viewArea() const;
+    bool placesSettled();
+    bool boxFresh_ = true; // shown since its parent last sized it
     static constexpr int kCardsBuiltPerPass = 4;
     bool nearBuildPosted_ = false;
     void relayout();
