@@ -36,14 +36,6 @@ QCoro::Task<QList<OHLCData>> delayedCandles(Delay delay, std::shared_ptr<IExchan
     co_return candles;
 }
 
-QCoro::Task<void> showInfo(QPointer<QWidget> context, QString text)
-{
-    if (!context)
-        co_return;
-    QCoro::Task<std::optional<QString>> dialog = showInfoDialog(context, text, ColorNotifier::shared());
-    co_await std::move(dialog);
-}
-
 } // namespace
 
 CryptoStats::CryptoStats(std::shared_ptr<MainState> mainState, std::optional<Order> order,

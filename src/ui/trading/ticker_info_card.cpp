@@ -26,14 +26,6 @@
 
 namespace {
 
-QCoro::Task<void> showInfo(QPointer<QWidget> context, QString text)
-{
-    if (!context)
-        co_return;
-    QCoro::Task<std::optional<QString>> dialog = showInfoDialog(context, text, ColorNotifier::shared());
-    co_await std::move(dialog);
-}
-
 QString resultText(const QVariant &result)
 {
     if (result.userType() == qMetaTypeId<NavigationAction>())

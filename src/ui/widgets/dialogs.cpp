@@ -190,6 +190,14 @@ void AppDialog::mousePressEvent(QMouseEvent *event)
     QDialog::mousePressEvent(event);
 }
 
+QCoro::Task<void> showInfo(QPointer<QWidget> context, QString text)
+{
+    if (!context)
+        co_return;
+    QCoro::Task<std::optional<QString>> dialog = showInfoDialog(context, text, ColorNotifier::shared());
+    co_await std::move(dialog);
+}
+
 QCoro::Task<std::optional<QString>> showInfoDialog(QWidget *context, const QString &message,
                                                    const ColorNotifier &colors, const QString &header)
 {

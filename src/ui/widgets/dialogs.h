@@ -8,6 +8,7 @@
 // the context's window went away meanwhile. No nested event loop runs.
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -88,6 +89,9 @@ private:
 QCoro::Task<std::optional<QString>> showInfoDialog(QWidget *context, const QString &message,
                                                    const ColorNotifier &colors,
                                                    const QString &header = QStringLiteral("Info"));
+// The info dialog over context in the theme's colours, if context still exists when it is asked for:
+// for a button's click, whose handler does not wait for it.
+QCoro::Task<void> showInfo(QPointer<QWidget> context, QString text);
 // Not dismissible: the user must press "Ok", which answers "OK".
 QCoro::Task<std::optional<QString>> showAcceptDialog(QWidget *context, const QString &message,
                                                      const ColorNotifier &colors);

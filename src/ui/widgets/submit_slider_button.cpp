@@ -44,14 +44,6 @@ QCoro::Task<bool> gateAndSubmit(QPointer<QObject> control, bool requirePin, Subm
     co_return result;
 }
 
-QCoro::Task<void> showInfo(QPointer<QWidget> context, QString text)
-{
-    if (!context)
-        co_return;
-    QCoro::Task<std::optional<QString>> dialog = showInfoDialog(context, text, ColorNotifier::shared());
-    co_await std::move(dialog);
-}
-
 } // namespace
 
 SubmitSliderButton::SubmitSliderButton(Params params, QWidget *parent) : QWidget(parent), params_(std::move(params))
