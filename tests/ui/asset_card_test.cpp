@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // Counts style recomputations (every setStyleSheet sends them) of the widgets inside one root.
@@ -196,7 +198,12 @@ TEST_F(AssetCardRedrawTest, TheTabsReloadWithTheSameAnswerDoesNoStyleWorkOnTheCa
     MeineAssets page(state, services());
     page.resize(1280, 800);
     page.show();
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !page.isLoading() && !page.grid()->cards().isEmpty(); }));
+    // Until the window has painted the cards, which builds their content (and styles it, once).
+    ASSERT_TRUE(TestAsync::spinUntil([&] {
+        const QList<AssetCard *> shown = page.grid()->cards();
+        return !page.isLoading() && !shown.isEmpty()
+               && std::all_of(shown.begin(), shown.end(), [](AssetCard *card) { return card->isBuilt(); });
+    }));
     QCoreApplication::processEvents();
     const QList<AssetCard *> cards = page.grid()->cards();
 
