@@ -168,8 +168,8 @@ QCoro::Task<HttpResponse> CoinbaseAPI::buy(TickerInfo ticker, QString amount, st
         throw AppException(QStringLiteral("A Coinbase market buy needs the unit price"));
     const double units = CoinbaseWire::parseDouble(amount);
     const double unitPrice = ExchangeReading::finiteAmount(*price);
-    const double quoteAmount =
-        ExchangeReading::finiteAmount(CalculationUtil::baseAmountToQuote(ticker.tradingPair.base, ticker.tradingPair.quote, units, unitPrice));
+    const double quoteAmount = ExchangeReading::finiteAmount(
+        CalculationUtil::baseAmountToQuote(ticker.tradingPair.base, ticker.tradingPair.quote, units, unitPrice));
     if (!ticker.altname)
         throw AppException(QStringLiteral("A Coinbase market buy needs the product"));
     HttpResponse response = co_await addOrder(*ticker.altname, QStringLiteral("BUY"), ticker.id, quoteAmount);
