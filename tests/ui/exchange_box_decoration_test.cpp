@@ -73,3 +73,23 @@ TEST_F(ExchangeBoxDecorationTest, PaintingAPartRepaintsExactlyThatPart)
     EXPECT_EQ(part.pixel(0, 0), 0u) << "outside the repainted part nothing is drawn";
     EXPECT_EQ(whole, SelectExchangeWidget::getExchangeBoxDecoration(size).convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
+
+TEST_F(ExchangeBoxDecorationTest, AWideHeaderLooksLikeBlendingEveryPixel)
+{
+    SelectExchangeWidget::selectedExchange() = Exchange::fromJson(FakeBackend::exchangeRecord(2, QStringLiteral("Binance")));
+    const QColor tint = SelectExchangeWidget::selectedExchange()->getColor();
+    for (const QSize size : {QSize(900, 230), QSize(1600, 230), QSize(300, 600)}) {
+        const QImage decoration = SelectExchangeWidget::getExchangeBoxDecoration(size).convertToFormat(QImage::Format_ARGB32);
+        const QImage exact = hueBlendedBackground(size, tint);
+        ASSERT_EQ(decoration.size(), size);
+        int worst = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb a = decoration.pixel(x, y), b = exact.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        EXPECT_LE(worst, 4) << "at " << size.width() << "x" << size.height();
+    }
+}

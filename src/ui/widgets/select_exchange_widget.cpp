@@ -120,6 +120,17 @@ QRgb hueBlend(QRgb backdrop, const QColor &source)
     return qRgba(channel(r), channel(g), channel(b), alpha);
 }
 
+QImage hueBlendedBackground(const QSize &size, const QColor &tint)
+{
+    QImage image = baseBackground(size).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = hueBlend(line[x], tint);
+    }
+    return image;
+}
+
 SelectExchangeWidget::SelectExchangeWidget(std::shared_ptr<MainState> mainState, std::function<void()> onExchangeUpdate,
                                            QWidget *parent)
     : QWidget(parent), controller_(ExchangeSelectorController::create(std::move(mainState), std::move(onExchangeUpdate)))
@@ -227,14 +238,16 @@ QImage SelectExchangeWidget::getExchangeBoxDecoration(const QSize &size)
 {
     if (size.isEmpty())
         return QImage();
-    QImage image = baseBackground(size).convertToFormat(QImage::Format_ARGB32);
-    const QColor tint = selectedColour();
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = hueBlend(line[x], tint);
-    }
-    return image;
+    // The background is nothing but soft gradients, so blending it at a bounded resolution and scaling
+    // the result up looks the same as blending every pixel, and a window resize no longer pays a
+    // per-pixel hue blend at each new width.
+    const QSize blended = size.width() <= kBlendedEdge && size.height() <= kBlendedEdge
+                              ? size
+                              : size.scaled(kBlendedEdge, kBlendedEdge, Qt::KeepAspectRatio).expandedTo(QSize(2, 2));
+    QImage image = hueBlendedBackground(blended, selectedColour());
+    if (blended == size)
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage SelectExchangeWidget::cachedExchangeBoxDecoration(const QSize &size)

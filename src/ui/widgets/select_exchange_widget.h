@@ -38,8 +38,10 @@ public:
     static void selectExchange(const QString &exchangeName);
     static void resetExchangeList();
 
+    // The longest edge the hue blend runs at; a larger header is blended at this size and scaled up.
+    static constexpr int kBlendedEdge = 256;
     // The header background tinted with the selected exchange's colour (black when none is selected),
-    // computed anew pixel by pixel.
+    // computed anew: blended at most kBlendedEdge pixels on its longer side, then scaled to size.
     static QImage getExchangeBoxDecoration(const QSize &size);
     // The same, kept: computed once per size, exchange colour and theme, and again only when one of them
     // changes (the few headers on screen each keep theirs). Painting is then one copy of the image.
@@ -72,3 +74,7 @@ private:
 // The colour blend of the header tint: the source's hue with the backdrop's saturation and luminosity
 // (the "hue" separable-free blend mode; QPainter has none). Alpha of the backdrop is kept.
 QRgb hueBlend(QRgb backdrop, const QColor &source);
+
+// The header background of size with every pixel hue-blended towards tint: exact, and as slow as the
+// pixel count (the decoration runs it at a bounded size only).
+QImage hueBlendedBackground(const QSize &size, const QColor &tint);
