@@ -11,6 +11,7 @@
 #include "ui/batch/realize_losses_and_rebuy.h"
 #include "ui/batch/realize_losses_run.h"
 #include "ui/cards/asset_card.h"
+#include "ui/kit/positions_in_flight.h"
 
 #include "l10n/app_localizations.h"
 #include "ui/widgets/submit_slider_button.h"
@@ -281,7 +282,7 @@ TEST_F(RealizeLossesTest, StoryRefusedUnansweredLeftAndCoveredRuns)
         EXPECT_EQ(navigator->current(), c.onMainWindow ? static_cast<QWidget *>(mainWindow) : cover);
         // The lines carry the exchange's reason (the screen may be gone by now: they are in the log too).
         EXPECT_EQ(log.contains(QStringLiteral("ERROR selling 2.0 SOL: EOrder:Insufficient funds")), !c.refuseSell.isEmpty());
-        EXPECT_FALSE(RealizeLossesRun::isRunning(1));
+        EXPECT_FALSE(PositionsInFlight::shared().holds(1));
     }
 }
 
@@ -299,15 +300,15 @@ TEST_F(RealizeLossesTest, OnePositionIsInOneRunAtATime)
     // A second screen of the same position (from another way in) cannot start a run while the first has it.
     first->slider()->submit();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return delay->pending() == 1; }));
-    EXPECT_TRUE(RealizeLossesRun::isRunning(1));
+    EXPECT_TRUE(PositionsInFlight::shared().holds(1));
     auto *second = new RealizeLossesAndRebuy(state, {position(1, QStringLiteral("SOL"), 2.0)}, services());
     std::optional<QCoro::Task<QVariant>> secondPush = navigator->push(second);
     EXPECT_FALSE(TestAsync::await(second->realize()));
-    EXPECT_EQ(snackText(), QStringLiteral("Losses of this position are being realized already"));
+    EXPECT_EQ(snackText(), PositionsInFlight::refusalText());
     navigator->close(second);
 
     releaseUntil(2);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return !RealizeLossesRun::isRunning(1); }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !PositionsInFlight::shared().holds(1); }));
     EXPECT_EQ(script->journal, QStringList({"sell SOL 2.0", "buy SOL 2.0 @10"}));
 }
 

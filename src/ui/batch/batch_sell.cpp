@@ -6,6 +6,8 @@
 #include "ui/cards/asset_card.h"
 #include "ui/widgets/aspect_ratio_grid_layout.h"
 #include "ui/kit/portfolio_texts.h"
+#include "ui/kit/position_notices.h"
+#include "ui/kit/positions_in_flight.h"
 #include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/submit_slider_button.h"
@@ -17,6 +19,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using PortfolioTexts::pick;
 
@@ -37,7 +41,8 @@ BatchSell::BatchSell(std::shared_ptr<MainState> mainState, QList<Order> orders, 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new PushedPageBar(services_.navigator, label(), false, this));
+    bar_ = new PushedPageBar(services_.navigator, label(), false, this);
+    column->addWidget(bar_);
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("batchSellScroll"));
@@ -78,6 +83,17 @@ BatchSell::BatchSell(std::shared_ptr<MainState> mainState, QList<Order> orders, 
 
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &BatchSell::applyColours);
+    // One of the positions was sold, deleted or touched elsewhere before this run started: the list
+    // here is stale, and sliding would sell what is gone.
+    PositionNotices::follow(
+        this,
+        [this](qint64 id) {
+            return std::any_of(orders_.begin(), orders_.end(), [id](const Order &order) { return order.id == id; });
+        },
+        [this](qint64, PositionChange change) {
+            if (!ran_ && change != PositionChange::Edited && services_.navigator)
+                services_.navigator->close(this, PositionNotices::word(change));
+        });
 }
 
 void BatchSell::resizeEvent(QResizeEvent *event)
@@ -95,15 +111,33 @@ QCoro::Task<bool> BatchSell::sell()
     // would sell them again.
     if (ran_)
         co_return false;
+    // A card's sale, another batch or a realize-losses run may hold one of these positions.
+    PositionsInFlight::Claim claim = PositionsInFlight::shared().claim(orders_);
+    if (!claim) {
+        showTopSnackbarMessage(PositionsInFlight::refusalText(), SnackBarType::error, window());
+        co_return false;
+    }
     ran_ = true;
+    selling_ = true;
+    bar_->setEnabled(false);
     // The run goes on when the user leaves; its outcome then shows on the main window.
     const OutcomeNotice notice(this);
     QPointer<BatchSell> self(this);
+    const QObject *source = this;
     std::shared_ptr<MainState> state = state_;
     QPointer<Navigator> navigator = services_.navigator;
     const int count = int(orders_.size());
     QCoro::Task<BatchSellRunner::Outcome> run = BatchSellRunner::run(state->exchangeAPI(), orders_);
     const BatchSellRunner::Outcome outcome = co_await std::move(run);
+    claim.release();
+    for (const Order &sold : outcome.sold)
+        PositionNotices::shared().announce(sold.id, PositionChange::Sold, source);
+    if (outcome.failed && outcome.unknown)
+        PositionNotices::shared().announce(outcome.failed->id, PositionChange::Changed, source);
+    if (self) {
+        self->selling_ = false;
+        self->bar_->setEnabled(true);
+    }
     // Holdings changed (or may have): the list and the balances show them again.
     if (!outcome.sold.isEmpty() || outcome.unknown)
         state->userOverview.announceFiguresChanged();

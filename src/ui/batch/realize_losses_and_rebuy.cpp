@@ -11,6 +11,8 @@
 #include "ui/cards/asset_card.h"
 #include "ui/cards/asset_card_grid.h"
 #include "ui/kit/portfolio_texts.h"
+#include "ui/kit/position_notices.h"
+#include "ui/kit/positions_in_flight.h"
 #include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/submit_slider_button.h"
@@ -25,6 +27,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using PortfolioTexts::pick;
 
@@ -159,6 +163,17 @@ RealizeLossesAndRebuy::RealizeLossesAndRebuy(std::shared_ptr<MainState> mainStat
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &RealizeLossesAndRebuy::applyColours);
     relayoutGrid();
     redraw();
+    // A position of this screen sold, deleted or touched elsewhere before the run started: the summary
+    // is stale, and the run would sell what is gone.
+    PositionNotices::follow(
+        this,
+        [this](qint64 id) {
+            return std::any_of(orders_.begin(), orders_.end(), [id](const Order &order) { return order.id == id; });
+        },
+        [this](qint64, PositionChange change) {
+            if (!running_ && !finished_ && change != PositionChange::Edited && services_.navigator)
+                services_.navigator->close(this, PositionNotices::word(change));
+        });
 }
 
 int RealizeLossesAndRebuy::columnsFor(int contentWidth)
@@ -181,11 +196,11 @@ QCoro::Task<bool> RealizeLossesAndRebuy::realize()
 {
     if (running_ || finished_)
         co_return false;
-    if (RealizeLossesRun::anyRunning(orders_)) {
-        // Another screen's run has this position between its sale and its rebuy.
-        showTopSnackbarMessage(pick(QStringLiteral("Losses of this position are being realized already"),
-                                    QStringLiteral("Die Verluste dieser Position werden bereits realisiert")),
-                               SnackBarType::error, window());
+    // Another run (a sale, a batch, this screen opened a second time) may hold a position between its
+    // sale and its rebuy; the claim is held until this run has ended, whatever becomes of the screen.
+    PositionsInFlight::Claim claim = PositionsInFlight::shared().claim(orders_);
+    if (!claim) {
+        showTopSnackbarMessage(PositionsInFlight::refusalText(), SnackBarType::error, window());
         co_return false;
     }
     debugLog(QStringLiteral("Realize losses of ") + QString::number(orders_.size()) + QStringLiteral(" orders"));
@@ -197,12 +212,16 @@ QCoro::Task<bool> RealizeLossesAndRebuy::realize()
     // The run goes on when the screen is closed; its tally then shows on the main window.
     const OutcomeNotice notice(this);
     QPointer<RealizeLossesAndRebuy> self(this);
+    const QObject *source = this;
     std::shared_ptr<MainState> state = state_;
     QPointer<Navigator> navigator = services_.navigator;
     RealizeLossesRun::Hooks hooks;
     hooks.delay = services_.delay;
     if (services_.clock)
         hooks.clock = [clock = services_.clock] { return clock(); };
+    // Told to every page of those positions once the run has ended and given them back.
+    auto saleEnds = std::make_shared<QList<std::pair<qint64, bool>>>();
+    hooks.onSaleEnded = [saleEnds](qint64 id, bool confirmed) { saleEnds->append({id, confirmed}); };
     hooks.onLine = [self](QString line) {
         // Once the screen is closed the lines go to the debug log only.
         if (self)
@@ -210,6 +229,9 @@ QCoro::Task<bool> RealizeLossesAndRebuy::realize()
     };
     QCoro::Task<RealizeLossesRun::Tally> run = RealizeLossesRun::run(state->exchangeAPI(), orders_, std::move(hooks));
     const RealizeLossesRun::Tally tally = co_await std::move(run);
+    claim.release();
+    for (const auto &[id, confirmed] : std::as_const(*saleEnds))
+        PositionNotices::shared().announce(id, confirmed ? PositionChange::Sold : PositionChange::Changed, source);
     // The positions changed under every view that shows them.
     state->userOverview.announceFiguresChanged();
     if (self) {

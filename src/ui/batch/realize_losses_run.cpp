@@ -7,10 +7,6 @@
 #include "ui/kit/portfolio_texts.h"
 #include "ui/theme/color_notifier.h"
 
-#include <QSet>
-
-#include <algorithm>
-
 using PortfolioTexts::pick;
 
 namespace RealizeLossesRun {
@@ -21,36 +17,6 @@ QString statusLine(const QDateTime &at, const QString &message)
 }
 
 namespace {
-
-QSet<qint64> &runningIds()
-{
-    static QSet<qint64> ids;
-    return ids;
-}
-
-// Holds the run's positions in the running set for as long as the run's frame lives.
-class RunningClaim
-{
-public:
-    explicit RunningClaim(const QList<Order> &orders)
-    {
-        for (const Order &order : orders)
-            if (order.id != -1 && !runningIds().contains(order.id)) {
-                runningIds().insert(order.id);
-                ids_.append(order.id);
-            }
-    }
-    ~RunningClaim()
-    {
-        for (qint64 id : std::as_const(ids_))
-            runningIds().remove(id);
-    }
-    RunningClaim(const RunningClaim &) = delete;
-    RunningClaim &operator=(const RunningClaim &) = delete;
-
-private:
-    QList<qint64> ids_;
-};
 
 void add(const Hooks &hooks, const QString &message)
 {
@@ -93,16 +59,6 @@ QString because(const Step &step)
 
 } // namespace
 
-bool isRunning(qint64 positionId)
-{
-    return positionId != -1 && runningIds().contains(positionId);
-}
-
-bool anyRunning(const QList<Order> &orders)
-{
-    return std::any_of(orders.begin(), orders.end(), [](const Order &order) { return isRunning(order.id); });
-}
-
 QString tallyText(const Tally &tally)
 {
     QString text = pick(QStringLiteral("%1 sold, %2 bought back"), QStringLiteral("%1 verkauft, %2 zurückgekauft"))
@@ -119,7 +75,6 @@ QString tallyText(const Tally &tally)
 
 QCoro::Task<Tally> run(std::shared_ptr<IExchangeAPI> connector, QList<Order> orders, Hooks hooks)
 {
-    RunningClaim claim(orders);
     Tally tally;
     debugLog(QStringLiteral("Realizing losses of ") + QString::number(orders.size()) + QStringLiteral(" positions"));
     for (const Order &order : orders) {
@@ -137,12 +92,16 @@ QCoro::Task<Tally> run(std::shared_ptr<IExchangeAPI> connector, QList<Order> ord
         }
         if (sale.kind == MoneyOutcome::Unknown) {
             ++tally.unknown;
+            if (hooks.onSaleEnded)
+                hooks.onSaleEnded(order.id, false);
             add(hooks, QStringLiteral("[?] No answer to the sale of ") + what
                            + QStringLiteral(": check the open orders and the trade history"));
             add(hooks, QStringLiteral("[-] Skipping rebuy of ") + what + QStringLiteral(" (sale not confirmed)"));
             continue;
         }
         ++tally.sold;
+        if (hooks.onSaleEnded)
+            hooks.onSaleEnded(order.id, true);
         add(hooks, QStringLiteral("[+] Sold ") + what);
         QCoro::Task<void> beforeRebuy = pause(hooks);
         co_await std::move(beforeRebuy);

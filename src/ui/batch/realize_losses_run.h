@@ -29,6 +29,8 @@ struct Hooks
     std::chrono::milliseconds pause = kPause; // how long each pause is
     std::function<QDateTime()> clock;         // the time stamp of each line; empty: the local clock
     std::function<void(QString line)> onLine; // each stamped line as it is added
+    // A sale that may have changed the position ended: placed (confirmed) or unanswered (not).
+    std::function<void(qint64 positionId, bool confirmed)> onSaleEnded;
 };
 
 // What a run did, counted per request.
@@ -48,14 +50,8 @@ QString tallyText(const Tally &tally);
 // "[HH:mm:ss] " and the message, at the local time given.
 QString statusLine(const QDateTime &at, const QString &message);
 
-// Whether a run holds this position now. A position is in at most one run at a time: a second screen
-// for it must not sell it again while the first is between its sale and its rebuy.
-bool isRunning(qint64 positionId);
-// Any of these positions in a run now.
-bool anyRunning(const QList<Order> &orders);
-
-// Runs every position in list order, holding each in the running set until the run ends, and ends
-// with the tally line; never throws.
+// Runs every position in list order and ends with the tally line; never throws. The caller holds the
+// positions in PositionsInFlight for as long as the run goes on.
 QCoro::Task<Tally> run(std::shared_ptr<IExchangeAPI> connector, QList<Order> orders, Hooks hooks);
 
 // The summary: the sum of the positions' profit or loss, formatted, and the count sentence.

@@ -321,5 +321,8 @@ void AssetCard::sell()
         debugLog(QStringLiteral("ReturnValue: ") + result.toString());
         if (result.toString() == QLatin1String("sold") && callbacks.onSold)
             callbacks.onSold();
+        // Removed in the details opened from the sell page: the card shows a position that is gone.
+        if (result.toString() == QLatin1String("deleted") && callbacks.onDeleted)
+            callbacks.onDeleted();
     });
 }

@@ -7,6 +7,7 @@
 #include "ui/widgets/aspect_ratio_grid_layout.h"
 #include "ui/cards/asset_card.h"
 #include "ui/kit/portfolio_texts.h"
+#include "ui/kit/position_notices.h"
 #include "ui/kit/run_for.h"
 #include "ui/kit/screen_openers.h"
 #include "ui/theme/color_notifier.h"
@@ -19,6 +20,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 int assetGridColumns(double width)
 {
@@ -77,6 +80,17 @@ AssetCardGrid::AssetCardGrid(std::shared_ptr<MainState> state, ScreenServices se
     column->addWidget(help_);
     windowSize_ = QSize(1280, 800);
     update(LoadState::pending);
+    // A shown position sold, deleted or changed from any page (a chart's card, a details page, a batch):
+    // the page holding the grid loads the list again.
+    PositionNotices::follow(
+        this,
+        [this](qint64 id) {
+            return std::any_of(shown_.begin(), shown_.end(), [id](const Order &order) { return order.id == id; });
+        },
+        [this](qint64, PositionChange change) {
+            if (change != PositionChange::Edited && options_.onRefresh)
+                options_.onRefresh();
+        });
 }
 
 bool AssetCardGrid::isShimmering() const

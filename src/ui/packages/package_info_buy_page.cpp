@@ -5,6 +5,7 @@
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
 #include "ui/kit/portfolio_texts.h"
+#include "ui/kit/positions_in_flight.h"
 #include "ui/kit/pushed_page_bar.h"
 #include "ui/kit/scroll_body.h"
 #include "ui/theme/color_notifier.h"
@@ -74,6 +75,23 @@ PackageInfoBuyPage::PackageInfoBuyPage(TickerInfoPackage package, std::shared_pt
     status_->setObjectName(QStringLiteral("packageStatus"));
     status_->setWordWrap(true);
     lines->addWidget(status_);
+    checkRow_ = new QWidget(card_);
+    auto *checkRow = new QHBoxLayout(checkRow_);
+    checkRow->setContentsMargins(0, 0, 0, 0);
+    checkedBought_ = new QPushButton(pick(QStringLiteral("It was bought"), QStringLiteral("Wurde gekauft")), checkRow_);
+    checkedBought_->setObjectName(QStringLiteral("checkedBoughtButton"));
+    checkedNotBought_ =
+        new QPushButton(pick(QStringLiteral("It was not bought"), QStringLiteral("Wurde nicht gekauft")), checkRow_);
+    checkedNotBought_->setObjectName(QStringLiteral("checkedNotBoughtButton"));
+    for (QPushButton *button : {checkedBought_, checkedNotBought_}) {
+        button->setCursor(Qt::PointingHandCursor);
+        checkRow->addWidget(button);
+    }
+    connect(checkedBought_, &QPushButton::clicked, this, [this] { settle(true); });
+    connect(checkedNotBought_, &QPushButton::clicked, this, [this] { settle(false); });
+    lines->addWidget(checkRow_);
+    // An order of this package went unanswered earlier in the session (on a page since closed).
+    locked_ = PackageRules::BoughtCoins::unanswered(boughtKey_).has_value();
 
     SubmitSliderButton::Params params;
     params.mainState = state_;
@@ -102,8 +120,33 @@ QSet<QString> PackageInfoBuyPage::boughtCoins() const
     return PackageRules::BoughtCoins::of(boughtKey_);
 }
 
+QString PackageInfoBuyPage::unansweredCoin() const
+{
+    const std::optional<QString> key = PackageRules::BoughtCoins::unanswered(boughtKey_);
+    if (!key)
+        return {};
+    for (const TickerInfo &coin : package_.tickerInfoList)
+        if (PackageRules::coinKey(coin) == *key)
+            return PackageRules::coinName(coin);
+    return *key;
+}
+
+void PackageInfoBuyPage::settle(bool bought)
+{
+    if (buying_)
+        return;
+    PackageRules::BoughtCoins::settleUnanswered(boughtKey_, bought);
+    locked_ = false;
+    refresh();
+}
+
 QCoro::Task<bool> PackageInfoBuyPage::submit()
 {
+    // Another page of this package may have left an order unanswered since this one opened.
+    if (!locked_ && PackageRules::BoughtCoins::unanswered(boughtKey_)) {
+        locked_ = true;
+        refresh();
+    }
     if (buying_ || locked_)
         co_return false;
     std::shared_ptr<MainState> state = state_;
@@ -114,10 +157,10 @@ QCoro::Task<bool> PackageInfoBuyPage::submit()
         showTopSnackbarMessage(mismatch, SnackBarType::error, window());
         co_return false;
     }
-    if (!PackageRules::BoughtCoins::begin(boughtKey_)) {
-        showTopSnackbarMessage(pick(QStringLiteral("This package is being bought already"),
-                                    QStringLiteral("Dieses Paket wird bereits gekauft")),
-                               SnackBarType::error, window());
+    // One buying run per package at a time: two pages of one package must not both buy it.
+    PositionsInFlight::Claim claim = PositionsInFlight::shared().claimPackage(boughtKey_);
+    if (!claim) {
+        showTopSnackbarMessage(PositionsInFlight::packageRefusalText(), SnackBarType::error, window());
         co_return false;
     }
     buying_ = true;
@@ -139,7 +182,11 @@ QCoro::Task<bool> PackageInfoBuyPage::submit()
     }
     for (const QString &coin : std::as_const(report.boughtKeys))
         PackageRules::BoughtCoins::add(key, coin);
-    PackageRules::BoughtCoins::end(key);
+    // Whether the unanswered coin was bought is for the user to find out; until then no page of this
+    // package buys it (or "the rest") again.
+    if (report.unknown)
+        PackageRules::BoughtCoins::setUnanswered(key, report.failedKey);
+    claim.release();
     if (!report.bought.isEmpty() || report.unknown)
         state->userOverview.announceFiguresChanged(); // money was spent (or may have been)
     if (report.succeeded()) {
@@ -157,7 +204,7 @@ QCoro::Task<bool> PackageInfoBuyPage::submit()
                 report.unknown ? MoneyOutcomes::snackBarType(MoneyOutcome::Unknown) : SnackBarType::error);
     if (self) {
         self->buying_ = false;
-        self->locked_ = report.unknown;
+        self->locked_ = PackageRules::BoughtCoins::unanswered(key).has_value();
         self->refresh();
     }
     co_return false;
@@ -171,11 +218,13 @@ void PackageInfoBuyPage::refresh()
     for (const TickerInfo &coin : package_.tickerInfoList)
         if (keys.contains(PackageRules::coinKey(coin)))
             bought.append(PackageRules::coinName(coin));
+    checkRow_->setVisible(locked_ && !buying_);
     if (locked_)
-        status_->setText(pick(QStringLiteral("The exchange did not confirm the last order. Check the open orders and the trade "
-                                             "history before buying again."),
-                              QStringLiteral("Die Börse hat die letzte Order nicht bestätigt. Prüfe die offenen Orders und die "
-                                             "Handelshistorie, bevor du erneut kaufst.")));
+        status_->setText(pick(QStringLiteral("The exchange did not confirm the order of %1. Check the open orders and the "
+                                             "trade history, then tell whether it was bought before buying again."),
+                              QStringLiteral("Die Börse hat die Order von %1 nicht bestätigt. Prüfe die offenen Orders und "
+                                             "die Handelshistorie und sag dann, ob gekauft wurde, bevor du erneut kaufst."))
+                             .arg(unansweredCoin()));
     else if (!bought.isEmpty())
         status_->setText(pick(QStringLiteral("Already bought: "), QStringLiteral("Bereits gekauft: ")) + bought.join(QStringLiteral(", "))
                          + pick(QStringLiteral(". Sliding again buys the rest."), QStringLiteral(". Erneutes Schieben kauft den Rest.")));

@@ -140,10 +140,10 @@ QHash<QString, QSet<QString>> &store()
     return bought;
 }
 
-QSet<QString> &running()
+QHash<QString, QString> &unansweredStore()
 {
-    static QSet<QString> keys;
-    return keys;
+    static QHash<QString, QString> coins;
+    return coins;
 }
 
 } // namespace
@@ -171,20 +171,30 @@ void clear(const QString &packageKey)
 void clearAll()
 {
     store().clear();
-    running().clear();
+    unansweredStore().clear();
 }
 
-bool begin(const QString &packageKey)
+std::optional<QString> unanswered(const QString &packageKey)
 {
-    if (running().contains(packageKey))
-        return false;
-    running().insert(packageKey);
-    return true;
+    const auto it = unansweredStore().constFind(packageKey);
+    if (it == unansweredStore().constEnd())
+        return std::nullopt;
+    return *it;
 }
 
-void end(const QString &packageKey)
+void setUnanswered(const QString &packageKey, const QString &coinKey)
 {
-    running().remove(packageKey);
+    unansweredStore().insert(packageKey, coinKey);
+}
+
+void settleUnanswered(const QString &packageKey, bool bought)
+{
+    const std::optional<QString> coin = unanswered(packageKey);
+    if (!coin)
+        return;
+    if (bought)
+        add(packageKey, *coin);
+    unansweredStore().remove(packageKey);
 }
 
 } // namespace BoughtCoins
@@ -222,6 +232,7 @@ QCoro::Task<RunReport> run(std::shared_ptr<IExchangeAPI> connector, TickerInfoPa
         } catch (const std::exception &e) {
             debugLog(QStringLiteral("Asset package buy of ") + name + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
             report.failed = name;
+            report.failedKey = coinKey(coin);
             report.unknown = MoneyOutcomes::classify(e) == MoneyOutcome::Unknown;
             report.reason = MoneyOutcomes::exchangeReason(e);
             report.error = QString::fromUtf8(e.what());

@@ -73,10 +73,13 @@ void add(const QString &packageKey, const QString &coinKey);
 // Forgets everything (a package bought completely starts afresh; tests).
 void clear(const QString &packageKey);
 void clearAll();
-// One buying run per package at a time (two pages of one package must not both buy it): begin answers
-// false while another run of the package goes on.
-bool begin(const QString &packageKey);
-void end(const QString &packageKey);
+// The coin whose order the exchange did not answer (its coinKey), remembered for the session: it may
+// or may not have been bought, so every page of the package stays locked until the user has checked
+// and said which it was (settleUnanswered).
+std::optional<QString> unanswered(const QString &packageKey);
+void setUnanswered(const QString &packageKey, const QString &coinKey);
+// The user checked: bought counts the coin as bought, otherwise the next run buys it with the rest.
+void settleUnanswered(const QString &packageKey, bool bought);
 } // namespace BoughtCoins
 
 // Columns of the package grid for a window width.
@@ -91,6 +94,7 @@ struct RunReport
     QStringList boughtKeys;      // their coinKey()s
     QStringList alreadyBought;   // coins skipped because they were bought before
     std::optional<QString> failed; // the coin whose order failed or went unanswered (the run stopped there)
+    QString failedKey;           // its coinKey()
     bool unknown = false;        // failed got no answer: it may have been bought
     QString reason;              // the exchange's own words for a refusal
     QString error;               // the failure's text

@@ -17,6 +17,7 @@
 #include "ui/theme/color_notifier.h"
 #include "ui/position/sell_button.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/money_outcome.h"
 #include "ui/widgets/snack_bar.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -84,6 +86,8 @@ QCoro::Task<void> storeNotes(std::shared_ptr<BackendAPI> backend, std::shared_pt
             co_await std::move(request);
             order->notes = sending;
             stored = true;
+            // Other pages of this position show the notes they were opened with.
+            PositionNotices::shared().announce(order->id, PositionChange::Edited);
         } catch (const std::exception &e) {
             debugLog(QStringLiteral("Saving the notes failed: ") + QString::fromUtf8(e.what()));
         }
@@ -165,6 +169,12 @@ OrderDetails::OrderDetails(std::shared_ptr<MainState> mainState, std::shared_ptr
 
     realizeLoss_ = new RealizeLossButton(*order_, state_, services_, block);
     blockColumn->addWidget(realizeLoss_, 0, Qt::AlignHCenter);
+    staleNote_ = new QLabel(block);
+    staleNote_->setObjectName(QStringLiteral("positionChangedNote"));
+    staleNote_->setWordWrap(true);
+    staleNote_->setAlignment(Qt::AlignCenter);
+    staleNote_->hide();
+    blockColumn->addWidget(staleNote_);
 
     notesPanel_ = new QWidget(block);
     notesPanel_->setObjectName(QStringLiteral("notesPanel"));
@@ -180,6 +190,7 @@ OrderDetails::OrderDetails(std::shared_ptr<MainState> mainState, std::shared_ptr
     if (!notesQueue_->saving())
         order_->notes = notesQueue_->stored();
     notes_->setPlainText(order_->notes);
+    shownNotes_ = order_->notes;
     const int lineHeight = QFontMetrics(notes_->font()).lineSpacing();
     notes_->setMinimumHeight(5 * lineHeight + 16);
     notes_->setMaximumHeight(10 * lineHeight + 16);
@@ -198,7 +209,43 @@ OrderDetails::OrderDetails(std::shared_ptr<MainState> mainState, std::shared_ptr
 
     refresh();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &OrderDetails::refresh);
+    PositionNotices::follow(
+        this, [this](qint64 id) { return id == order_->id; },
+        [this](qint64, PositionChange change) { onPositionNotice(change); });
     debugLog(QStringLiteral("Page shown: OrderDetails"));
+}
+
+void OrderDetails::onPositionNotice(PositionChange change)
+{
+    switch (change) {
+    case PositionChange::Edited: {
+        // Notes stored by another page of this position: shown here unless the user is typing, so that
+        // a click in the field never sends back the text this page was opened with.
+        const QString stored = notesQueue_->stored();
+        if (draft_.unsaved() || notes_->toPlainText() != shownNotes_ || stored == shownNotes_)
+            return;
+        const QSignalBlocker quiet(notes_);
+        notes_->setPlainText(stored);
+        shownNotes_ = stored;
+        order_->notes = stored;
+        return;
+    }
+    case PositionChange::Changed:
+        stale_ = true;
+        refresh();
+        return;
+    case PositionChange::Sold:
+    case PositionChange::Deleted:
+        break;
+    }
+    if (change == PositionChange::Deleted) {
+        deleted_ = true;
+        draft_.discard();
+    } else {
+        flushNotes();
+    }
+    if (services_.navigator)
+        services_.navigator->close(this, PositionNotices::word(change));
 }
 
 OrderDetails::~OrderDetails()
@@ -237,6 +284,11 @@ void OrderDetails::saveNotes()
     // A cursor move is an edit too: only a text other than the stored one (or the one on its way) is
     // sent, and never while another save of this position runs.
     const QString text = notes_->toPlainText();
+    // Nothing typed here since the page loaded (or last sent) its text: another page may have stored
+    // newer notes meanwhile, and this page's older text must not overwrite them.
+    if (text == shownNotes_)
+        return;
+    shownNotes_ = text;
     if (!notesQueue_->offer(text))
         return;
     debugLog(QStringLiteral("Updating notes"));
@@ -298,34 +350,75 @@ void OrderDetails::remove()
     if (!state_->backendAPI || !removeDialog_)
         return;
     QPointer<AppDialog> dialog = removeDialog_;
-    if (auto *confirm = dialog->findChild<QPushButton *>(QStringLiteral("removeConfirmButton")))
-        confirm->setEnabled(false);
-    runFor(
-        this, state_->backendAPI->deleteOrder(*order_),
-        [this, dialog](const HttpResponse &) {
-            deleted_ = true;
-            // The position is gone: an unsaved note has nowhere to go.
-            draft_.discard();
-            if (dialog)
-                dialog->accept();
-            QWidget *window = this->window();
-            const QString message = PositionRules::deletedMessage(*order_);
-            back();
-            showTopSnackbarMessage(message, SnackBarType::success, window);
-        },
-        [dialog](const std::exception &e) {
-            debugLog(QStringLiteral("Removing the position failed: ") + QString::fromUtf8(e.what()));
-            // The question stays open so the user can try again or cancel, and says why nothing happened.
-            if (!dialog)
-                return;
-            if (auto *error = dialog->findChild<QLabel *>(QStringLiteral("removeError"))) {
-                error->setText(pick(QStringLiteral("The position could not be removed. Please try again."),
-                                    QStringLiteral("Der Datensatz konnte nicht entfernt werden. Bitte erneut versuchen.")));
-                error->show();
-            }
-            if (auto *confirm = dialog->findChild<QPushButton *>(QStringLiteral("removeConfirmButton")))
-                confirm->setEnabled(true);
-        });
+    // A second press while the removal runs (the button is disabled then, a queued click is not).
+    auto *confirm = dialog->findChild<QPushButton *>(QStringLiteral("removeConfirmButton"));
+    if (confirm && !confirm->isEnabled())
+        return;
+    auto *error = dialog->findChild<QLabel *>(QStringLiteral("removeError"));
+    // A sale, batch or realize-losses run of this position may be under way.
+    PositionsInFlight::Claim claim = PositionsInFlight::shared().claim(QList<qint64>{order_->id});
+    if (!claim) {
+        if (error) {
+            error->setText(PositionsInFlight::refusalText());
+            error->show();
+        }
+        return;
+    }
+    // Once sent, the removal runs to its end: the question stays open, without a way to cancel it.
+    for (const QString &name : {QStringLiteral("removeConfirmButton"), DialogKeys::cancelButton})
+        if (auto *button = dialog->findChild<QPushButton *>(name))
+            button->setEnabled(false);
+    dialog->setDismissible(false);
+    if (error)
+        error->hide();
+    runFor(QCoreApplication::instance(), removeRun(this, state_, *order_, dialog, std::move(claim)), [] {});
+}
+
+QCoro::Task<void> OrderDetails::removeRun(QPointer<OrderDetails> self, std::shared_ptr<MainState> state, Order position,
+                                          QPointer<AppDialog> dialog, PositionsInFlight::Claim claim)
+{
+    // Made before the request leaves: the outcome shows on the page's window even once the page is gone.
+    const OutcomeNotice notice(self.data());
+    const QObject *source = self.data();
+    QPointer<Navigator> navigator = self ? self->services_.navigator : nullptr;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<HttpResponse> request = state->backendAPI->deleteOrder(position);
+        co_await std::move(request);
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Removing the position failed: ") + QString::fromUtf8(e.what()));
+        failure = pick(QStringLiteral("The position could not be removed. Please try again."),
+                       QStringLiteral("Der Datensatz konnte nicht entfernt werden. Bitte erneut versuchen."));
+    }
+    claim.release();
+    if (failure) {
+        if (!dialog) {
+            notice.show(*failure, SnackBarType::error);
+            co_return;
+        }
+        // The question stays open so the user can try again or cancel, and says why nothing happened.
+        if (auto *error = dialog->findChild<QLabel *>(QStringLiteral("removeError"))) {
+            error->setText(*failure);
+            error->show();
+        }
+        for (const QString &name : {QStringLiteral("removeConfirmButton"), DialogKeys::cancelButton})
+            if (auto *button = dialog->findChild<QPushButton *>(name))
+                button->setEnabled(true);
+        dialog->setDismissible(true);
+        co_return;
+    }
+    if (self) {
+        self->deleted_ = true;
+        // The position is gone: an unsaved note has nowhere to go.
+        self->draft_.discard();
+    }
+    if (dialog)
+        dialog->accept();
+    // The page closes itself by name (a page opened above it meanwhile goes with it, not instead of it).
+    if (self && navigator)
+        navigator->close(self.data(), PositionRules::pageResult(true, self->pendingResult_));
+    PositionNotices::shared().announce(position.id, PositionChange::Deleted, source);
+    notice.show(PositionRules::deletedMessage(position), SnackBarType::success);
 }
 
 void OrderDetails::refresh()
@@ -343,6 +436,15 @@ void OrderDetails::refresh()
     setPalette(pal);
     body_->setStyleSheet(QStringLiteral("QWidget#orderDetailsBody { background: %1; }").arg(hex(colors.background())));
     sell_->setStyleSheet(colors.getSellButtonStyle());
+    sell_->setEnabled(!stale_);
+    realizeLoss_->setEnabled(!stale_);
+    staleNote_->setVisible(stale_);
+    staleNote_->setText(pick(QStringLiteral("A sale of this position was not confirmed by the exchange. Check Open Orders, "
+                                            "History or the exchange, then open the position again from the Assets list."),
+                             QStringLiteral("Ein Verkauf dieser Position wurde von der Börse nicht bestätigt. Prüfe Offene "
+                                            "Orders, die Historie oder die Börse und öffne die Position dann erneut aus der "
+                                            "Assets-Liste.")));
+    staleNote_->setStyleSheet(QStringLiteral("color: %1;").arg(hex(colors.colorLoss())));
     remove_->setText(pick(QStringLiteral("Remove"), QStringLiteral("Entfernen")));
     remove_->setStyleSheet(colors.getSellButtonStyle());
     notesPanel_->setStyleSheet(QStringLiteral("QWidget#notesPanel { background: %1; border: 1px solid %2; border-radius: 12px; }"

@@ -25,8 +25,10 @@ void SellButton::open()
     // The page that holds this button (the details), found before the push puts another page on top.
     QPointer<QWidget> holder = navigator->pageOf(this);
     runFor(this, services_.opens().openSell(services_, state_, order_), [navigator, holder](const QVariant &result) {
-        // The page holding this button closes too, so that "sold" reaches the one below it.
-        if (result.toString() == QLatin1String("sold") && navigator && holder)
-            navigator->close(holder, QStringLiteral("sold"));
+        // The page holding this button closes too, so that "sold" (or "deleted", from the details the
+        // sell page opened) reaches the one below it.
+        const QString word = result.toString();
+        if ((word == QLatin1String("sold") || word == QLatin1String("deleted")) && navigator && holder)
+            navigator->close(holder, word);
     });
 }

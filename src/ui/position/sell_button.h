@@ -8,8 +8,8 @@
 
 class MainState;
 
-// "Sell" on the position details screen: opens the sell screen and, on "sold", closes the page that
-// holds the button with "sold" too, so that its pusher learns of the sale.
+// "Sell" on the position details screen: opens the sell screen and, on "sold" or "deleted", closes the
+// page that holds the button with the same word, so that its pusher learns of it.
 class SellButton : public QPushButton
 {
     Q_OBJECT

@@ -11,10 +11,8 @@
 
 ShowChartAction::ShowChartAction(std::shared_ptr<MainState> state, Order order, const ScreenServices &services,
                                  PriceType priceType, QWidget *parent)
-    : QToolButton(parent), state_(std::move(state)), order_(std::move(order)), priceType_(priceType)
+    : QToolButton(parent), state_(std::move(state)), order_(std::move(order)), services_(services), priceType_(priceType)
 {
-    services_.navigator = services.navigator;
-    services_.openers = services.openers;
     setObjectName(IntegrationKeys::getKey(IntegrationKey::showChart));
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);

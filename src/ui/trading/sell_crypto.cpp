@@ -16,6 +16,7 @@
 #include "ui/kit/portfolio_texts.h"
 #include "ui/kit/screen_openers.h"
 #include "ui/kit/run_for.h"
+#include "ui/kit/positions_in_flight.h"
 #include "ui/kit/pushed_page_bar.h"
 #include "ui/widgets/stub_page.h"
 #include "ui/trading/crypto_detail.h"
@@ -207,7 +208,25 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
 
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &SellCrypto::applyColours);
+    PositionNotices::follow(
+        this, [this](qint64 id) { return id == order_.id; },
+        [this](qint64, PositionChange change) { onPositionNotice(change); });
     redraw();
+}
+
+void SellCrypto::onPositionNotice(PositionChange change)
+{
+    // While this page's own sale runs it holds the position: no other run can have sold it.
+    if (busy_ || change == PositionChange::Edited)
+        return;
+    if (change == PositionChange::Changed) {
+        // Another page's sale of it went unconfirmed: the amount here may be sold already.
+        outcomeUnknown_ = true;
+        validateInput();
+        return;
+    }
+    if (services_.navigator)
+        services_.navigator->close(this, PositionNotices::word(change));
 }
 
 QString SellCrypto::baseName() const
@@ -343,7 +362,16 @@ QCoro::Task<bool> SellCrypto::submit()
     const bool market = orderType_ == QLatin1String("market");
     if (!market && !(limitPrice() > 0.0))
         co_return false;
+    // Another run (a batch sale, a realize-losses run, a second sell page) may be selling this position:
+    // the claim is held until this sale has ended, whatever becomes of the page.
+    PositionsInFlight::Claim claim = PositionsInFlight::shared().claim(QList<qint64>{order_.id});
+    if (!claim) {
+        showTopSnackbarMessage(PositionsInFlight::refusalText(), SnackBarType::error, window());
+        co_return false;
+    }
     QPointer<SellCrypto> self(this);
+    // Who announces the outcome: compared, never used, once the page may be gone.
+    const QObject *source = this;
     std::shared_ptr<MainState> state = state_;
     QPointer<Navigator> navigator = services_.navigator;
     const OutcomeNotice notice(this);
@@ -379,6 +407,8 @@ QCoro::Task<bool> SellCrypto::submit()
 
     if (outcome != MoneyOutcome::Placed) {
         notice.show(failure, MoneyOutcomes::snackBarType(outcome));
+        if (outcome == MoneyOutcome::Unknown)
+            PositionNotices::shared().announce(order.id, PositionChange::Changed, source);
         if (MoneyOutcomes::figuresMayHaveChanged(outcome))
             state->userOverview.announceFiguresChanged();
         if (self) {
@@ -407,6 +437,8 @@ QCoro::Task<bool> SellCrypto::submit()
         if (navigator)
             navigator->close(self, QStringLiteral("sold"));
     }
+    // Every other page of this position (a details page, a sell page under a chart) closes or reloads.
+    PositionNotices::shared().announce(order.id, PositionChange::Sold, source);
     co_return true;
 }
 

@@ -7,9 +7,12 @@
 // While a sale runs, Back and the app-bar pushes are disabled; it runs to its end whatever the user does,
 // and its outcome reaches the main window's snackbar if the page is gone. A page opened from the bar
 // that answers "sold" or "deleted" (the details, their own Sell) closes this page with the same word.
+// So does a notice that the position was sold or deleted anywhere else (a chart's card, a batch); a
+// notice that a sale of it went unconfirmed locks the slide as if this page's own sale had.
 #include "core/money_format.h"
 #include "model/balance_object.h"
 #include "model/order.h"
+#include "ui/kit/position_notices.h"
 #include "ui/kit/screen_services.h"
 #include "ui/trading/order_checks.h"
 
@@ -59,6 +62,7 @@ public:
 
 private:
     void onAmountChanged(const CryptoAmountObject &change);
+    void onPositionNotice(PositionChange change);
     // Opens a page from the bar (not while an order runs) and closes this page when it reports the
     // position sold or deleted.
     void openFromBar(const std::function<QCoro::Task<QVariant>()> &open);

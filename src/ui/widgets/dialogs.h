@@ -76,6 +76,8 @@ class AppDialog : public QDialog
 public:
     AppDialog(QWidget *parent, bool dismissible);
     bool dismissible() const { return dismissible_; }
+    // While a request the dialog started runs, neither Escape nor a click outside may close it.
+    void setDismissible(bool dismissible) { dismissible_ = dismissible; }
     void reject() override;
 
 protected:
