@@ -352,19 +352,61 @@ bool brokenTransfer(QNetworkReply::NetworkError error, int status)
     return error < QNetworkReply::ProxyAuthenticationRequiredError;
 }
 
+// Some answers never carry a body, whatever their headers say.
+bool carriesBody(const QByteArray &method, int status)
+{
+    return method != "HEAD" && status >= 200 && status != 204 && status != 304;
+}
+
+// The body length the answer declared, if it declared a valid one.
+std::optional<qint64> declaredLength(const QNetworkReply &reply)
+{
+    if (!reply.hasRawHeader("Content-Length"))
+        return std::nullopt;
+    bool valid = false;
+    const qint64 declared = reply.rawHeader("Content-Length").trimmed().toLongLong(&valid);
+    return valid && declared >= 0 ? std::optional<qint64>(declared) : std::nullopt;
+}
+
 // Fewer body bytes than the answer declared. Qt may report such a connection end as the error of the
 // answer's status alone (a cut 404 as "not found"), so the length is compared as well. Qt never unpacks
 // an answer here (the request names its encoding itself), so the declared length is that of the bytes
-// received; some answers never carry a body.
+// received.
 bool shortOfDeclaredLength(const QNetworkReply &reply, const QByteArray &method, int status, qsizetype received)
 {
-    if (method == "HEAD" || status < 200 || status == 204 || status == 304)
+    if (!carriesBody(method, status))
         return false;
-    if (!reply.hasRawHeader("Content-Length"))
+    const std::optional<qint64> declared = declaredLength(reply);
+    return declared && received < *declared;
+}
+
+bool chunked(const QNetworkReply &reply)
+{
+    return reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
+}
+
+// An answer whose end cannot be told from a connection that broke off: no declared length, and not
+// chunked either, so it runs until the connection closes. Qt ends such an answer without an error
+// whether the peer closed the connection or it was reset half way. A download must also declare its
+// length: Qt takes a chunked answer that breaks off between chunks as whole, and a file is no JSON
+// that fails to parse when cut.
+bool endUnknown(const QNetworkReply &reply, const QByteArray &method, int status, bool download)
+{
+    if (!carriesBody(method, status) || declaredLength(reply))
         return false;
-    bool valid = false;
-    const qint64 declared = reply.rawHeader("Content-Length").trimmed().toLongLong(&valid);
-    return valid && received < declared;
+    return download || !chunked(reply);
+}
+
+// The answer's content encoding when it is another than the identity every request asks for. Qt leaves
+// such a body packed (the request named its encoding itself), so it is no text of any kind.
+std::optional<QByteArray> unaskedEncoding(const QNetworkReply &reply, const QByteArray &method, int status)
+{
+    if (!carriesBody(method, status))
+        return std::nullopt;
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (encoding.isEmpty() || encoding == "identity")
+        return std::nullopt;
+    return encoding;
 }
 
 // Qt's error texts quote the address as written, a password in it included.
@@ -652,6 +694,20 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
 
     const bool accepted = options.acceptStatus ? options.acceptStatus(response.status)
                                                : (response.status >= 200 && response.status <= 299);
+    if (const std::optional<QByteArray> encoding = unaskedEncoding(*reply, method, response.status)) {
+        const QString message = QStringLiteral("Answer in an encoding that was not asked for (%1): %2")
+                                    .arg(QString::fromLatin1(*encoding), target);
+        debugLog(message);
+        // The status still says what the peer did; the packed body says nothing anybody can read.
+        if (!accepted)
+            fail(HttpException(response.status, {}, QStringLiteral("HTTP status %1, ").arg(response.status) + message,
+                               loggableAddress(url)));
+        throw FormatException(message);
+    }
+    if (accepted && endUnknown(*reply, method, response.status, options.kind == HttpRequestKind::Download)) {
+        fail(HttpException(0, {}, QStringLiteral("Request failed (answer without a declared length): ") + target,
+                           loggableAddress(url), HttpDelivery::SentNoAnswer));
+    }
     if (!accepted) {
         fail(HttpException(response.status, response.body,
                            QStringLiteral("HTTP status %1: %2").arg(response.status).arg(target), loggableAddress(url)));

@@ -206,3 +206,127 @@ TEST(HttpClientDeliveryRace, ARequestThePeerReceivedWholeIsNeverReportedAsNotSen
 
 } // namespace
 
+#include "raw_answer_peer.h"
+
+namespace {
+
+// ---- answers taken whole only when they are ----
+
+// What a request came to: the body, or the error it threw.
+struct Ending
+{
+    std::optional<QByteArray> body;
+    std::optional<HttpException> http;
+    std::optional<FormatException> format;
+};
+
+Ending endingOf(QCoro::Task<HttpResponse> &&task)
+{
+    Ending ending;
+    try {
+        ending.body = TestAsync::await(std::move(task)).body;
+    } catch (const HttpException &e) {
+        ending.http = e;
+    } catch (const FormatException &e) {
+        ending.format = e;
+    }
+    return ending;
+}
+
+QByteArray head(const char *statusLine, const QByteArray &headers)
+{
+    return QByteArray(statusLine) + "\r\nContent-Type: application/octet-stream\r\n" + headers + "\r\n";
+}
+
+TEST(HttpClientAnswers, OnlyAnAnswerKnownToBeWholeAndUnpackedIsTaken)
+{
+    const QByteArray json = R"({"result":{"txid":["O1"]}})";
+    const QByteArray packed = gzipped(json);
+    const QByteArray length = "Content-Length: " + QByteArray::number(json.size()) + "\r\n";
+    const QByteArray packedLength = "Content-Length: " + QByteArray::number(packed.size()) + "\r\n";
+    enum class Expect { Body, Cut, Unreadable, Status };
+    struct Case
+    {
+        const char *name;
+        QByteArray answer;
+        bool download;
+        Expect expect;
+        int status = 0;
+    };
+    const Case cases[] = {
+        // Declared and whole.
+        {"length, whole", head("HTTP/1.1 200 OK", length) + json, false, Expect::Body},
+        {"length, whole, download", head("HTTP/1.1 200 OK", length) + json, true, Expect::Body},
+        {"length, identity named", head("HTTP/1.1 200 OK", length + "Content-Encoding: identity\r\n") + json, false,
+         Expect::Body},
+        // Chunked and ended by the last chunk: whole for an ordinary request; a file needs its length.
+        {"chunked, ended", head("HTTP/1.1 200 OK", "Transfer-Encoding: chunked\r\n") + "9\r\n{\"result\"\r\n6\r\n:\"ok\"}\r\n0\r\n\r\n",
+         false, Expect::Body},
+        {"chunked, ended, download",
+         head("HTTP/1.1 200 OK", "Transfer-Encoding: chunked\r\n") + "9\r\n{\"result\"\r\n6\r\n:\"ok\"}\r\n0\r\n\r\n", true,
+         Expect::Cut},
+        {"chunked, broken off between chunks, download",
+         head("HTTP/1.1 200 OK", "Transfer-Encoding: chunked\r\n") + "4\r\n%PDF\r\n", true, Expect::Cut},
+        // No length, to the connection's end: a cut one looks the same.
+        {"no length, to the end", head("HTTP/1.1 200 OK", {}) + json, false, Expect::Cut},
+        {"no length, to the end, download", head("HTTP/1.1 200 OK", {}) + "%PDF-1.4 half", true, Expect::Cut},
+        {"no length, HTTP/1.0", head("HTTP/1.0 200 OK", {}) + json, false, Expect::Cut},
+        // An error status stays that error, whatever the body's end.
+        {"no length, error page", head("HTTP/1.1 404 Not Found", {}) + "<html>gone</html>", false, Expect::Status, 404},
+        {"no content at all", "HTTP/1.1 204 No Content\r\n\r\n", false, Expect::Body},
+        // Packed although identity was asked for.
+        {"gzip", head("HTTP/1.1 200 OK", packedLength + "Content-Encoding: gzip\r\n") + packed, false,
+         Expect::Unreadable},
+        {"gzip, download", head("HTTP/1.1 200 OK", packedLength + "Content-Encoding: gzip\r\n") + packed, true,
+         Expect::Unreadable},
+        {"deflate", head("HTTP/1.1 200 OK", packedLength + "Content-Encoding: deflate\r\n") + packed, false,
+         Expect::Unreadable},
+        {"gzip in capitals, then identity",
+         head("HTTP/1.1 200 OK", packedLength + "Content-Encoding: GZIP, identity\r\n") + packed, false,
+         Expect::Unreadable},
+        {"gzip error page", head("HTTP/1.1 502 Bad Gateway", packedLength + "Content-Encoding: gzip\r\n") + packed, false,
+         Expect::Status, 502},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RawAnswerPeer peer(c.answer);
+        const auto client = HttpClient::create(peer.baseUrl(), {2000, 2000, 2000});
+        auto task = c.download ? client->download(peer.baseUrl() + QStringLiteral("/api/export"))
+                               : client->get(QStringLiteral("/api/export"));
+        const Ending ending = endingOf(std::move(task));
+        EXPECT_TRUE(peer.lastHead().toLower().contains("accept-encoding: identity")) << peer.lastHead().constData();
+        switch (c.expect) {
+        case Expect::Body:
+            ASSERT_TRUE(ending.body.has_value());
+            if (QByteArray(c.name).startsWith("chunked"))
+                EXPECT_EQ(*ending.body, QByteArray(R"({"result":"ok"})"));
+            else if (QByteArray(c.name).startsWith("no content"))
+                EXPECT_TRUE(ending.body->isEmpty());
+            else
+                EXPECT_EQ(*ending.body, json);
+            break;
+        case Expect::Cut:
+            ASSERT_TRUE(ending.http.has_value());
+            EXPECT_EQ(ending.http->status(), 0);
+            EXPECT_FALSE(ending.http->timedOut());
+            // The request was answered in part: whatever it asked for may have happened.
+            EXPECT_EQ(ending.http->delivery(), HttpDelivery::SentNoAnswer);
+            EXPECT_TRUE(ending.http->body().isEmpty());
+            break;
+        case Expect::Unreadable:
+            ASSERT_TRUE(ending.format.has_value());
+            EXPECT_TRUE(ending.format->message().contains("encoding")) << ending.format->message().toStdString();
+            break;
+        case Expect::Status:
+            ASSERT_TRUE(ending.http.has_value());
+            EXPECT_EQ(ending.http->status(), c.status);
+            EXPECT_EQ(ending.http->delivery(), HttpDelivery::Answered);
+            if (QByteArray(c.name).startsWith("gzip")) {
+                EXPECT_TRUE(ending.http->body().isEmpty()) << "a packed body is no reason anybody can read";
+            }
+            break;
+        }
+    }
+}
+
+} // namespace
