@@ -396,8 +396,9 @@ TEST_F(HttpClientTest, ConnectLimitEndsOnceConnectedForEveryMethodAndBody)
     }
     // An empty body still says its length.
     for (const auto &sent : server.requestsTo("POST", "/slow")) {
-        if (sent.body.isEmpty())
+        if (sent.body.isEmpty()) {
             EXPECT_EQ(sent.header("content-length"), QByteArray("0"));
+        }
     }
 }
 
