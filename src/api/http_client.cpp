@@ -147,6 +147,9 @@ class OneShotBody : public QIODevice
 {
 public:
     explicit OneShotBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    // Called, on this object's thread, when Qt first takes bytes of the body: from then on the request
+    // may reach the peer whole.
+    std::function<void()> onFirstRead;
     bool isSequential() const override { return true; }
     bool reset() override { return false; }
     qint64 bytesAvailable() const override { return bytes_.size() - position_ + QIODevice::bytesAvailable(); }
@@ -158,6 +161,10 @@ protected:
         const qint64 n = std::min<qint64>(maxSize, bytes_.size() - position_);
         if (n <= 0)
             return bytes_.size() == position_ ? -1 : 0;
+        if (position_ == 0 && onFirstRead) {
+            const std::function<void()> notify = onFirstRead;
+            notify();
+        }
         std::memcpy(data, bytes_.constData() + position_, static_cast<size_t>(n));
         position_ += n;
         return n;
@@ -181,17 +188,19 @@ public:
     {
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            expired_ = phase_;
-            if (reply_)
-                reply_->abort();
+            // Qt moves the request on in its own thread and tells through queued notices: one may be
+            // on its way that ends this phase in time. Those already posted get their turn first.
+            QMetaObject::invokeMethod(
+                &timer_,
+                [this, entered = entered_] {
+                    if (entered == entered_ && !stopped_)
+                        expire(phase_);
+                },
+                Qt::QueuedConnection);
         });
         // The whole request's deadline: not restarted by anything.
         deadline_.setSingleShot(true);
-        QObject::connect(&deadline_, &QTimer::timeout, &deadline_, [this] {
-            expired_ = Phase::Total;
-            if (reply_)
-                reply_->abort();
-        });
+        QObject::connect(&deadline_, &QTimer::timeout, &deadline_, [this] { expire(Phase::Total); });
         if (totalMs_ > 0)
             deadline_.start(totalMs_);
         // A body being written keeps the request in its sending phase (each part restarts the limit);
@@ -235,8 +244,29 @@ public:
         enter(Phase::Connecting);
     }
 
+    ~PhaseWatch()
+    {
+        if (body_)
+            body_->onFirstRead = nullptr;
+    }
+    PhaseWatch(const PhaseWatch &) = delete;
+    PhaseWatch &operator=(const PhaseWatch &) = delete;
+
+    // A body Qt reads from this thread: its first read is seen at once, not through a queued notice.
+    void watchBody(OneShotBody *body)
+    {
+        body_ = body;
+        watchesBody_ = true;
+        body->onFirstRead = [this] {
+            left_ = true;
+            if (phase_ == Phase::Connecting)
+                enter(Phase::Sending);
+        };
+    }
+
     void stop()
     {
+        stopped_ = true;
         timer_.stop();
         deadline_.stop();
     }
@@ -255,16 +285,33 @@ public:
         return {};
     }
 
-    // Whether some of the request may have reached the peer. Qt writes the request only once the
-    // connection (and its encryption) stands, and reports it: the head as sent, a body by its progress.
-    // A failure before that point left the peer untouched.
-    bool requestLeft() const { return left_; }
+    // Whether the peer may have received the request whole. Qt writes it only once the connection (and
+    // its encryption) stands, and reports it: the head as sent, a body by its progress; a failure Qt
+    // reports itself comes after those notices, so without one the peer was untouched.
+    // A limit of ours is another matter: it can run out while Qt's thread writes. A body of ours is read
+    // here, synchronously, and only after its head is written, so an unread body means the peer holds
+    // at most a head that promises bytes it never got, and nobody acts on that. A request without such
+    // a body is whole with its head, and Qt tells of that only afterwards: it may have left unseen.
+    bool requestLeft() const
+    {
+        if (left_)
+            return true;
+        return expired_.has_value() && !watchesBody_;
+    }
 
 private:
     enum class Phase { Connecting, Sending, Receiving, Total };
 
+    void expire(Phase phase)
+    {
+        expired_ = phase;
+        if (reply_)
+            reply_->abort();
+    }
+
     void enter(Phase phase)
     {
+        ++entered_;
         phase_ = phase;
         const int ms = phase == Phase::Connecting ? limits_.connectMs
                        : phase == Phase::Sending  ? limits_.sendMs
@@ -284,6 +331,11 @@ private:
     std::optional<Phase> expired_;
     bool left_ = false;
     bool uploaded_ = false;
+    bool stopped_ = false;
+    // Counts phase changes: a limit whose phase has since moved on no longer applies.
+    quint64 entered_ = 0;
+    QPointer<OneShotBody> body_;
+    bool watchesBody_ = false;
 };
 
 // Whether the reply's error says the transfer itself went wrong, rather than merely repeating an error
@@ -300,19 +352,61 @@ bool brokenTransfer(QNetworkReply::NetworkError error, int status)
     return error < QNetworkReply::ProxyAuthenticationRequiredError;
 }
 
+// Some answers never carry a body, whatever their headers say.
+bool carriesBody(const QByteArray &method, int status)
+{
+    return method != "HEAD" && status >= 200 && status != 204 && status != 304;
+}
+
+// The body length the answer declared, if it declared a valid one.
+std::optional<qint64> declaredLength(const QNetworkReply &reply)
+{
+    if (!reply.hasRawHeader("Content-Length"))
+        return std::nullopt;
+    bool valid = false;
+    const qint64 declared = reply.rawHeader("Content-Length").trimmed().toLongLong(&valid);
+    return valid && declared >= 0 ? std::optional<qint64>(declared) : std::nullopt;
+}
+
 // Fewer body bytes than the answer declared. Qt may report such a connection end as the error of the
 // answer's status alone (a cut 404 as "not found"), so the length is compared as well. Qt never unpacks
 // an answer here (the request names its encoding itself), so the declared length is that of the bytes
-// received; some answers never carry a body.
+// received.
 bool shortOfDeclaredLength(const QNetworkReply &reply, const QByteArray &method, int status, qsizetype received)
 {
-    if (method == "HEAD" || status < 200 || status == 204 || status == 304)
+    if (!carriesBody(method, status))
         return false;
-    if (!reply.hasRawHeader("Content-Length"))
+    const std::optional<qint64> declared = declaredLength(reply);
+    return declared && received < *declared;
+}
+
+bool chunked(const QNetworkReply &reply)
+{
+    return reply.rawHeader("Transfer-Encoding").toLower().contains("chunked");
+}
+
+// An answer whose end cannot be told from a connection that broke off: no declared length, and not
+// chunked either, so it runs until the connection closes. Qt ends such an answer without an error
+// whether the peer closed the connection or it was reset half way. A download must also declare its
+// length: Qt takes a chunked answer that breaks off between chunks as whole, and a file is no JSON
+// that fails to parse when cut.
+bool endUnknown(const QNetworkReply &reply, const QByteArray &method, int status, bool download)
+{
+    if (!carriesBody(method, status) || declaredLength(reply))
         return false;
-    bool valid = false;
-    const qint64 declared = reply.rawHeader("Content-Length").trimmed().toLongLong(&valid);
-    return valid && received < declared;
+    return download || !chunked(reply);
+}
+
+// The answer's content encoding when it is another than the identity every request asks for. Qt leaves
+// such a body packed (the request named its encoding itself), so it is no text of any kind.
+std::optional<QByteArray> unaskedEncoding(const QNetworkReply &reply, const QByteArray &method, int status)
+{
+    if (!carriesBody(method, status))
+        return std::nullopt;
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (encoding.isEmpty() || encoding == "identity")
+        return std::nullopt;
+    return encoding;
 }
 
 // Qt's error texts quote the address as written, a password in it included.
@@ -531,6 +625,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
     }
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply;
+    OneShotBody *oneShot = nullptr;
     const bool noBytes = body.kind() == HttpBody::Kind::None
                          || (body.kind() == HttpBody::Kind::Bytes && body.bytes().isEmpty());
     if (noBytes && method == "GET") {
@@ -553,9 +648,9 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
         // that cannot be rewound the request fails instead, as one whose outcome is unknown.
         request.setHeader(QNetworkRequest::ContentLengthHeader, body.bytes().size());
         request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        auto *once = new OneShotBody(body.bytes());
-        reply.reset(manager_->sendCustomRequest(request, method, once));
-        once->setParent(reply.get());
+        oneShot = new OneShotBody(body.bytes());
+        reply.reset(manager_->sendCustomRequest(request, method, oneShot));
+        oneShot->setParent(reply.get());
     } else {
         QHttpMultiPart *multi = buildMultipart(body.multipartForm());
         reply.reset(manager_->sendCustomRequest(request, method, multi));
@@ -564,12 +659,15 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
 
     const HttpTimeouts limits = options.timeouts.value_or(timeouts_);
     PhaseWatch watch(reply.get(), limits, limits.totalMs(options.kind), !noBytes);
+    if (oneShot)
+        watch.watchBody(oneShot);
     co_await reply.get();
     watch.stop();
 
     // Without an answer, whether anything may have happened at the peer depends only on whether the
-    // request had begun to leave: a refused connection, an unknown host, a failed handshake or a connect
-    // time-out stop it before; a closed connection or a later time-out after.
+    // request may have reached it whole: a refused connection, an unknown host, a failed handshake or a
+    // connect time-out before its body was taken stop it before; a closed connection or a later time-out
+    // after (see PhaseWatch::requestLeft for a limit that ends a request without a body).
     const HttpDelivery unanswered = watch.requestLeft() ? HttpDelivery::SentNoAnswer : HttpDelivery::NotSent;
     const QString expired = watch.expiredMessage();
     if (!expired.isEmpty())
@@ -596,6 +694,20 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
 
     const bool accepted = options.acceptStatus ? options.acceptStatus(response.status)
                                                : (response.status >= 200 && response.status <= 299);
+    if (const std::optional<QByteArray> encoding = unaskedEncoding(*reply, method, response.status)) {
+        const QString message = QStringLiteral("Answer in an encoding that was not asked for (%1): %2")
+                                    .arg(QString::fromLatin1(*encoding), target);
+        debugLog(message);
+        // The status still says what the peer did; the packed body says nothing anybody can read.
+        if (!accepted)
+            fail(HttpException(response.status, {}, QStringLiteral("HTTP status %1, ").arg(response.status) + message,
+                               loggableAddress(url)));
+        throw FormatException(message);
+    }
+    if (accepted && endUnknown(*reply, method, response.status, options.kind == HttpRequestKind::Download)) {
+        fail(HttpException(0, {}, QStringLiteral("Request failed (answer without a declared length): ") + target,
+                           loggableAddress(url), HttpDelivery::SentNoAnswer));
+    }
     if (!accepted) {
         fail(HttpException(response.status, response.body,
                            QStringLiteral("HTTP status %1: %2").arg(response.status).arg(target), loggableAddress(url)));

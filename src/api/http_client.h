@@ -195,7 +195,10 @@ public:
     // cut short (fewer bytes than declared: never handed on as if whole) or a time-out (status 0,
     // message containing "timed out"); for status 0 the error says whether the request had left.
     // Answers are asked for uncompressed ("Accept-Encoding: identity"), so that their declared length
-    // is what arrives and a cut one is always seen as cut.
+    // is what arrives and a cut one is always seen as cut. An accepted answer whose end cannot be told
+    // from a cut (no declared length and not chunked) fails like a cut one (status 0). An answer packed
+    // all the same (Content-Encoding other than identity) is unreadable: FormatException when its
+    // status is accepted, else the HttpException of its status without the packed body.
     QCoro::Task<HttpResponse> get(QString path, HttpOptions options = {});
     QCoro::Task<HttpResponse> post(QString path, HttpBody body = {}, HttpOptions options = {});
     QCoro::Task<HttpResponse> put(QString path, HttpBody body = {}, HttpOptions options = {});
@@ -205,7 +208,8 @@ public:
     QCoro::Task<HttpResponse> head(QString path, HttpOptions options = {});
 
     // GET of raw bytes (the answer's status and body). Redirects are never followed, whatever the
-    // options say; statuses are accepted as in options.
+    // options say; statuses are accepted as in options. An accepted answer must declare its length
+    // (a file cut between two chunks would otherwise pass as whole): else it fails as cut.
     QCoro::Task<HttpResponse> download(QString url, HttpOptions options = {});
 
     // The address a request path resolves to, with the raw query appended.

@@ -348,9 +348,14 @@ TEST_F(HttpClientTest, SlowButSteadyAnswerIsNotCutByTheConnectOrSendLimits)
 TEST_F(HttpClientTest, ConnectLimitEndsOnceConnectedForEveryMethodAndBody)
 {
     // Each request waits longer for its answer than the connect and send limits allow: only the
-    // receive limit may cover that wait. Each runs on its own client (own connections), all at once.
-    constexpr HttpTimeouts limits{50, 2000, 50};
-    server.setFallback([](const RecordedRequest &r) { return FakeResponse::text(r.method).withDelay(200); });
+    // receive limit may cover that wait. The answers are held until the server has every request and
+    // both limits have run out three times over. A limit that runs out waits for the notices Qt's
+    // thread has posted, and a body is seen leaving at once, so only a connection slower than the limit
+    // can fail here: the limit is many times what a loopback connection takes even on a busy machine.
+    // Each runs on its own client (own connections), all at once.
+    constexpr int kLimitMs = 250;
+    constexpr HttpTimeouts limits{kLimitMs, 5000, kLimitMs};
+    server.setFallback([](const RecordedRequest &r) { return FakeResponse::text(r.method); });
     struct Case
     {
         const char *method;
@@ -367,12 +372,20 @@ TEST_F(HttpClientTest, ConnectLimitEndsOnceConnectedForEveryMethodAndBody)
         {"PUT", HttpBody::form("a=1")},
         {"POST", HttpBody::multipart(MultipartForm().addField("text", QByteArray("x")))},
     };
+    for (const char *method : {"GET", "DELETE", "POST", "PUT", "PATCH"})
+        server.hold(method, "/slow");
     std::vector<std::shared_ptr<HttpClient>> clients;
     std::vector<QCoro::Task<HttpResponse>> tasks;
     for (const auto &c : cases) {
         clients.push_back(HttpClient::create(server.baseUrl(), limits));
         tasks.push_back(clients.back()->send(c.method, "/slow", c.body));
     }
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return server.heldCount() == qsizetype(std::size(cases)); }))
+        << server.heldCount() << " of " << std::size(cases) << " requests arrived";
+    TestAsync::spinUntil([] { return false; }, 3 * kLimitMs);
+    ASSERT_EQ(server.heldCount(), qsizetype(std::size(cases))) << "a request gave up while its answer was held";
+    for (const char *method : {"GET", "DELETE", "POST", "PUT", "PATCH"})
+        server.release(method, "/slow");
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         SCOPED_TRACE(std::string(cases[i].method) + " body kind " + std::to_string(int(cases[i].body.kind())));
         try {
@@ -383,8 +396,9 @@ TEST_F(HttpClientTest, ConnectLimitEndsOnceConnectedForEveryMethodAndBody)
     }
     // An empty body still says its length.
     for (const auto &sent : server.requestsTo("POST", "/slow")) {
-        if (sent.body.isEmpty())
+        if (sent.body.isEmpty()) {
             EXPECT_EQ(sent.header("content-length"), QByteArray("0"));
+        }
     }
 }
 
@@ -513,15 +527,32 @@ TEST(HttpClientConnect, PeerThatNeverAcceptsTimesOutWhileConnecting)
     }));
 
     const auto client = HttpClient::create(QStringLiteral("http://127.0.0.1:%1").arg(full.serverPort()), {80, 2000, 2000});
-    try {
-        TestAsync::await(client->get("/x"));
-        ADD_FAILURE() << "no time-out";
-    } catch (const HttpException &e) {
-        EXPECT_EQ(e.status(), 0);
-        EXPECT_TRUE(e.message().startsWith("Connecting timed out")) << e.message().toStdString();
-        // The peer never took the connection: nothing of the request reached it.
-        EXPECT_EQ(e.delivery(), HttpDelivery::NotSent);
-        EXPECT_FALSE(e.outcomeUnknown());
+    // A body is taken from this thread only once its head is out: untaken, the peer cannot hold the
+    // request whole. A request without a body is whole with its head, which Qt's own thread writes and
+    // reports later: when a limit ends it, nothing here can rule out that it left.
+    struct Case
+    {
+        const char *method;
+        HttpBody body;
+        HttpDelivery delivery;
+    };
+    const Case cases[] = {
+        {"POST", HttpBody::json(Json{{"volume", "0.5"}}), HttpDelivery::NotSent},
+        {"PUT", HttpBody::form("volume=0.5"), HttpDelivery::NotSent},
+        {"GET", {}, HttpDelivery::SentNoAnswer},
+        {"DELETE", {}, HttpDelivery::SentNoAnswer},
+        {"POST", HttpBody::multipart(MultipartForm().addField("text", QByteArray("x"))), HttpDelivery::SentNoAnswer},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " body kind " + std::to_string(int(c.body.kind())));
+        try {
+            TestAsync::await(client->send(c.method, "/x", c.body));
+            ADD_FAILURE() << "no time-out";
+        } catch (const HttpException &e) {
+            EXPECT_EQ(e.status(), 0);
+            EXPECT_TRUE(e.message().startsWith("Connecting timed out")) << e.message().toStdString();
+            EXPECT_EQ(e.delivery(), c.delivery);
+        }
     }
 }
 

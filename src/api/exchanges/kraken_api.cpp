@@ -89,18 +89,27 @@ double lenientNumber(const Json &value)
     return 0.0;
 }
 
-// A trade's moment in seconds, read like lenientNumber, except that a text naming no finite number
-// ("nan", "inf", or "1e400", which overflows) is a malformed answer: it must not pass for the epoch.
+// A trade's moment in seconds: a JSON number, or a text that is one whole finite number. Anything else
+// (a word, an empty text, null, a missing time, true, "1e400", which overflows) is a malformed answer:
+// read as 0 it would date the trade at the epoch, a wrong purchase date nobody would notice.
 double tradeSeconds(const Json &value)
 {
+    if (value.is_number()) {
+        const double seconds = value.get<double>();
+        if (std::isfinite(seconds))
+            return seconds;
+        throw FormatException(QStringLiteral("Invalid trade time"), QString::fromStdString(value.dump()));
+    }
     if (value.is_string()) {
         const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
         // Qt answers an infinity for a number too large, with ok false, and 0 for what is no number.
-        const double seconds = text.toDouble();
-        if (!std::isfinite(seconds))
-            throw FormatException(QStringLiteral("Invalid trade time"), text);
+        bool ok = false;
+        const double seconds = text.toDouble(&ok);
+        if (ok && std::isfinite(seconds))
+            return seconds;
+        throw FormatException(QStringLiteral("Invalid trade time"), text);
     }
-    return lenientNumber(value);
+    throw FormatException(QStringLiteral("Invalid trade time"), QString::fromStdString(value.dump()));
 }
 
 double lenientElement(const Json &row, size_t index)
