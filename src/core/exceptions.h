@@ -23,7 +23,7 @@ private:
 // How far a failed HTTP request got. Money actions need this: a request that never left changed
 // nothing, while one that left and got no answer may have been carried out.
 enum class HttpDelivery {
-    NotSent,       // refused connection, unknown host, TLS failure, connect time-out: nothing arrived
+    NotSent,       // refused connection, unknown host, TLS failure, connect time-out before the body was taken
     SentNoAnswer,  // the request (or part of it) left and no complete answer came: outcome unknown
     Answered,      // the server answered with a status
 };
