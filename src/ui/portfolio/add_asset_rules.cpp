@@ -103,14 +103,35 @@ QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const
     return result;
 }
 
-std::optional<TickerInfo> pairFor(const QList<TickerInfo> &hits, const QString &asset)
+std::optional<TickerInfo> pairFor(const QList<TickerInfo> &hits, const QString &asset, const QStringList &quoteNames)
 {
+    const auto quotedInBase = [&quoteNames](const TradingPair &pair) {
+        const auto named = [&quoteNames](const std::optional<QString> &name) {
+            return name && !name->isEmpty() && quoteNames.contains(*name);
+        };
+        return named(pair.quote) || named(pair.getHumanReadableQuoteName());
+    };
     for (const TickerInfo &hit : hits) {
         const TradingPair &pair = hit.tradingPair;
-        if (pair.base && *pair.base == asset && pair.altname && !pair.altname->isEmpty())
+        if (pair.base && *pair.base == asset && pair.altname && !pair.altname->isEmpty() && quotedInBase(pair))
             return hit;
     }
     return std::nullopt;
+}
+
+bool tradeOfPair(const ClosedTrade &trade, const TradingPair &pair)
+{
+    if (trade.pair.isEmpty())
+        return false;
+    QStringList names;
+    if (pair.altname)
+        names << *pair.altname;
+    if (pair.base && pair.quote)
+        names << *pair.base + *pair.quote;
+    if (pair.wsname)
+        names << QString(*pair.wsname).remove(QLatin1Char('/')).remove(QLatin1Char('-'));
+    names.removeAll(QString());
+    return names.contains(trade.pair);
 }
 
 std::optional<double> unitPrice(const QString &priceText)
