@@ -82,7 +82,8 @@ double trackedAmount(const AssetBalanceMap &tracked, const QString &asset)
     return 0.0;
 }
 
-QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const QString &baseCurrency, bool trackedLoaded)
+QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const QString &baseCurrency, bool trackedLoaded,
+                bool hideAmounts)
 {
     QList<Row> result;
     for (const auto &[asset, held] : balances) {
@@ -96,7 +97,11 @@ QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const
         row.status = status(row.difference);
         if (trackedLoaded && (held == 0.0 || row.status == RowStatus::inSync))
             continue;
-        row.text = PnlFormat::formatCurrency(held) + QLatin1Char(' ') + asset + QLatin1Char(' ') + getStatus(row.difference);
+        const QString status = hideAmounts && row.status == RowStatus::untracked
+                                   ? QStringLiteral("(Diff: ") + PortfolioTexts::kHidden + QLatin1Char(')')
+                                   : getStatus(row.difference);
+        row.text = (hideAmounts ? PortfolioTexts::kHidden : PnlFormat::formatCurrency(held)) + QLatin1Char(' ') + asset
+                   + QLatin1Char(' ') + status;
         row.colour = colourOf(row.status);
         result.append(row);
     }
@@ -171,10 +176,10 @@ QDateTime purchaseDateOf(const ClosedTrade &trade, const QDateTime &fallback)
     return trade.dateTime->toUTC();
 }
 
-QString title(double amount, const QString &asset)
+QString title(double amount, const QString &asset, bool hideAmount)
 {
-    return pick(QStringLiteral("Add"), QStringLiteral("Hinzufügen")) + QLatin1Char(' ') + NumberFormat::shortest(amount)
-           + QLatin1Char(' ') + asset;
+    return pick(QStringLiteral("Add"), QStringLiteral("Hinzufügen")) + QLatin1Char(' ')
+           + (hideAmount ? PortfolioTexts::kHidden : NumberFormat::shortest(amount)) + QLatin1Char(' ') + asset;
 }
 
 } // namespace AddAssetRules

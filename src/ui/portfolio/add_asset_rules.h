@@ -54,7 +54,9 @@ double trackedAmount(const AssetBalanceMap &tracked, const QString &asset);
 
 // One row per balance, in the balance map's order, without the base currency. Once the tracked amounts
 // have arrived (trackedLoaded), holdings of exactly 0 and those in sync within the tolerance are left out.
-QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const QString &baseCurrency, bool trackedLoaded);
+// hideAmounts: the user closed the eye; the texts carry the hidden mark instead of the amounts.
+QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const QString &baseCurrency, bool trackedLoaded,
+                bool hideAmounts = false);
 
 // The search hit that trades exactly this asset against the session's base currency: the first whose
 // pair's base is the asset, whose quote is one of quoteNames (the exchange's code, "ZEUR", or the
@@ -81,8 +83,8 @@ QDateTime startOfPickedDay(const QDate &date);
 // A picked trade's time: UTC, so it is sent with "Z".
 QDateTime purchaseDateOf(const ClosedTrade &trade, const QDateTime &fallback);
 
-// "Add 0.5 XXBT" / "Hinzufügen 0.5 XXBT".
-QString title(double amount, const QString &asset);
+// "Add 0.5 XXBT" / "Hinzufügen 0.5 XXBT"; with hidden amounts the mark stands for the amount.
+QString title(double amount, const QString &asset, bool hideAmount = false);
 
 
 } // namespace AddAssetRules

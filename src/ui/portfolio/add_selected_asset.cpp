@@ -81,7 +81,9 @@ AddSelectedAsset::AddSelectedAsset(std::shared_ptr<MainState> mainState, QString
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *bar = new PushedPageBar(services_.navigator, AddAssetRules::title(amount_, asset_), false, this);
+    bar_ = new PushedPageBar(services_.navigator, AddAssetRules::title(amount_, asset_, state_->userOverview.hideBalance),
+                             false, this);
+    PushedPageBar *bar = bar_;
     auto *chart = new QToolButton(bar);
     chart->setObjectName(QStringLiteral("addAssetChartButton"));
     chart->setText(QStringLiteral("Chart"));
@@ -195,6 +197,7 @@ AddSelectedAsset::AddSelectedAsset(std::shared_ptr<MainState> mainState, QString
 
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AddSelectedAsset::applyColours);
+    connect(&state_->userOverview, &UserOverview::hideBalanceChanged, this, &AddSelectedAsset::redraw);
 
     // Until the pair is known the price line spins for a second, then shows nothing.
     showQuote(waiting);
@@ -411,8 +414,10 @@ void AddSelectedAsset::redraw()
     form_->setVisible(pairFound_);
     suffix_->setText(asset_ + QStringLiteral(" / ") + quote_);
     const double unitPrice = AddAssetRules::unitPrice(price_->text()).value_or(0.0);
+    const bool hidden = state_->userOverview.hideBalance;
+    bar_->titleLabel()->setText(AddAssetRules::title(amount_, asset_, hidden));
     total_->setText(state_->exchangeAPI()->getBaseCurrencySymbol() + QLatin1Char(' ')
-                    + PnlFormat::formatCurrency(unitPrice * amount_));
+                    + (hidden ? PortfolioTexts::kHidden : PnlFormat::formatCurrency(unitPrice * amount_)));
     addButton_->setEnabled(!added_ && AddAssetRules::canAdd(price_->text(), busy_, pairFound_) && !pairName_.isEmpty());
     addButton_->setText(busy_ ? QStringLiteral("…") : pick(QStringLiteral("Add asset"), QStringLiteral("Asset hinzufügen")));
 }

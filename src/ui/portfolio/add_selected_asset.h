@@ -15,6 +15,7 @@
 #include <optional>
 
 class ExchangeOrderHistory;
+class PushedPageBar;
 class QVBoxLayout;
 class MainState;
 class NoConnectionWidget;
@@ -94,4 +95,5 @@ private:
     QPushButton *addButton_ = nullptr;
     ExchangeOrderHistory *picker_ = nullptr;
     QVBoxLayout *pickerSlot_ = nullptr;
+    PushedPageBar *bar_ = nullptr;
 };
