@@ -594,7 +594,8 @@ QCoro::Task<HttpResponse> BackendAPI::addAsset(QString asset, QString tradingPai
 QCoro::Task<QList<HistoryEntity>> BackendAPI::getHistory(QString exchangeName, QString query, QString year)
 {
     const auto self = shared_from_this();
-    const QByteArray items = "sort=verkaufsdatum,DESC&size=1000&query=" + HttpClient::percentEncode(query)
+    const QByteArray items = "sort=verkaufsdatum,DESC&size=" + QByteArray::number(kHistoryPageSize)
+                             + "&query=" + HttpClient::percentEncode(query)
                              + "&exchangeName=" + raw(exchangeName) + "&year=" + raw(year);
     HttpResponse response = co_await client_->get(QStringLiteral("/api/history"), withQuery(items));
     QCoro::Task<QList<HistoryEntity>> parse = pageOnWorker<HistoryEntity>(std::move(response));
