@@ -248,11 +248,13 @@ History::History(std::shared_ptr<MainState> state, ScreenServices services, QWid
     list_ = new HistoryCardView(content);
     list_->setModel(model_);
     list_->setLoading(true);
-    connect(list_, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+    const auto open = [this](const QModelIndex &index) {
         // Under the loading placeholder the cards take no clicks, as the placeholder covers them.
         if (!list_->isLoading())
             openEntry(index.row());
-    });
+    };
+    connect(list_, &QAbstractItemView::clicked, this, open);
+    connect(list_, &HistoryCardView::openRequested, this, open);
     contentColumn->addWidget(list_);
     contentColumn->addStretch(1);
     bodyColumn->addWidget(content);
