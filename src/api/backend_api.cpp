@@ -453,6 +453,12 @@ QCoro::Task<std::optional<QString>> BackendAPI::downloadHistoryPDF(QString fileN
         // Only a 2xx answer is the export; an error page is never saved as the file.
         const HttpResponse response =
             co_await client_->download(target.left(mark), withQuery(raw(target.mid(mark + 1))));
+        // A 2xx page of a proxy or a login form is no export: only a body that is a PDF is saved and
+        // later opened as one.
+        if (!response.body.startsWith("%PDF-"))
+            throw FormatException(QStringLiteral("The export is no PDF (%1 bytes, %2)")
+                                      .arg(response.body.size())
+                                      .arg(QString::fromLatin1(response.header("Content-Type").value_or("no type"))));
         const QString path = QDir(folder).filePath(fileName);
         writeAtomically(path, response.body);
         co_return path;
@@ -594,7 +600,8 @@ QCoro::Task<HttpResponse> BackendAPI::addAsset(QString asset, QString tradingPai
 QCoro::Task<QList<HistoryEntity>> BackendAPI::getHistory(QString exchangeName, QString query, QString year)
 {
     const auto self = shared_from_this();
-    const QByteArray items = "sort=verkaufsdatum,DESC&size=1000&query=" + HttpClient::percentEncode(query)
+    const QByteArray items = "sort=verkaufsdatum,DESC&size=" + QByteArray::number(kHistoryPageSize)
+                             + "&query=" + HttpClient::percentEncode(query)
                              + "&exchangeName=" + raw(exchangeName) + "&year=" + raw(year);
     HttpResponse response = co_await client_->get(QStringLiteral("/api/history"), withQuery(items));
     QCoro::Task<QList<HistoryEntity>> parse = pageOnWorker<HistoryEntity>(std::move(response));

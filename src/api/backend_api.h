@@ -154,7 +154,9 @@ public:
                                        double amount, double unitPrice);
 
     // ---- closed trades ----
-    // Up to 1000 closed trades; query is typed by the user, year is "" for all years.
+    // Up to kHistoryPageSize closed trades, the newest first; query is typed by the user, year is "" for
+    // all years.
+    static constexpr int kHistoryPageSize = 1000;
     QCoro::Task<QList<HistoryEntity>> getHistory(QString exchangeName, QString query, QString year);
     QCoro::Task<HistoryDetail> getHistoryDetail(qint64 id);
 

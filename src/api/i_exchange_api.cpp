@@ -150,6 +150,16 @@ QCoro::Task<QList<ClosedTrade>> IExchangeAPI::getClosedTrades(QString, int)
     return unimplemented<QList<ClosedTrade>>(QStringLiteral("getClosedTrades"));
 }
 
+QCoro::Task<ClosedTradePage> IExchangeAPI::getClosedTradePage(QString pairPrefix, int offset)
+{
+    auto self = shared_from_this();
+    QCoro::Task<QList<ClosedTrade>> request = getClosedTrades(pairPrefix, offset);
+    ClosedTradePage page;
+    page.trades = co_await std::move(request);
+    page.received = int(page.trades.size());
+    co_return page;
+}
+
 QCoro::Task<QList<DepositMethod>> IExchangeAPI::getDepositMethods(QString)
 {
     return unimplemented<QList<DepositMethod>>(QStringLiteral("getDepositMethods"));

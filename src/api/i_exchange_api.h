@@ -48,6 +48,13 @@ double valueOf(const AmountMap &map, const QString &asset);
 const double *find(const AmountMap &map, const QString &asset);
 } // namespace AmountMaps
 
+// One page of an exchange's trade history, filtered to a pair prefix.
+struct ClosedTradePage
+{
+    QList<ClosedTrade> trades; // the trades of the pair, in the exchange's order
+    int received = 0;          // the trades the exchange sent on this page, of every pair
+};
+
 class IExchangeAPI : public std::enable_shared_from_this<IExchangeAPI>
 {
 public:
@@ -119,6 +126,10 @@ public:
     virtual QCoro::Task<QList<OpenKrakenOrder>> getOpenOrders();
     virtual QCoro::Task<Json> getTradeHistory();
     virtual QCoro::Task<QList<ClosedTrade>> getClosedTrades(QString pairPrefix, int offset);
+    // The same page with the number of trades the exchange sent before the filter: a page without a
+    // trade of the pair is no end of the history, only a page the exchange sent empty is. By default
+    // getClosedTrades, with its own count.
+    virtual QCoro::Task<ClosedTradePage> getClosedTradePage(QString pairPrefix, int offset);
     virtual QCoro::Task<QList<DepositMethod>> getDepositMethods(QString asset);
     virtual QCoro::Task<QList<DepositAddress>> getDepositAddresses(QString asset, QString method,
                                                                    bool generateNew = false);

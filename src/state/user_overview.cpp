@@ -48,6 +48,7 @@ void UserOverview::setDownloading(bool value)
 void UserOverview::changeHideBalance()
 {
     hideBalance = !hideBalance;
+    emit hideBalanceChanged();
 }
 
 void UserOverview::invalidateCache()

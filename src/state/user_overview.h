@@ -2,8 +2,9 @@
 // The signed-in user's data that several screens share for one sign-in: flags, favourites, balances,
 // tickers, search texts and the cached available balance. It lives in memory only.
 //
-// Only setAssetPositions and setDownloading notify (changed()); every other field is assigned directly
-// by the screens that own it, without notification, and nobody listens for those. A money action that
+// Only setAssetPositions and setDownloading notify (changed()), and changeHideBalance
+// (hideBalanceChanged(): every view that shows an amount masks or unmasks it at once); every other field
+// is assigned directly by the screens that own it, without notification, and nobody listens for those. A money action that
 // ended placed or unknown calls announceFiguresChanged(): the Assets list and the balance views reload.
 #include "api/i_exchange_api.h"
 #include "model/balance_object.h"
@@ -51,4 +52,6 @@ signals:
     void changed();
     // Positions or balances may differ from what the views show: reload them.
     void figuresChanged();
+    // The eye was toggled: amounts on screen are masked or shown again.
+    void hideBalanceChanged();
 };

@@ -45,8 +45,10 @@ QCoro::Task<bool> checkPassword(KeyStorage storage, std::shared_ptr<PasswordProm
         co_return false;
     }
     const bool ok = PasswordAuthenticator::passwordsMatch(*entered, reference);
-    if (!ok)
+    if (!ok) {
         debugLog(QStringLiteral("Entered password does not match"));
+        prompt->refused();
+    }
     co_return ok;
 }
 

@@ -19,6 +19,9 @@ class PasswordPrompt
 public:
     virtual ~PasswordPrompt() = default;
     virtual QCoro::Task<std::optional<QString>> askPassword() = 0;
+    // The entered password did not match: the gate stays shut, and the user is told why, where a cancel
+    // needs no word.
+    virtual void refused() {}
 };
 
 // The desktop gate: compares what the prompt answers with the signed-in user's password. The session

@@ -892,6 +892,10 @@ TEST_F(BackendApiTest, HistoryExportIsWrittenOnlyFromAWhole2xxAnswer)
         {"302", FakeResponse::redirect("/login", 302), false},
         {"500", FakeResponse::text("boom", 500), false},
         {"200 cut short", FakeResponse::bytes("%PDF-1.4 export", "application/pdf").cutShort(8), false},
+        {"200 with a web page", FakeResponse::text("<html>Please sign in</html>", 200, "text/html"), false},
+        {"200 with a JSON error", FakeResponse::json(Json{{"error", "no export"}}), false},
+        {"200 with nothing", FakeResponse::bytes("", "application/pdf"), false},
+        {"200 with a PDF mark inside", FakeResponse::bytes(" %PDF-1.4 export", "application/pdf"), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -335,9 +335,12 @@ TEST_F(KrakenOrdersTest, ClosedTradesOfThePairPrefix)
     EXPECT_THROW(TestAsync::await(api->getClosedTrades(QStringLiteral("XXBT"), 0)), KrakenRefusalException);
 }
 
-// A trade belongs to an asset only when its pair's base is that asset: "ETH" is a prefix of "ETHWEUR",
-// and "XETH" of pairs quoted in it. The side comes along so that only purchases can be picked.
-TEST_F(KrakenOrdersTest, ClosedTradesMatchThePairsBaseExactly)
+// A trade is of the asked pair when its pair's name (Kraken's key or the altname the backend knows it
+// by) starts with the text, or when its base is the text: "XXBTZEUR" and "XBTEUR" find the euro pair's
+// trades, "XETH" every pair based on ether. The page also tells how many trades Kraken sent, so that a
+// page without the pair is not taken for the end of the history. The side comes along so that only
+// purchases can be picked.
+TEST_F(KrakenOrdersTest, ClosedTradesMatchThePairPrefixOrTheBase)
 {
     kraken.privateAnswers[QStringLiteral("/0/private/TradesHistory")] = FakeKraken::ok(Json::parse(R"J({"trades": {
         "T1": {"ordertxid": "O1", "pair": "XETHZEUR", "time": 1688667769, "type": "buy", "price": "1800.5", "cost": "180.05", "vol": "0.1"},
@@ -349,20 +352,44 @@ TEST_F(KrakenOrdersTest, ClosedTradesMatchThePairsBaseExactly)
     auto api = connector();
     struct Case
     {
-        const char *asset;
+        const char *text;
         QStringList orders;
     };
-    for (const Case &c : std::vector<Case>{{"XETH", {"O1", "O3"}}, {"ETHW", {"O2"}}, {"ETH", {}}, {"XXBT", {"O4"}}, {"XBT", {}}, {"EUR", {}}}) {
-        SCOPED_TRACE(c.asset);
+    const std::vector<Case> cases{
+        {"XXBTZEUR", {"O4"}},               // the pair's key, as Kraken names the trade
+        {"XBTEUR", {"O4"}},                 // the pair's altname, as the backend names it
+        {"XETHZEUR", {"O1"}},
+        {"ETHEUR", {"O1"}},
+        {"XETH", {"O1", "O3"}},             // the base
+        {"ETHW", {"O2"}},
+        {"ETH", {"O1", "O2", "O3"}},        // a prefix of three names: the caller tells the coins apart
+        {"XXBT", {"O4"}},
+        {"DELISTED", {"O5"}},
+        {"EUR", {}},
+        {"", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const ClosedTradePage page = TestAsync::await(api->getClosedTradePage(QString::fromLatin1(c.text), 0));
         QStringList orders;
-        for (const ClosedTrade &trade : TestAsync::await(api->getClosedTrades(QString::fromLatin1(c.asset), 0)))
+        for (const ClosedTrade &trade : page.trades)
             orders.append(trade.ordertxid);
         EXPECT_EQ(orders, c.orders);
+        EXPECT_EQ(page.received, 5);
+        QStringList plain;
+        for (const ClosedTrade &trade : TestAsync::await(api->getClosedTrades(QString::fromLatin1(c.text), 0)))
+            plain.append(trade.ordertxid);
+        EXPECT_EQ(plain, c.orders);
     }
     const QList<ClosedTrade> xeth = TestAsync::await(api->getClosedTrades(QStringLiteral("XETH"), 0));
     ASSERT_EQ(xeth.size(), 2);
     EXPECT_EQ(xeth.at(0).type, QStringLiteral("buy"));
     EXPECT_EQ(xeth.at(1).type, QStringLiteral("sell"));
+
+    kraken.privateAnswers[QStringLiteral("/0/private/TradesHistory")] = FakeKraken::ok(Json{{"trades", Json::object()}, {"count", 5}});
+    const ClosedTradePage end = TestAsync::await(api->getClosedTradePage(QStringLiteral("XXBTZEUR"), 50));
+    EXPECT_TRUE(end.trades.isEmpty());
+    EXPECT_EQ(end.received, 0);
 }
 
 // A trade time must name a second that a date-time can hold; anything else is a malformed answer.

@@ -512,9 +512,10 @@ TEST_F(AddAssetScreenTest, ThePairIsTheOneWhoseBaseIsTheAssetOrTheFormRefuses)
     // The rule on its own: a hit without a pair name is no pair.
     QList<TickerInfo> hits{TickerInfo::fromJson(ethw), TickerInfo::fromJson(eth)};
     hits[1].tradingPair.altname.reset();
-    EXPECT_FALSE(AddAssetRules::pairFor(hits, QStringLiteral("ETH")).has_value());
-    EXPECT_EQ(AddAssetRules::pairFor(hits, QStringLiteral("ETHW"))->tradingPair.altname, QStringLiteral("ETHWEUR"));
-    EXPECT_FALSE(AddAssetRules::pairFor(hits, QStringLiteral("eth")).has_value());
+    const QStringList euro{QStringLiteral("ZEUR"), QStringLiteral("EUR")};
+    EXPECT_FALSE(AddAssetRules::pairFor(hits, QStringLiteral("ETH"), euro).has_value());
+    EXPECT_EQ(AddAssetRules::pairFor(hits, QStringLiteral("ETHW"), euro)->tradingPair.altname, QStringLiteral("ETHWEUR"));
+    EXPECT_FALSE(AddAssetRules::pairFor(hits, QStringLiteral("eth"), euro).has_value());
 }
 
 TEST_F(AddAssetScreenTest, UnfundedWarningShowsWhatTheExchangeLacks)

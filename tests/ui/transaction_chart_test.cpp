@@ -242,9 +242,19 @@ TEST_F(TransactionChartTest, ShowsTheBackendsHoldingsAndHidesTheTotalOnRequest)
     EXPECT_NE(table->cellWidget(0, 0), nullptr); // the coin image
     EXPECT_EQ(backend.server().requests().last().query, QStringLiteral("exchangeName=kraken"));
 
+    // The eye masks the ring's total and every amount and value of the table at once, and shows them
+    // again when it opens.
     state->userOverview.changeHideBalance();
     EXPECT_EQ(chart->doughnut()->centreText(), QStringLiteral(" €**********"));
-    EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("€30.00")); // the table still shows values
+    for (int row = 0; row < table->rowCount(); ++row) {
+        EXPECT_EQ(table->item(row, 1)->text(), QStringLiteral("**********")) << row;
+        EXPECT_EQ(table->item(row, 3)->text(), QStringLiteral("€**********")) << row;
+        EXPECT_FALSE(table->item(row, 2)->text().contains(QLatin1Char('*'))) << row; // the coin's name stays
+    }
+    state->userOverview.changeHideBalance();
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("1.50"));
+    EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("€30.00"));
+    EXPECT_EQ(chart->doughnut()->centreText(), QStringLiteral(" €1,234.50"));
 }
 
 TEST_F(TransactionChartTest, RowTapSetsTheSearchTextBeforeSwitchingToAssets)

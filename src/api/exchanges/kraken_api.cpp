@@ -665,6 +665,14 @@ QCoro::Task<Json> KrakenAPI::getTradeHistory()
 QCoro::Task<QList<ClosedTrade>> KrakenAPI::getClosedTrades(QString pairPrefix, int offset)
 {
     auto self = shared_from_this();
+    QCoro::Task<ClosedTradePage> request = getClosedTradePage(pairPrefix, offset);
+    ClosedTradePage page = co_await std::move(request);
+    co_return std::move(page.trades);
+}
+
+QCoro::Task<ClosedTradePage> KrakenAPI::getClosedTradePage(QString pairPrefix, int offset)
+{
+    auto self = shared_from_this();
     const PrivateData data = PrivateData::form(QStringLiteral("ofs=") + QString::number(offset));
     const Json answer = co_await privateJson(QStringLiteral("/0/private/TradesHistory"), data);
     const Json &trades = JsonRead::member(resultOf(answer, QStringLiteral("Trade history")), "trades");
@@ -687,12 +695,16 @@ QCoro::Task<QList<ClosedTrade>> KrakenAPI::getClosedTrades(QString pairPrefix, i
                 pairBases_.insert(trade.pair, QString());
         }
     }
-    // The pair's base must be the asset itself: a prefix match mixes in other coins ("ETH" and
-    // "ETHWEUR"). A pair Kraken no longer lists has no known base and is left out.
-    QList<ClosedTrade> page;
+    // A trade is of the asked pair when its pair's name (Kraken's key, or the altname the backend
+    // uses) starts with the text, or when its base is the text itself: "XXBTZEUR" and "XBTEUR" find the
+    // euro pair's trades, "XETH" every pair based on ether. Telling "ETH" from "ETHW" is the caller's.
+    ClosedTradePage page;
+    page.received = int(all.size());
     for (ClosedTrade &trade : all) {
-        if (!pairPrefix.isEmpty() && pairBases_.value(trade.pair) == pairPrefix)
-            page.append(std::move(trade));
+        const QString altname = pairAltnames_.value(trade.pair);
+        const bool named = trade.pair.startsWith(pairPrefix) || (!altname.isEmpty() && altname.startsWith(pairPrefix));
+        if (!pairPrefix.isEmpty() && (named || pairBases_.value(trade.pair) == pairPrefix))
+            page.trades.append(std::move(trade));
     }
     co_return page;
 }
@@ -728,8 +740,10 @@ QCoro::Task<void> KrakenAPI::loadPairBases()
             continue;
         pairBases_.insert(QString::fromStdString(entry.key()), base);
         const QString altname = JsonRead::stringOr(pair, "altname", QString());
-        if (!altname.isEmpty())
+        if (!altname.isEmpty()) {
             pairBases_.insert(altname, base);
+            pairAltnames_.insert(QString::fromStdString(entry.key()), altname);
+        }
     }
 }
 

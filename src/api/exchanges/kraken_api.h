@@ -122,6 +122,7 @@ public:
     QCoro::Task<QList<OpenKrakenOrder>> getOpenOrders() override;
     QCoro::Task<Json> getTradeHistory() override;
     QCoro::Task<QList<ClosedTrade>> getClosedTrades(QString pairPrefix, int offset) override;
+    QCoro::Task<ClosedTradePage> getClosedTradePage(QString pairPrefix, int offset) override;
     void openTxInBrowser(QString txid) override;
 
     // ---- funding ----
@@ -182,12 +183,14 @@ private:
     QCoro::Task<HttpResponse> placeLimitOrder(QString operation, QString type, double volume, double price,
                                               QString pair, qint64 entityId);
     void setKeyPair(ApiKeyPair pair);
-    // The base asset of each pair Kraken lists (by its key and by its altname), asked once from the
-    // public AssetPairs list and kept: a trade names only its pair, and "ETH" is a prefix of "ETHW…".
+    // The base asset of each pair Kraken lists (by its key and by its altname) and the altname of each
+    // key, asked once from the public AssetPairs list and kept: a trade names only its pair's key
+    // ("XXBTZEUR"), while the backend knows the pair by its altname ("XBTEUR").
     QCoro::Task<void> loadPairBases();
 
     KeyStorage keyStorage_;
     QHash<QString, QString> pairBases_;
+    QHash<QString, QString> pairAltnames_;
     // "pair_decimals" of the pairs asked for so far, by the name they were asked by.
     QHash<QString, int> priceDecimals_;
     std::optional<ApiKeyPair> keyPair_;

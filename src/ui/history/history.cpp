@@ -248,11 +248,13 @@ History::History(std::shared_ptr<MainState> state, ScreenServices services, QWid
     list_ = new HistoryCardView(content);
     list_->setModel(model_);
     list_->setLoading(true);
-    connect(list_, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+    const auto open = [this](const QModelIndex &index) {
         // Under the loading placeholder the cards take no clicks, as the placeholder covers them.
         if (!list_->isLoading())
             openEntry(index.row());
-    });
+    };
+    connect(list_, &QAbstractItemView::clicked, this, open);
+    connect(list_, &HistoryCardView::openRequested, this, open);
     contentColumn->addWidget(list_);
     contentColumn->addStretch(1);
     bodyColumn->addWidget(content);
@@ -344,21 +346,33 @@ QString History::symbol() const
     return state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
 }
 
+History::Choice History::currentChoice() const
+{
+    return {exchangeName(), year_, search_->text()};
+}
+
 void History::getHistory(const QString &year)
 {
     const quint64 generation = ++loadGeneration_;
     loading_ = true;
+    const Choice choice{exchangeName(), year.isEmpty() ? HistoryRules::kAllYears : HistoryRules::normalizedYear(year),
+                        state_->userOverview.historySearchText};
+    // The sums of the previous choice are not those of this one: placeholders until the answer.
+    sums_.reset();
+    sumsChoice_.reset();
+    capped_ = false;
     runFor(
         this,
-        state_->backendAPI->getHistory(exchangeName(), state_->userOverview.historySearchText,
-                                       HistoryRules::yearSent(year)),
-        [this, generation](const QList<HistoryEntity> &entries) {
+        state_->backendAPI->getHistory(choice.exchange, choice.search, HistoryRules::yearSent(year)),
+        [this, generation, choice](const QList<HistoryEntity> &entries) {
             if (generation != loadGeneration_)
                 return; // an older load finishing late: the newer one decides what is shown
             loading_ = false;
             failure_.reset();
-            // The sums are those of the list on screen, stored together.
+            // The sums are those of the list on screen, stored together with what they are for.
             sums_ = HistoryRules::sums(entries);
+            sumsChoice_ = choice;
+            capped_ = entries.size() >= BackendAPI::kHistoryPageSize;
             showList(entries);
             debugLog(QStringLiteral("History entries shown: %1").arg(entries.size()));
             redraw();
@@ -477,6 +491,9 @@ void History::redraw()
     const ColorNotifier &colors = ColorNotifier::shared();
     const bool hidden = state_->userOverview.hideBalance;
     const QString sym = symbol();
+    // Sums of another exchange, year or search never stand under this one's label.
+    const std::optional<HistoryRules::Sums> shown =
+        sums_ && sumsChoice_ == currentChoice() ? sums_ : std::optional<HistoryRules::Sums>();
     auto set = [&](const QString &name, std::optional<double> value, const QColor &colour) {
         QLabel *label = summaryValue(name);
         if (!value) {
@@ -487,13 +504,13 @@ void History::redraw()
         label->setText(HistoryRules::summaryValue(*value, sym, hidden));
         setSheet(label, QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(hex(colour)));
     };
-    const auto field = [this](double HistoryRules::Sums::*member) -> std::optional<double> {
-        if (!sums_)
+    const auto field = [&shown](double HistoryRules::Sums::*member) -> std::optional<double> {
+        if (!shown)
             return std::nullopt;
-        return (*sums_).*member;
+        return (*shown).*member;
     };
-    const double total = sums_ ? sums_->total : 0.0;
-    const double net = sums_ ? sums_->net : 0.0;
+    const double total = shown ? shown->total : 0.0;
+    const double net = shown ? shown->net : 0.0;
     set(QStringLiteral("historyProfit"), field(&HistoryRules::Sums::profit), colors.colorProfit());
     set(QStringLiteral("historyLoss"), field(&HistoryRules::Sums::loss), colors.colorLoss());
     set(QStringLiteral("historyDiff"), field(&HistoryRules::Sums::total), colors.getPNLEuroColor(total));
@@ -501,7 +518,7 @@ void History::redraw()
     set(QStringLiteral("historyTax"), field(&HistoryRules::Sums::tax), colors.colorLoss());
     set(QStringLiteral("historyNet"), field(&HistoryRules::Sums::net), colors.getPNLEuroColor(net));
 
-    if (sums_) {
+    if (shown) {
         total_->setText(HistoryRules::largeTotal(total, sym, hidden));
         setSheet(total_, QStringLiteral("color: %1; font-size: 32pt; font-weight: bold; background: transparent;")
                              .arg(hex(colors.getPNLEuroColor(total))));
@@ -509,7 +526,8 @@ void History::redraw()
         total_->setText(QStringLiteral("…"));
         setSheet(total_, QStringLiteral("color: %1; font-size: 32pt; background: transparent;").arg(hex(colors.textColorGrey())));
     }
-    realized_->setText(HistoryRules::realizedLabel(total, year_, PortfolioTexts::german()));
+    realized_->setText(HistoryRules::sumsLabel(shown, year_, failure_.has_value() && !loading_, capped_,
+                                               BackendAPI::kHistoryPageSize, PortfolioTexts::german()));
 
     // A failed load shows only its error; a pending one keeps the previous cards under the shimmer.
     error_->setVisible(failure_.has_value() && !loading_);

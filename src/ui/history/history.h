@@ -46,7 +46,10 @@ public:
     void exportPdf();
 
     const QString &year() const { return year_; }
+    // The sums of the last load, none while a load runs or after it failed.
     const std::optional<HistoryRules::Sums> &sums() const { return sums_; }
+    // Whether the last load reached the backend's cap, so the sums leave older sales out.
+    bool capped() const { return capped_; }
     bool isLoading() const { return loading_; }
     // The closed trades on screen (placeholders while the first load is pending) and their view.
     HistoryListModel *listModel() const { return model_; }
@@ -85,10 +88,22 @@ private:
     QString exchangeName() const;
     QString symbol() const;
 
+    // What a load was for: the sums are shown only while the tab still shows this choice.
+    struct Choice
+    {
+        QString exchange;
+        QString year;
+        QString search;
+        bool operator==(const Choice &) const = default;
+    };
+    Choice currentChoice() const;
+
     std::shared_ptr<MainState> state_;
     ScreenServices services_;
     QString year_ = HistoryRules::kAllYears;
     std::optional<HistoryRules::Sums> sums_;
+    std::optional<Choice> sumsChoice_;
+    bool capped_ = false;
     std::optional<QString> failure_;
     bool loading_ = false;
     bool listShown_ = false;

@@ -84,6 +84,12 @@ void HistoryCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
     p->setPen(QPen(colors.getContainerBorder(), 1));
     p->setBrush(colors.assetCardColor());
     p->drawRoundedRect(QRectF(g.card).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    // The keyboard's place: a ring in the theme's primary colour around the current card.
+    if (option.state & QStyle::State_HasFocus) {
+        p->setPen(QPen(colors.primaryColor(), 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(QRectF(g.card).adjusted(1, 1, -1, -1), kRadius, kRadius);
+    }
 
     // The logo in its circle; a grey disc while it loads or when it cannot be had.
     CoinLogoCache::shared().paint(*p, QRectF(g.logo), model->data(index, HistoryListModel::LogoRole).toString());

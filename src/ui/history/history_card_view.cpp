@@ -4,10 +4,13 @@
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/coin_logo_cache.h"
 
+#include <QFocusEvent>
 #include <QHoverEvent>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -28,7 +31,8 @@ HistoryCardView::HistoryCardView(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; the arrow keys move between the cards and Enter opens one.
+    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     viewport()->setCursor(Qt::PointingHandCursor);
@@ -65,6 +69,9 @@ void HistoryCardView::contentChanged()
 {
     updateGeometry();
     viewport()->update();
+    // A reload while the list has the focus keeps a card to start from.
+    if (hasFocus() && !currentIndex().isValid() && model() && model()->rowCount() > 0)
+        setCurrentIndex(model()->index(0, 0));
 }
 
 void HistoryCardView::setColumns(int columns)
@@ -197,14 +204,114 @@ QModelIndex HistoryCardView::indexAt(const QPoint &point) const
     return model()->index(index, 0);
 }
 
-void HistoryCardView::scrollTo(const QModelIndex &, ScrollHint)
+void HistoryCardView::scrollTo(const QModelIndex &index, ScrollHint)
 {
-    // The page around the list scrolls; the list itself has nothing to scroll.
+    // The page around the list scrolls, not the list: the page brings the card into sight.
+    if (!index.isValid())
+        return;
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (!area || !area->widget())
+            continue;
+        const QRect cell = visualRect(index);
+        const QPoint centre = viewport()->mapTo(area->widget(), cell.center());
+        area->ensureVisible(centre.x(), centre.y(), cell.width() / 2 + 8, cell.height() / 2 + 8);
+        return;
+    }
 }
 
-QModelIndex HistoryCardView::moveCursor(CursorAction, Qt::KeyboardModifiers)
+QModelIndex HistoryCardView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
 {
-    return currentIndex();
+    const int count = model() ? model()->rowCount() : 0;
+    if (count == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model()->index(0, 0);
+    const int row = current.row();
+    // A page is what fits the window, at least one row of cards.
+    const int visibleRows = std::max(1, (window() ? window()->height() : height()) / std::max(1, cellHeight(width()) + vSpacing_));
+    int target = row;
+    switch (cursorAction) {
+    case MoveLeft:
+    case MovePrevious:
+        target = row - 1;
+        break;
+    case MoveRight:
+    case MoveNext:
+        target = row + 1;
+        break;
+    case MoveUp:
+        target = row - columns_;
+        break;
+    case MoveDown:
+        target = row + columns_;
+        // Down from above a shorter last row, past its end: its last card.
+        if (target >= count && row / columns_ < (count - 1) / columns_)
+            target = count - 1;
+        break;
+    case MovePageUp:
+        target = row - visibleRows * columns_;
+        break;
+    case MovePageDown:
+        target = row + visibleRows * columns_;
+        break;
+    case MoveHome:
+        target = 0;
+        break;
+    case MoveEnd:
+        target = count - 1;
+        break;
+    }
+    if (target < 0)
+        target = cursorAction == MovePageUp ? row % columns_ : row;
+    if (target >= count)
+        target = cursorAction == MovePageDown ? count - 1 : row;
+    return model()->index(target, 0);
+}
+
+void HistoryCardView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+    case Qt::Key_Space:
+        if (currentIndex().isValid()) {
+            emit openRequested(currentIndex());
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractItemView::keyPressEvent(event);
+}
+
+void HistoryCardView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractItemView::focusInEvent(event);
+    // Tabbing in lands on the first card, so the arrow keys have a place to start from.
+    if (!currentIndex().isValid() && model() && model()->rowCount() > 0)
+        setCurrentIndex(model()->index(0, 0));
+    if (currentIndex().isValid())
+        viewport()->update(visualRect(currentIndex()));
+}
+
+void HistoryCardView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractItemView::focusOutEvent(event);
+    if (currentIndex().isValid())
+        viewport()->update(visualRect(currentIndex()));
+}
+
+void HistoryCardView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    if (previous.isValid())
+        viewport()->update(visualRect(previous));
+    if (current.isValid())
+        viewport()->update(visualRect(current));
 }
 
 bool HistoryCardView::viewportEvent(QEvent *event)
@@ -277,6 +384,8 @@ void HistoryCardView::paintEvent(QPaintEvent *event)
             option.state = QStyle::State_Enabled;
             if (index == hovered_)
                 option.state |= QStyle::State_MouseOver;
+            if (hasFocus() && index == currentIndex())
+                option.state |= QStyle::State_HasFocus;
             delegate_->paint(&p, option, index);
         }
 }

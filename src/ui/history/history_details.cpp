@@ -83,7 +83,7 @@ HistoryDetails::HistoryDetails(std::shared_ptr<MainState> state, HistoryEntity e
     bar->addAction(new ShareAction(body_, nullptr, {}, bar));
 
     // Header with the realized badge overlapping its lower edge.
-    auto *header = new AssetLogoAndAmount(std::nullopt, entry_, body_);
+    auto *header = new AssetLogoAndAmount(std::nullopt, entry_, &state_->userOverview, body_);
     bodyColumn->addWidget(header);
     badge_ = new QWidget(body_);
     badge_->setObjectName(QStringLiteral("historyDetailsBadge"));

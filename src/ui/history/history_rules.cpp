@@ -96,6 +96,20 @@ QString realizedLabel(double total, const QString &year, bool german)
     return realized + QLatin1Char(' ') + kind + QStringLiteral(" (") + year + QLatin1Char(')');
 }
 
+QString sumsLabel(const std::optional<Sums> &sums, const QString &year, bool failed, bool capped, int cap, bool german)
+{
+    if (sums) {
+        QString label = realizedLabel(sums->total, year, german);
+        if (capped)
+            label += german ? QStringLiteral(" – neueste %1 Verkäufe").arg(cap) : QStringLiteral(" – newest %1 sales").arg(cap);
+        return label;
+    }
+    if (failed)
+        return (german ? QStringLiteral("Summen nicht geladen (") : QStringLiteral("Sums could not be loaded ("))
+               + year + QLatin1Char(')');
+    return (german ? QStringLiteral("Realisiert (") : QStringLiteral("Realized (")) + year + QStringLiteral(") …");
+}
+
 QString summaryValue(double value, const QString &symbol, bool hidden)
 {
     if (hidden)

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace HistoryRules {
 
 // The year picker's entry for all years, the same word in both languages.
@@ -46,6 +48,10 @@ double aspectRatio(double windowHeight);
 
 // "Realized Profit (2024)" / "Realisierter Verlust (Alle)": a total of exactly 0 reads as a loss.
 QString realizedLabel(double total, const QString &year, bool german);
+// The label under the large total, saying what the figures above it are: the realized label of the
+// sums shown, with "newest 1000 sales" when the list reached the backend's cap (older sales are not
+// in the sums); while they load, the year and a placeholder; after a failed load, that they are missing.
+QString sumsLabel(const std::optional<Sums> &sums, const QString &year, bool failed, bool capped, int cap, bool german);
 // A summary value: the symbol before the currency text, or the hidden mark.
 QString summaryValue(double value, const QString &symbol, bool hidden);
 // The large total: "1,234.56€", or the hidden mark.

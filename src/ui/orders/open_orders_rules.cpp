@@ -5,6 +5,7 @@
 #include "model/json_read.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -50,14 +51,20 @@ Summary summarize(const QList<OpenKrakenOrder> &shown, const std::optional<Balan
 {
     double volume = 0.0;
     double value = 0.0;
+    QSet<QString> pairs;
     for (const OpenKrakenOrder &order : shown) {
         volume += order.vol;
         value += orderValue(order);
+        pairs.insert(order.pair.value_or(QString()));
     }
     const QString base = ticker ? ticker->tradingPair.base.value_or(QString()) : QString();
     const QString quote = ticker ? ticker->tradingPair.getHumanReadableQuoteName().value_or(QString()) : QString();
     const QString available = balance ? NumberFormat::shortest(balance->balance - balance->holdTrade) : QString();
-    return Summary{QStringLiteral("Volumen Gesamt: ") + NumberFormat::shortest(volume) + QLatin1Char(' ') + base,
+    // Amounts of different coins do not add up: without a ticker the orders may be of any pair, and
+    // their volumes are summed only when they are all of one.
+    const bool oneAsset = ticker || pairs.size() <= 1;
+    return Summary{QStringLiteral("Volumen Gesamt: ") + (oneAsset ? NumberFormat::shortest(volume) : QStringLiteral("–"))
+                       + QLatin1Char(' ') + base,
                    QStringLiteral("Verfügbar: ") + available + QLatin1Char(' ') + base,
                    QStringLiteral("Quote: ") + NumberFormat::shortest(value) + QLatin1Char(' ') + quote};
 }

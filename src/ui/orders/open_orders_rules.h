@@ -37,7 +37,7 @@ QString timeText(std::optional<double> seconds);
 // The three lines under the list. The German labels are shown in both languages.
 struct Summary
 {
-    QString volume;    // "Volumen Gesamt: <sum of volumes> <base>"
+    QString volume;    // "Volumen Gesamt: <sum of volumes> <base>"; "–" for orders of several pairs
     QString available; // "Verfügbar: <balance - hold_trade> <base>"; no amount without a balance entry
     QString quote;     // "Quote: <sum of volume * price> <quote>"
 };

@@ -136,6 +136,7 @@ AddAsset::AddAsset(std::shared_ptr<MainState> mainState, ScreenServices services
 
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AddAsset::applyColours);
+    connect(&state_->userOverview, &UserOverview::hideBalanceChanged, this, &AddAsset::rebuild);
 
     load();
 }
@@ -208,7 +209,8 @@ void AddAsset::rebuild()
         tracked = accountInfo_->first().donutSeries;
     const AmountMap balances = balances_ ? *balances_ : AddAssetRules::getEmptyBalanceMap();
     rows_ = failed() ? QList<AddAssetRules::Row>{}
-                     : AddAssetRules::rows(balances, tracked, state_->exchangeAPI()->getBaseCurrency(), accountInfoDone_);
+                     : AddAssetRules::rows(balances, tracked, state_->exchangeAPI()->getBaseCurrency(), accountInfoDone_,
+                                           state_->userOverview.hideBalance);
 
     while (QLayoutItem *item = rowsLayout_->takeAt(0)) {
         delete item->widget();

@@ -82,7 +82,8 @@ double trackedAmount(const AssetBalanceMap &tracked, const QString &asset)
     return 0.0;
 }
 
-QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const QString &baseCurrency, bool trackedLoaded)
+QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const QString &baseCurrency, bool trackedLoaded,
+                bool hideAmounts)
 {
     QList<Row> result;
     for (const auto &[asset, held] : balances) {
@@ -96,21 +97,46 @@ QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const
         row.status = status(row.difference);
         if (trackedLoaded && (held == 0.0 || row.status == RowStatus::inSync))
             continue;
-        row.text = PnlFormat::formatCurrency(held) + QLatin1Char(' ') + asset + QLatin1Char(' ') + getStatus(row.difference);
+        const QString status = hideAmounts && row.status == RowStatus::untracked
+                                   ? QStringLiteral("(Diff: ") + PortfolioTexts::kHidden + QLatin1Char(')')
+                                   : getStatus(row.difference);
+        row.text = (hideAmounts ? PortfolioTexts::kHidden : PnlFormat::formatCurrency(held)) + QLatin1Char(' ') + asset
+                   + QLatin1Char(' ') + status;
         row.colour = colourOf(row.status);
         result.append(row);
     }
     return result;
 }
 
-std::optional<TickerInfo> pairFor(const QList<TickerInfo> &hits, const QString &asset)
+std::optional<TickerInfo> pairFor(const QList<TickerInfo> &hits, const QString &asset, const QStringList &quoteNames)
 {
+    const auto quotedInBase = [&quoteNames](const TradingPair &pair) {
+        const auto named = [&quoteNames](const std::optional<QString> &name) {
+            return name && !name->isEmpty() && quoteNames.contains(*name);
+        };
+        return named(pair.quote) || named(pair.getHumanReadableQuoteName());
+    };
     for (const TickerInfo &hit : hits) {
         const TradingPair &pair = hit.tradingPair;
-        if (pair.base && *pair.base == asset && pair.altname && !pair.altname->isEmpty())
+        if (pair.base && *pair.base == asset && pair.altname && !pair.altname->isEmpty() && quotedInBase(pair))
             return hit;
     }
     return std::nullopt;
+}
+
+bool tradeOfPair(const ClosedTrade &trade, const TradingPair &pair)
+{
+    if (trade.pair.isEmpty())
+        return false;
+    QStringList names;
+    if (pair.altname)
+        names << *pair.altname;
+    if (pair.base && pair.quote)
+        names << *pair.base + *pair.quote;
+    if (pair.wsname)
+        names << QString(*pair.wsname).remove(QLatin1Char('/')).remove(QLatin1Char('-'));
+    names.removeAll(QString());
+    return names.contains(trade.pair);
 }
 
 std::optional<double> unitPrice(const QString &priceText)
@@ -150,10 +176,10 @@ QDateTime purchaseDateOf(const ClosedTrade &trade, const QDateTime &fallback)
     return trade.dateTime->toUTC();
 }
 
-QString title(double amount, const QString &asset)
+QString title(double amount, const QString &asset, bool hideAmount)
 {
-    return pick(QStringLiteral("Add"), QStringLiteral("Hinzufügen")) + QLatin1Char(' ') + NumberFormat::shortest(amount)
-           + QLatin1Char(' ') + asset;
+    return pick(QStringLiteral("Add"), QStringLiteral("Hinzufügen")) + QLatin1Char(' ')
+           + (hideAmount ? PortfolioTexts::kHidden : NumberFormat::shortest(amount)) + QLatin1Char(' ') + asset;
 }
 
 } // namespace AddAssetRules

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -53,12 +54,21 @@ double trackedAmount(const AssetBalanceMap &tracked, const QString &asset);
 
 // One row per balance, in the balance map's order, without the base currency. Once the tracked amounts
 // have arrived (trackedLoaded), holdings of exactly 0 and those in sync within the tolerance are left out.
-QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const QString &baseCurrency, bool trackedLoaded);
+// hideAmounts: the user closed the eye; the texts carry the hidden mark instead of the amounts.
+QList<Row> rows(const AmountMap &balances, const AssetBalanceMap &tracked, const QString &baseCurrency, bool trackedLoaded,
+                bool hideAmounts = false);
 
-// The search hit that trades exactly this asset: the first whose pair's base is the asset and that has a
-// pair name. A hit that merely matches the search ("ETH" finds "ETHW") would price and value the
-// position as another coin. None when no hit fits.
-std::optional<TickerInfo> pairFor(const QList<TickerInfo> &hits, const QString &asset);
+// The search hit that trades exactly this asset against the session's base currency: the first whose
+// pair's base is the asset, whose quote is one of quoteNames (the exchange's code, "ZEUR", or the
+// readable one, "EUR", also read from the pair's display name) and that has a pair name. A hit that
+// merely matches the search ("ETH" finds "ETHW") would price the position as another coin; one quoted
+// in another currency would make a dollar price the unit price of a euro position. None when no hit fits.
+std::optional<TickerInfo> pairFor(const QList<TickerInfo> &hits, const QString &asset, const QStringList &quoteNames);
+
+// Whether an exchange trade was made in this pair: its pair is the pair's name, its exchange name
+// (base and quote joined: "XXBTZEUR") or its display name without the slash ("XBTEUR"). Only such a
+// trade's price is a unit price of the position.
+bool tradeOfPair(const ClosedTrade &trade, const TradingPair &pair);
 
 // The price field as a number; none when it is empty or does not read as a positive finite number.
 std::optional<double> unitPrice(const QString &priceText);
@@ -73,8 +83,8 @@ QDateTime startOfPickedDay(const QDate &date);
 // A picked trade's time: UTC, so it is sent with "Z".
 QDateTime purchaseDateOf(const ClosedTrade &trade, const QDateTime &fallback);
 
-// "Add 0.5 XXBT" / "Hinzufügen 0.5 XXBT".
-QString title(double amount, const QString &asset);
+// "Add 0.5 XXBT" / "Hinzufügen 0.5 XXBT"; with hidden amounts the mark stands for the amount.
+QString title(double amount, const QString &asset, bool hideAmount = false);
 
 
 } // namespace AddAssetRules

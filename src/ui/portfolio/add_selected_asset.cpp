@@ -81,7 +81,9 @@ AddSelectedAsset::AddSelectedAsset(std::shared_ptr<MainState> mainState, QString
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *bar = new PushedPageBar(services_.navigator, AddAssetRules::title(amount_, asset_), false, this);
+    bar_ = new PushedPageBar(services_.navigator, AddAssetRules::title(amount_, asset_, state_->userOverview.hideBalance),
+                             false, this);
+    PushedPageBar *bar = bar_;
     auto *chart = new QToolButton(bar);
     chart->setObjectName(QStringLiteral("addAssetChartButton"));
     chart->setText(QStringLiteral("Chart"));
@@ -182,9 +184,10 @@ AddSelectedAsset::AddSelectedAsset(std::shared_ptr<MainState> mainState, QString
     connect(addButton_, &QPushButton::clicked, this, [this] { add(); });
     formColumn->addWidget(addButton_);
 
-    picker_ = new ExchangeOrderHistory(state_, asset_, [this](const ClosedTrade &trade) { pickTrade(trade); },
-                                       services_.delay, form_);
-    formColumn->addWidget(picker_);
+    // The trade picker comes once the pair is known: only that pair's trades can price the position.
+    pickerSlot_ = new QVBoxLayout;
+    pickerSlot_->setContentsMargins(0, 0, 0, 0);
+    formColumn->addLayout(pickerSlot_);
 
     bodyColumn->addWidget(form_);
     bodyColumn->addStretch(1);
@@ -194,6 +197,7 @@ AddSelectedAsset::AddSelectedAsset(std::shared_ptr<MainState> mainState, QString
 
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AddSelectedAsset::applyColours);
+    connect(&state_->userOverview, &UserOverview::hideBalanceChanged, this, &AddSelectedAsset::redraw);
 
     // Until the pair is known the price line spins for a second, then shows nothing.
     showQuote(waiting);
@@ -209,7 +213,10 @@ AddSelectedAsset::AddSelectedAsset(std::shared_ptr<MainState> mainState, QString
 void AddSelectedAsset::lookupTradingPair()
 {
     debugLog(QStringLiteral("Searching for: ") + asset_);
-    const QString exchange = state_->exchangeAPI()->getExchangeName();
+    const std::shared_ptr<IExchangeAPI> connector = state_->exchangeAPI();
+    const QString exchange = connector->getExchangeName();
+    // The session's base currency by both of its names: the exchange's code and the readable one.
+    const QStringList quoteNames{connector->getBaseCurrency(), connector->getBaseCurrencyTradingPairName()};
     auto notFound = [this](const QString &why) {
         debugLog(QStringLiteral("Error while looking for tradingPair: ") + why);
         showTopSnackbarMessage(notAddableText(), SnackBarType::info, this);
@@ -218,11 +225,12 @@ void AddSelectedAsset::lookupTradingPair()
     };
     runFor(
         this, state_->backendAPI->searchTickerInfo(asset_, exchange),
-        [this, notFound](QList<TickerInfo> hits) {
-            const std::optional<TickerInfo> hit = AddAssetRules::pairFor(hits, asset_);
+        [this, notFound, quoteNames](QList<TickerInfo> hits) {
+            const std::optional<TickerInfo> hit = AddAssetRules::pairFor(hits, asset_, quoteNames);
             if (!hit) {
                 notFound(hits.isEmpty() ? QStringLiteral("no ticker found")
-                                        : QStringLiteral("no pair of ") + asset_ + QStringLiteral(" among ")
+                                        : QStringLiteral("no pair of ") + asset_ + QStringLiteral(" in ")
+                                              + quoteNames.join(QLatin1Char('/')) + QStringLiteral(" among ")
                                               + QString::number(hits.size()) + QStringLiteral(" hits"));
                 return;
             }
@@ -239,6 +247,11 @@ void AddSelectedAsset::foundPair(const TickerInfo &ticker)
     quote_ = ticker.tradingPair.getHumanReadableQuoteName().value_or(QStringLiteral("N/A"));
     pairName_ = *ticker.tradingPair.altname;
     foundTicker_ = ticker;
+    if (!picker_) {
+        picker_ = new ExchangeOrderHistory(state_, pairName_, [this](const ClosedTrade &trade) { pickTrade(trade); },
+                                           services_.delay, form_);
+        pickerSlot_->addWidget(picker_);
+    }
     // The price is what the user has to give next.
     price_->setFocus();
     const int generation = ++quoteGeneration_;
@@ -330,13 +343,19 @@ void AddSelectedAsset::loadPriceForBuyDate()
         [](const std::exception &e) { debugLog(QStringLiteral("Candles for the purchase date failed: ") + QString::fromUtf8(e.what())); });
 }
 
-void AddSelectedAsset::pickTrade(const ClosedTrade &trade)
+bool AddSelectedAsset::pickTrade(const ClosedTrade &trade)
 {
     debugLog(QStringLiteral("User pressed ") + trade.toString());
+    // A trade of another pair is priced in another currency or coin: never the unit price here.
+    if (!foundTicker_ || !AddAssetRules::tradeOfPair(trade, foundTicker_->tradingPair)) {
+        debugLog(QStringLiteral("The trade is not of ") + pairName_ + QStringLiteral(": not taken"));
+        return false;
+    }
     ++dateGeneration_;
     purchaseDate_ = AddAssetRules::purchaseDateOf(trade, purchaseDate_);
     date_->setText(purchaseDate_.date().toString(ColorNotifier::dateFormat));
     price_->setText(NumberFormat::shortest(trade.price));
+    return true;
 }
 
 bool AddSelectedAsset::add()
@@ -395,8 +414,10 @@ void AddSelectedAsset::redraw()
     form_->setVisible(pairFound_);
     suffix_->setText(asset_ + QStringLiteral(" / ") + quote_);
     const double unitPrice = AddAssetRules::unitPrice(price_->text()).value_or(0.0);
+    const bool hidden = state_->userOverview.hideBalance;
+    bar_->titleLabel()->setText(AddAssetRules::title(amount_, asset_, hidden));
     total_->setText(state_->exchangeAPI()->getBaseCurrencySymbol() + QLatin1Char(' ')
-                    + PnlFormat::formatCurrency(unitPrice * amount_));
+                    + (hidden ? PortfolioTexts::kHidden : PnlFormat::formatCurrency(unitPrice * amount_)));
     addButton_->setEnabled(!added_ && AddAssetRules::canAdd(price_->text(), busy_, pairFound_) && !pairName_.isEmpty());
     addButton_->setText(busy_ ? QStringLiteral("…") : pick(QStringLiteral("Add asset"), QStringLiteral("Asset hinzufügen")));
 }

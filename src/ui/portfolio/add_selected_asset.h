@@ -15,6 +15,8 @@
 #include <optional>
 
 class ExchangeOrderHistory;
+class PushedPageBar;
+class QVBoxLayout;
 class MainState;
 class NoConnectionWidget;
 class QDialog;
@@ -36,7 +38,8 @@ public:
     bool add();
     // What a picked day and a picked trade do.
     void pickDate(const QDate &date);
-    void pickTrade(const ClosedTrade &trade);
+    // Takes the trade's date and price when it is a trade of the found pair; answers whether it did.
+    bool pickTrade(const ClosedTrade &trade);
     // Opens the date picker (open(), not exec()); the dialog answers through pickDate.
     QDialog *openDatePicker();
 
@@ -45,6 +48,7 @@ public:
     QPushButton *addButton() const { return addButton_; }
     QLabel *totalLabel() const { return total_; }
     QLabel *quoteLabel() const { return quoteText_; }
+    // None until the pair is found.
     ExchangeOrderHistory *tradePicker() const { return picker_; }
     const QDateTime &purchaseDate() const { return purchaseDate_; }
     const QString &pairName() const { return pairName_; }
@@ -90,4 +94,6 @@ private:
     QLabel *total_ = nullptr;
     QPushButton *addButton_ = nullptr;
     ExchangeOrderHistory *picker_ = nullptr;
+    QVBoxLayout *pickerSlot_ = nullptr;
+    PushedPageBar *bar_ = nullptr;
 };

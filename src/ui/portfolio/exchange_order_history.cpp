@@ -3,6 +3,8 @@
 #include "state/main_state.h"
 #include "ui/portfolio/closed_trade_card.h"
 #include "ui/portfolio/trade_picker.h"
+#include "ui/kit/portfolio_texts.h"
+#include "ui/theme/color_notifier.h"
 #include "ui/widgets/app_skeletonizer.h"
 #include "ui/widgets/not_implemented_widget.h"
 
@@ -43,6 +45,19 @@ ExchangeOrderHistory::ExchangeOrderHistory(std::shared_ptr<MainState> mainState,
     listLayout_->setSpacing(8);
     column->addWidget(list_);
 
+    // The history was paged to its end without a trade of the pair: said, instead of placeholders
+    // that would shimmer for good.
+    empty_ = new QLabel(PortfolioTexts::pick(QStringLiteral("No trades found"), QStringLiteral("Keine Trades gefunden")), this);
+    empty_->setObjectName(QStringLiteral("tradeHistoryEmpty"));
+    empty_->setWordWrap(true);
+    empty_->hide();
+    column->addWidget(empty_);
+    const auto colourEmpty = [this] {
+        empty_->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(ColorNotifier::shared().textColor().name(QColor::HexArgb)));
+    };
+    colourEmpty();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, colourEmpty);
+
     picker_->onChanged = [this] { rebuild(); };
     rebuild();
     picker_->start();
@@ -61,8 +76,10 @@ void ExchangeOrderHistory::rebuild()
         return;
     }
     const QList<ClosedTrade> &trades = picker_->trades();
-    placeholder_->setVisible(trades.isEmpty());
+    const bool none = trades.isEmpty() && picker_->finished();
+    placeholder_->setVisible(trades.isEmpty() && !none);
     list_->setVisible(!trades.isEmpty());
+    empty_->setVisible(none);
     // Trades are only ever appended: add cards for the new ones.
     for (; shownTrades_ < trades.size(); ++shownTrades_)
         listLayout_->addWidget(new ClosedTradeCard(trades.at(shownTrades_), onTap_, list_));

@@ -29,6 +29,8 @@ public:
 
     TradePicker *picker() const { return picker_; }
     AppSkeletonizer *placeholder() const { return placeholder_; }
+    // "No trades found": shown once the paging ended without a trade.
+    QLabel *emptyLabel() const { return empty_; }
 
 private:
     void rebuild();
@@ -41,5 +43,6 @@ private:
     QWidget *list_ = nullptr;
     QVBoxLayout *listLayout_ = nullptr;
     NotImplementedWidget *notImplemented_ = nullptr;
+    QLabel *empty_ = nullptr;
     int shownTrades_ = 0;
 };

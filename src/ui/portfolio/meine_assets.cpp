@@ -266,14 +266,17 @@ void MeineAssets::buildHeader(QWidget *body)
     auto *innerColumn = new QVBoxLayout(inner);
     innerColumn->setContentsMargins(0, 0, 0, 0);
     innerColumn->setSpacing(10);
-    notRealized_ = new NotRealizedProfitAndLoss(state_, services_, refreshCounter_, inner);
+    // The figures are built with the counter of the page's first load (started by the constructor after
+    // this), so they load once for it, not once when built and again when that load bumps the counter.
+    const int firstLoad = refreshCounter_ + 1;
+    notRealized_ = new NotRealizedProfitAndLoss(state_, services_, firstLoad, inner);
     innerColumn->addWidget(notRealized_);
     auto *panel = new QWidget(inner);
     panel->setObjectName(QStringLiteral("totalValuePanel"));
     panel->setAttribute(Qt::WA_StyledBackground);
     auto *panelColumn = new QVBoxLayout(panel);
     totalValue_ = new AssetTotalValueWidget(state_, services_, exchangeName(), ColorNotifier::shared().textColor(),
-                                            Qt::AlignHCenter, refreshCounter_, panel);
+                                            Qt::AlignHCenter, firstLoad, panel);
     panelColumn->addWidget(totalValue_);
     innerColumn->addWidget(panel);
     // Centred and as wide as the header allows, up to its maximum.

@@ -16,14 +16,14 @@ QCoro::Task<void> realDelay(std::chrono::milliseconds duration)
 }
 
 // Waits, then asks the connector of that moment. Takes everything by value: it outlives the call.
-QCoro::Task<QList<ClosedTrade>> fetchPage(Delay delay, std::function<std::shared_ptr<IExchangeAPI>()> source,
+QCoro::Task<ClosedTradePage> fetchPage(Delay delay, std::function<std::shared_ptr<IExchangeAPI>()> source,
                                           QString prefix, int offset)
 {
     QCoro::Task<void> wait = delay ? delay(TradePicker::kRequestDelay) : realDelay(TradePicker::kRequestDelay);
     co_await std::move(wait);
     std::shared_ptr<IExchangeAPI> connector = source();
-    QCoro::Task<QList<ClosedTrade>> request = connector->getClosedTrades(prefix, offset);
-    QList<ClosedTrade> page = co_await std::move(request);
+    QCoro::Task<ClosedTradePage> request = connector->getClosedTradePage(prefix, offset);
+    ClosedTradePage page = co_await std::move(request);
     co_return page;
 }
 
@@ -57,15 +57,17 @@ void TradePicker::tick()
     ++requestsSent_;
     runFor(
         this, fetchPage(delay_, connector_, pairPrefix_, offset_),
-        [this](QList<ClosedTrade> page) { answered(page); }, [this](const std::exception &e) { failed(e); });
+        [this](const ClosedTradePage &page) { answered(page); }, [this](const std::exception &e) { failed(e); });
 }
 
-void TradePicker::answered(const QList<ClosedTrade> &page)
+void TradePicker::answered(const ClosedTradePage &page)
 {
     inFlight_ = false;
-    trades_.append(page);
+    trades_.append(page.trades);
     offset_ += kPageSize;
-    if (page.isEmpty()) {
+    // A page without a trade of the pair is no end: the pair's trades may lie further back. Only a
+    // page the exchange sent empty is.
+    if (page.received == 0) {
         debugLog(QStringLiteral("ClosedTrades: no more trades after offset ") + QString::number(offset_ - kPageSize));
         finished_ = true;
         stop();

@@ -4,7 +4,9 @@
 //
 // Only one page request is out at a time. A period that ends while a request still runs is skipped, so
 // a slow exchange never makes the same page arrive twice and the offset moves exactly once per answer.
-// An empty page ends the paging: the exchange has nothing older to give.
+// A page the exchange sent empty ends the paging: it has nothing older to give. A page that holds only
+// trades of other pairs moves the offset on like any other.
+#include "api/i_exchange_api.h"
 #include "model/closed_trade.h"
 #include "ui/kit/screen_services.h"
 
@@ -43,7 +45,7 @@ public:
     const QList<ClosedTrade> &trades() const { return trades_; }
     int offset() const { return offset_; }
     bool notImplemented() const { return notImplemented_; }
-    // An empty page came back (or the exchange has no trade history): no more requests.
+    // The exchange sent an empty page (or has no trade history): no more requests.
     bool finished() const { return finished_ || notImplemented_; }
     bool requestInFlight() const { return inFlight_; }
     int requestsSent() const { return requestsSent_; }
@@ -54,7 +56,7 @@ public:
     std::function<void()> onChanged;
 
 private:
-    void answered(const QList<ClosedTrade> &page);
+    void answered(const ClosedTradePage &page);
     void failed(const std::exception &e);
     void stop();
     void changed();

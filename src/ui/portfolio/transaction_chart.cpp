@@ -80,8 +80,9 @@ TransactionChart::TransactionChart(std::shared_ptr<MainState> mainState, QString
     column->addWidget(tableCard_);
     cards_->addWidget(tableColumn_, 1, Qt::AlignTop);
 
-    // The hole shows the hidden marker as soon as the user hides balances.
+    // The hole and the table's amounts and values are masked (or shown again) as soon as the eye turns.
     connect(&state_->userOverview, &UserOverview::changed, this, &TransactionChart::refreshCentre);
+    connect(&state_->userOverview, &UserOverview::hideBalanceChanged, this, &TransactionChart::refresh);
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &TransactionChart::applyColours);
     applyColours();
     refresh();

@@ -137,7 +137,7 @@ OrderDetails::OrderDetails(std::shared_ptr<MainState> mainState, std::shared_ptr
     badge_->setObjectName(QStringLiteral("orderProfitBadge"));
     badge_->setAlignment(Qt::AlignCenter);
     badge_->setFont(themeFont(QStringLiteral("Manrope-Bold"), 32));
-    bodyColumn->addWidget(new HeaderWithBadge(new AssetLogoAndAmount(*order_, std::nullopt), badge_, body_));
+    bodyColumn->addWidget(new HeaderWithBadge(new AssetLogoAndAmount(*order_, std::nullopt, &state_->userOverview), badge_, body_));
 
     auto *blockRow = new QHBoxLayout;
     blockRow->setContentsMargins(16, 0, 16, 0);

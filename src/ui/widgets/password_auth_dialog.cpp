@@ -1,5 +1,8 @@
 #include "ui/widgets/password_auth_dialog.h"
 
+#include "l10n/app_localizations.h"
+#include "ui/widgets/snack_bar.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +63,19 @@ void PasswordAuthDialog::sendAnswer(bool accepted)
 DialogPasswordPrompt::DialogPasswordPrompt(QWidget *parent, QString title, QString prompt)
     : parent_(parent), title_(std::move(title)), prompt_(std::move(prompt))
 {
+}
+
+QString DialogPasswordPrompt::refusedText()
+{
+    return AppLocalizations::current().localeName().startsWith(QLatin1String("de"))
+               ? QStringLiteral("Falsches Passwort. Bitte versuche es erneut.")
+               : QStringLiteral("Wrong password. Please try again.");
+}
+
+void DialogPasswordPrompt::refused()
+{
+    if (parent_)
+        showTopSnackbarMessage(refusedText(), SnackBarType::error, parent_);
 }
 
 namespace {

@@ -48,6 +48,9 @@ public:
     explicit DialogPasswordPrompt(QWidget *parent, QString title = QStringLiteral("Tavolin"),
                                   QString prompt = QStringLiteral("Please enter your account password to continue."));
     QCoro::Task<std::optional<QString>> askPassword() override;
+    // "Wrong password." on the window's snackbar, while the window lives.
+    void refused() override;
+    static QString refusedText();
 
 private:
     QPointer<QWidget> parent_;
