@@ -12,6 +12,7 @@
 #include "ui/nav/navigator.h"
 #include "ui/kit/run_for.h"
 #include "ui/kit/screen_openers.h"
+#include "ui/kit/store_notices.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/eye_icon.h"
@@ -74,7 +75,7 @@ Login::Login(ScreenServices services, QWidget *parent)
             debugLog(QStringLiteral("Stored credentials not read: ") + QString::fromUtf8(e.what()));
             setFormShown(true);
             if (dynamic_cast<const StoreException *>(&e))
-                showTopSnackbarMessage(AccountNotices::keyringUnavailable(), SnackBarType::info, this);
+                showTopSnackbarMessage(StoreNotices::forError(e), SnackBarType::info, this);
         });
 }
 
@@ -262,7 +263,9 @@ void Login::handleOutcome(const SignInOutcome &outcome)
             // Replaces this screen: it is deleted once the event loop gets there.
             services_.navigator->replace(main);
             if (outcome.keyringUnavailable)
-                showTopSnackbarMessage(AccountNotices::keyringUnavailable(), SnackBarType::info, main);
+                showTopSnackbarMessage(outcome.damagedStoreEntry.isEmpty() ? StoreNotices::keyringUnavailable()
+                                                                          : StoreNotices::damaged(outcome.damagedStoreEntry),
+                                       SnackBarType::info, main);
         }
         return;
     }

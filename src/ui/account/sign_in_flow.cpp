@@ -30,17 +30,34 @@ bool emailVerifiedIn(const Json &status)
 }
 
 // Stores the credentials for the selected profile. A secure store that cannot be reached is no failed
-// sign-in: the session goes on, it is only not remembered. Answers whether they were stored.
-QCoro::Task<bool> storeCredentials(KeyStorage storage, User user)
+// sign-in: the session goes on, it is only not remembered.
+QCoro::Task<StoreCheck> keepSignIn(KeyStorage storage, User user)
 {
+    StoreCheck check;
+    const auto failed = [&check](const StoreException &e) {
+        check.failed = true;
+        if (const auto *damage = dynamic_cast<const DamagedStoreException *>(&e))
+            check.damagedEntry = damage->entry();
+    };
     try {
         QCoro::Task<void> store = storage.writeUser(std::move(user));
         co_await std::move(store);
-        co_return true;
     } catch (const StoreException &e) {
         debugLog(QStringLiteral("Warning: the credentials were not stored: ") + QString::fromUtf8(e.what()));
-        co_return false;
+        failed(e);
     }
+    if (check.failed)
+        co_return check;
+    // Without a profile selected nothing above reads the list of profiles, yet a damaged one hides every
+    // key pair: the user is told now, not by a key screen that finds nothing.
+    try {
+        QCoro::Task<QList<LocalUserProfile>> profiles = storage.readProfiles();
+        co_await std::move(profiles);
+    } catch (const StoreException &e) {
+        debugLog(QStringLiteral("Warning: the profiles are not readable: ") + QString::fromUtf8(e.what()));
+        failed(e);
+    }
+    co_return check;
 }
 
 } // namespace
@@ -143,8 +160,10 @@ QCoro::Task<SignInOutcome> SignInFlow::run(std::shared_ptr<SignInFlow> self, QSt
         // The gate guards this session from here on, on either road, stored or not.
         PasswordAuthenticator::setSignedInUser(user);
         if (verified) {
-            QCoro::Task<bool> store = storeCredentials(self->storage_, user);
-            outcome.keyringUnavailable = !co_await std::move(store);
+            QCoro::Task<StoreCheck> keeping = keepSignIn(self->storage_, user);
+            const StoreCheck check = co_await std::move(keeping);
+            outcome.keyringUnavailable = check.failed;
+            outcome.damagedStoreEntry = check.damagedEntry;
             // Busy stays set: the screen is about to be replaced, and nothing may start a second sign-in.
             outcome.result = Result::signedIn;
         } else {

@@ -41,6 +41,16 @@ struct SignInOutcome
     // Signed in, but the secure store could not be written (no system keyring): the sign-in is not
     // remembered, and the user is told so.
     bool keyringUnavailable = false;
+    // The store answered but an entry of it is damaged (with keyringUnavailable): the entry's name.
+    QString damagedStoreEntry = QString();
+};
+
+// What became of the stored sign-in after an attempt: whether the store failed, and the entry it named
+// as damaged when it did.
+struct StoreCheck
+{
+    bool failed = false;
+    QString damagedEntry;
 };
 
 class SignInFlow : public std::enable_shared_from_this<SignInFlow>

@@ -1,0 +1,174 @@
+// Secrets and the keyring, on the user's roads through the real screens: a password read from the store
+// stays in the sign-in field, "Remember me" off keeps nothing, a desktop without a keyring stays usable
+// (key screen, sign-out), and a damaged list of profiles is named instead of reading as a bad password.
+#include "account_fixture.h"
+
+#include "app/command_line.h"
+#include "core/auth_util.h"
+#include "core/integration_key.h"
+#include "storage/local_auth.h"
+#include "support/unreachable_secure_store.h"
+#include "ui/account/login.h"
+#include "ui/account/sign_up.h"
+#include "ui/keys/manage_api_keys.h"
+#include "ui/kit/store_notices.h"
+#include "ui/profile/profile.h"
+#include "ui/shell/bottom_bar_screen.h"
+#include "ui/shell/shell_openers.h"
+#include "ui/widgets/app_skeletonizer.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/snack_bar.h"
+#include "ui/widgets/submit_button.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kLoginFailed = QStringLiteral("Email oder Passwort sind falsch");
+const QString kStoredPassword = QStringLiteral("secret-pass-1");
+
+// A device check that answers from a script (yes once the script is used up) and counts its questions.
+class ScriptedGate : public LocalAuthenticator
+{
+public:
+    explicit ScriptedGate(QList<bool> answers) : answers_(std::move(answers)) {}
+    QCoro::Task<bool> authenticate(const AppLocalizations *) override
+    {
+        ++asked;
+        const bool answer = answers_.isEmpty() ? true : answers_.takeFirst();
+        co_return answer;
+    }
+    void answerNext(QList<bool> answers) { answers_ = std::move(answers); }
+    int asked = 0;
+
+private:
+    QList<bool> answers_;
+};
+
+QDialog *openDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+class SecretsRoadTest : public AccountFixture
+{
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        TopSnackBar::setDurations({0, 600000, 0}); // a card stays until the test reads it
+        previousStore_ = SecureStore::defaultStore();
+    }
+
+    void TearDown() override
+    {
+        SecureStore::setDefaultStore(previousStore_);
+        AuthUtil::resetAuthenticator();
+        PasswordAuthenticator::setSignedInUser(std::nullopt);
+        TopSnackBar::resetDurations();
+        AccountFixture::TearDown();
+    }
+
+    // The connectors the application builds, on the loopback fake, reading their key pairs from the
+    // process-wide store as they do at home.
+    void useRealConnectors(std::shared_ptr<SecureStore> processStore)
+    {
+        SecureStore::setDefaultStore(std::move(processStore));
+        AddressOverrides real;
+        real.backendUrl = backend.baseUrl();
+        for (const QString &name : ConnectorRegistry::supportedNames())
+            real.exchangeHosts.insert(name, backend.baseUrl());
+        ConnectorRegistry::setShared(real.connectorRegistry());
+    }
+
+    Login *openLogin(const ScreenServices &s)
+    {
+        auto *login = new Login(s);
+        navigator->replace(login);
+        stack.resize(1000, 800);
+        stack.show();
+        return login;
+    }
+    Login *openLogin() { return openLogin(services()); }
+
+    Login *shownLogin()
+    {
+        Login *login = nullptr;
+        TestAsync::spinUntil([&] { return (login = qobject_cast<Login *>(navigator->current())) != nullptr; });
+        return login;
+    }
+
+    int loginRequests() { return int(backend.server().requestsTo("POST", QStringLiteral("/login")).size()); }
+
+    static QString snackbarText() { return TopSnackBar::current() ? TopSnackBar::current()->message() : QString(); }
+
+    KeyStorage storage() { return KeyStorage(store); }
+
+private:
+    std::shared_ptr<SecureStore> previousStore_;
+};
+
+
+// The list of profiles in the keyring item no longer reads. Sign-in still works (by hand where the
+// selected profile cannot be found, by itself where the default profile is used), nobody reads "wrong
+// password", the message names the damaged entry, and the entry stays as it was for mending.
+TEST_F(SecretsRoadTest, ADamagedProfileListIsNamedNotTakenForAWrongPassword)
+{
+    const QString damagedList = QStringLiteral("[{\"profileName\":\"work\"");
+    const QString line = StoreNotices::damaged(QStringLiteral("profiles"));
+    EXPECT_TRUE(line.contains(QStringLiteral("\"profiles\""))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("secure-store"))) << line.toStdString();
+
+    // A key pair was set up before: the main window's own reminder stays away.
+    AppPrefs prefs(prefsPath());
+    TestAsync::await(prefs.init());
+    prefs.setApiKeySetup();
+    for (const bool profileSelected : {true, false}) {
+        SCOPED_TRACE(profileSelected);
+        SecureEntries entries{
+            {QStringLiteral("profiles"), damagedList},
+            {QStringLiteral("email"), QStringLiteral("ann@example.org")},
+            {QStringLiteral("password"), kStoredPassword},
+        };
+        if (profileSelected)
+            entries.insert(QStringLiteral("selectedProfile"), QStringLiteral("work"));
+        store = std::make_shared<MemorySecureStore>(entries);
+        useRealConnectors(store);
+        AuthUtil::setAuthenticator(std::make_shared<ScriptedGate>(QList<bool>{}));
+
+        Login *login = openLogin();
+        if (profileSelected) {
+            // Which profile's sign-in to read is unknown: the form, and the reason.
+            ASSERT_TRUE(TestAsync::spinUntil([&] { return login->formShown(); }));
+            EXPECT_EQ(snackbarText(), line);
+            EXPECT_TRUE(login->passwordField()->text().isEmpty());
+            login->emailField()->setText(QStringLiteral("ann@example.org"));
+            login->passwordField()->setText(kStoredPassword);
+            login->loginButton()->click();
+        }
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return qobject_cast<BottomBarScreen *>(navigator->current()) != nullptr; }));
+        QTest::qWait(10);
+        EXPECT_EQ(openDialog(), nullptr) << "no \"" << kLoginFailed.toStdString() << "\"";
+        EXPECT_EQ(snackbarText(), line);
+        EXPECT_EQ(storedValue(QStringLiteral("profiles")), damagedList);
+        PasswordAuthenticator::setSignedInUser(std::nullopt);
+    }
+}
+
+} // namespace
