@@ -66,6 +66,20 @@ QDialog *openDialog()
     return nullptr;
 }
 
+// Presses the named button of the next dialog once it is open, and keeps its message.
+void pressInNextDialog(const QString &button, QString *message = nullptr)
+{
+    QTimer::singleShot(0, [button, message] {
+        QDialog *dialog = openDialog();
+        if (!dialog)
+            return;
+        if (auto *label = dialog->findChild<QLabel *>(DialogKeys::message); label && message)
+            *message = label->text();
+        if (auto *b = dialog->findChild<QPushButton *>(button))
+            b->click();
+    });
+}
+
 class SecretsRoadTest : public AccountFixture
 {
 protected:
@@ -124,6 +138,57 @@ private:
     std::shared_ptr<SecureStore> previousStore_;
 };
 
+
+// A desktop without a Secret Service: the user signs in by hand, the key screen that the main window
+// pushes leaves its skeleton with every tab and says why no pair is shown, and sign-out returns to the
+// sign-in form, which says the same.
+TEST_F(SecretsRoadTest, WithoutAKeyringTheKeyScreenShowsWhyAndSignOutReturnsToTheForm)
+{
+    auto unreachable = std::make_shared<UnreachableSecureStore>();
+    useRealConnectors(unreachable);
+    ScreenServices s = services();
+    s.keyStorage = KeyStorage(unreachable);
+    s.openers = ShellOpeners::make();
+    ShellPages::resetFactory();
+    const QString line = StoreNotices::keyringUnavailable();
+
+    Login *login = openLogin(s);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return login->formShown(); }));
+    EXPECT_EQ(snackbarText(), line);
+    login->emailField()->setText(QStringLiteral("ann@example.org"));
+    login->passwordField()->setText(kStoredPassword);
+    login->loginButton()->click();
+
+    ManageAPIKeys *keys = nullptr;
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return (keys = qobject_cast<ManageAPIKeys *>(navigator->current())) != nullptr; }));
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return !keys->formSkeleton()->isOn(); })) << "the skeleton went away";
+    auto *notice = keys->findChild<QLabel *>(ManageAPIKeys::kStoreNotice);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), line);
+    ASSERT_FALSE(keys->controller()->exchanges().isEmpty());
+    EXPECT_GE(keys->tabs().size(), 2) << "every exchange of the backend's list";
+    for (const ExchangeModel &model : keys->controller()->exchanges())
+        EXPECT_FALSE(model.hasApiKey) << model.exchangeName.value_or(QString()).toStdString();
+    EXPECT_TRUE(keys->apiKeyField()->text().isEmpty());
+    EXPECT_TRUE(keys->apiSecretField()->text().isEmpty());
+
+    keys->findChild<QPushButton *>(QStringLiteral("backButton"))->click();
+    BottomBarScreen *main = nullptr;
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return (main = qobject_cast<BottomBarScreen *>(navigator->current())) != nullptr; }));
+    main->selectFromRail(ShellPages::profile);
+    auto *profile = qobject_cast<Profile *>(main->currentPage());
+    ASSERT_NE(profile, nullptr);
+    pressInNextDialog(DialogKeys::okButton);
+    profile->findChild<QPushButton *>(Profile::kSignoutButton)->click();
+
+    Login *back = shownLogin();
+    ASSERT_NE(back, nullptr) << "sign-out returned to the sign-in screen";
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return back->formShown(); }));
+    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_TRUE(back->emailField()->text().isEmpty());
+    EXPECT_EQ(snackbarText(), line);
+}
 
 // The list of profiles in the keyring item no longer reads. Sign-in still works (by hand where the
 // selected profile cannot be found, by itself where the default profile is used), nobody reads "wrong
