@@ -139,6 +139,77 @@ private:
 };
 
 
+// "Remember me" off on a shared desktop: the sign-in works, nothing of it is kept, and what the
+// profile had kept is gone, so the next start shows the empty form and signs in by itself no more.
+// With the box on (the control) the next start signs in by itself.
+TEST_F(SecretsRoadTest, RememberMeOffKeepsNothingAndClearsWhatWasStored)
+{
+    struct Case
+    {
+        const char *name;
+        bool storedBefore;
+        bool remember;
+    };
+    const Case cases[] = {
+        {"nothing stored, box off", false, false},
+        {"stored before, box off", true, false},
+        {"nothing stored, box on", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store = std::make_shared<MemorySecureStore>();
+        delay = std::make_shared<ManualDelay>();
+        // Another profile's sign-in and the default profile's are not this decision's business.
+        TestAsync::await(storage().writeUser(User(QStringLiteral("dora@example.org"), QStringLiteral("dora-pass-1"))));
+        TestAsync::await(storage().addProfile(QStringLiteral("work")));
+        TestAsync::await(storage().selectProfile(LocalUserProfile(QStringLiteral("work"))));
+        auto gate = std::make_shared<ScriptedGate>(QList<bool>{false, false});
+        AuthUtil::setAuthenticator(gate);
+        if (c.storedBefore)
+            TestAsync::await(storage().writeUser(user()));
+
+        Login *login = openLogin();
+        if (c.storedBefore) {
+            // Refused at the gate: the form, with the stored sign-in in it.
+            ASSERT_TRUE(TestAsync::spinUntil([&] { return delay->pending() == 1; }));
+            delay->release();
+        }
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return login->formShown() && !login->busy(); }));
+        if (!c.storedBefore) {
+            QTest::keyClicks(login->emailField(), QStringLiteral("ann@example.org"));
+            QTest::keyClicks(login->passwordField(), kStoredPassword);
+        }
+        auto *box = login->findChild<QCheckBox *>(Login::kRememberMe);
+        ASSERT_TRUE(box->isChecked()) << "on at opening";
+        if (!c.remember)
+            box->click();
+        QTest::keyClick(login->passwordField(), Qt::Key_Return);
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return qobject_cast<BottomBarScreen *>(navigator->current()) != nullptr; }));
+
+        EXPECT_EQ(storedValue(QStringLiteral("work.email")), c.remember ? QStringLiteral("ann@example.org") : QString());
+        EXPECT_EQ(storedValue(QStringLiteral("work.password")), c.remember ? kStoredPassword : QString());
+        EXPECT_EQ(storedValue(QStringLiteral("password")), QStringLiteral("dora-pass-1"));
+
+        // The next start.
+        PasswordAuthenticator::setSignedInUser(std::nullopt);
+        AuthUtil::setAuthenticator(std::make_shared<ScriptedGate>(QList<bool>{}));
+        const int before = loginRequests();
+        Login *next = openLogin();
+        if (c.remember) {
+            ASSERT_TRUE(TestAsync::spinUntil([&] { return qobject_cast<BottomBarScreen *>(navigator->current()) != nullptr; }));
+            EXPECT_GT(loginRequests(), before);
+        } else {
+            ASSERT_TRUE(TestAsync::spinUntil([&] { return next->formShown(); }));
+            QTest::qWait(20);
+            EXPECT_TRUE(next->emailField()->text().isEmpty());
+            EXPECT_TRUE(next->passwordField()->text().isEmpty());
+            EXPECT_EQ(loginRequests(), before) << "no automatic sign-in";
+            EXPECT_EQ(navigator->current(), next);
+        }
+        PasswordAuthenticator::setSignedInUser(std::nullopt);
+    }
+}
+
 // A desktop without a Secret Service: the user signs in by hand, the key screen that the main window
 // pushes leaves its skeleton with every tab and says why no pair is shown, and sign-out returns to the
 // sign-in form, which says the same.

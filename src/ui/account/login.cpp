@@ -221,7 +221,7 @@ void Login::tryLogin()
     validateInput();
     if (flow_->busy())
         return;
-    QCoro::Task<SignInOutcome> attempt = flow_->attempt(email_->text(), password_->text());
+    QCoro::Task<SignInOutcome> attempt = flow_->attempt(email_->text(), password_->text(), rememberMe_->isChecked());
     refreshBusy();
     runFor(this, std::move(attempt), [this](const SignInOutcome &outcome) { handleOutcome(outcome); },
            [this](const std::exception &e) {

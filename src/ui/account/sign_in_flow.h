@@ -75,15 +75,17 @@ public:
     bool automatic() const { return automatic_; }
     bool busy() const { return busy_; }
 
-    // One attempt with the texts as typed; they are trimmed here.
-    QCoro::Task<SignInOutcome> attempt(QString email, QString password);
+    // One attempt with the texts as typed; they are trimmed here. With remember false ("Remember me"
+    // off) the credentials are not stored, and what the selected profile had stored is cleared.
+    QCoro::Task<SignInOutcome> attempt(QString email, QString password, bool remember = true);
     // The eye button: after an automatic attempt the password is shown only past the device check.
     QCoro::Task<bool> mayTogglePassword();
 
 private:
     explicit SignInFlow(ScreenServices services);
     static QCoro::Task<bool> loadPrefsFor(std::shared_ptr<SignInFlow> self);
-    static QCoro::Task<SignInOutcome> run(std::shared_ptr<SignInFlow> self, QString email, QString password);
+    static QCoro::Task<SignInOutcome> run(std::shared_ptr<SignInFlow> self, QString email, QString password,
+                                          bool remember);
     static QCoro::Task<bool> passGate(std::shared_ptr<SignInFlow> self);
 
     ScreenServices services_;
