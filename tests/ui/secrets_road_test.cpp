@@ -80,6 +80,21 @@ void pressInNextDialog(const QString &button, QString *message = nullptr)
     });
 }
 
+// Waits for a dialog, keeps its message and presses the named button.
+bool answerDialog(const QString &button, QString *message)
+{
+    return TestAsync::spinUntil([&] {
+        QDialog *dialog = openDialog();
+        if (!dialog)
+            return false;
+        if (auto *label = dialog->findChild<QLabel *>(DialogKeys::message))
+            *message = label->text();
+        if (auto *b = dialog->findChild<QPushButton *>(button))
+            b->click();
+        return true;
+    });
+}
+
 class SecretsRoadTest : public AccountFixture
 {
 protected:
@@ -138,6 +153,82 @@ private:
     std::shared_ptr<SecureStore> previousStore_;
 };
 
+// The automatic sign-in was refused at the gate, or it failed: the form holds the stored password. It
+// opens the cloud copies of this account's key pairs, so it goes nowhere else: "Register" hands the
+// sign-up card (whose eye has no gate) an empty password, and the sign-in field's own eye asks the gate.
+TEST_F(SecretsRoadTest, AStoredPasswordNeverLeavesTheSignInField)
+{
+    enum class Road { gateRefused, attemptFailed, onlyThePasswordStored };
+    for (const Road road : {Road::gateRefused, Road::attemptFailed, Road::onlyThePasswordStored}) {
+        SCOPED_TRACE(int(road));
+        store = std::make_shared<MemorySecureStore>();
+        delay = std::make_shared<ManualDelay>();
+        const QString email = road == Road::onlyThePasswordStored ? QString() : QStringLiteral("ann@example.org");
+        // A password the backend no longer takes makes the automatic attempt fail.
+        const QString stored = road == Road::attemptFailed ? QStringLiteral("changed-since-1") : kStoredPassword;
+        TestAsync::await(store->writeAll({{QStringLiteral("email"), email}, {QStringLiteral("password"), stored}}));
+        auto gate = std::make_shared<ScriptedGate>(road == Road::gateRefused ? QList<bool>{false, false} : QList<bool>{});
+        AuthUtil::setAuthenticator(gate);
+
+        Login *login = openLogin();
+        if (road == Road::gateRefused) {
+            ASSERT_TRUE(TestAsync::spinUntil([&] { return delay->pending() == 1; }));
+            delay->release();
+        }
+        if (road == Road::attemptFailed) {
+            QString dialog;
+            ASSERT_TRUE(answerDialog(DialogKeys::okButton, &dialog));
+            EXPECT_EQ(dialog, kLoginFailed);
+        }
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return login->formShown() && !login->busy(); }));
+        ASSERT_EQ(login->passwordField()->text(), stored) << "the form keeps what was read";
+
+        // The eye shows the stored password only past the gate.
+        gate->answerNext({false});
+        const int asked = gate->asked;
+        login->passwordToggle()->trigger();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return gate->asked == asked + 1; }));
+        QTest::qWait(10);
+        EXPECT_EQ(login->passwordField()->echoMode(), QLineEdit::Password);
+
+        // Nor does it go to the clipboard.
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        login->passwordField()->selectAll();
+        login->passwordField()->copy();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        EXPECT_EQ(login->passwordField()->text(), stored);
+
+        login->findChild<QPushButton *>(IntegrationKeys::getKey(IntegrationKey::textRegister))->click();
+        auto *signUp = qobject_cast<SignUp *>(navigator->current());
+        ASSERT_NE(signUp, nullptr);
+        EXPECT_EQ(signUp->emailField()->text(), email);
+        EXPECT_TRUE(signUp->passwordField()->text().isEmpty()) << signUp->passwordField()->text().toStdString();
+        navigator->pop();
+        ASSERT_TRUE(TestAsync::spinUntil([&] { return navigator->current() == login; }));
+        EXPECT_EQ(login->passwordField()->text(), stored) << "the sign-in field still holds it";
+    }
+}
+
+// What the user typed is the user's own: once the stored password is wiped out, the field's text goes
+// to the sign-up card as before, and its eye needs no gate.
+TEST_F(SecretsRoadTest, APasswordTypedOverTheStoredOneGoesToSignUp)
+{
+    TestAsync::await(store->writeAll({{QStringLiteral("password"), kStoredPassword}}));
+    auto gate = std::make_shared<ScriptedGate>(QList<bool>{false, false, false});
+    AuthUtil::setAuthenticator(gate);
+    Login *login = openLogin();
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return login->formShown(); }));
+    login->passwordField()->selectAll();
+    QTest::keyClick(login->passwordField(), Qt::Key_Backspace);
+    QTest::keyClicks(login->passwordField(), QStringLiteral("my-new-password"));
+    login->passwordToggle()->trigger();
+    EXPECT_EQ(login->passwordField()->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(gate->asked, 0);
+    login->findChild<QPushButton *>(IntegrationKeys::getKey(IntegrationKey::textRegister))->click();
+    auto *signUp = qobject_cast<SignUp *>(navigator->current());
+    ASSERT_NE(signUp, nullptr);
+    EXPECT_EQ(signUp->passwordField()->text(), QStringLiteral("my-new-password"));
+}
 
 // "Remember me" off on a shared desktop: the sign-in works, nothing of it is kept, and what the
 // profile had kept is gone, so the next start shows the empty form and signs in by itself no more.

@@ -114,9 +114,9 @@ QCoro::Task<SignInOutcome> SignInFlow::attempt(QString email, QString password, 
     return run(shared_from_this(), std::move(email), std::move(password), remember);
 }
 
-QCoro::Task<bool> SignInFlow::mayTogglePassword()
+QCoro::Task<bool> SignInFlow::mayTogglePassword(bool fromStore)
 {
-    if (!automatic_)
+    if (!automatic_ && !fromStore)
         co_return true;
     QCoro::Task<bool> gate = askGate();
     const bool admitted = co_await std::move(gate);

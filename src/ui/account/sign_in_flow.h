@@ -78,8 +78,9 @@ public:
     // One attempt with the texts as typed; they are trimmed here. With remember false ("Remember me"
     // off) the credentials are not stored, and what the selected profile had stored is cleared.
     QCoro::Task<SignInOutcome> attempt(QString email, QString password, bool remember = true);
-    // The eye button: after an automatic attempt the password is shown only past the device check.
-    QCoro::Task<bool> mayTogglePassword();
+    // The eye button: after an automatic attempt, or while the field holds a password read from the
+    // store (fromStore), the password is shown only past the device check.
+    QCoro::Task<bool> mayTogglePassword(bool fromStore = false);
 
 private:
     explicit SignInFlow(ScreenServices services);
