@@ -117,3 +117,17 @@ class StoreException : public AppException
 public:
     using AppException::AppException;
 };
+
+// The secure store answered, but what it holds cannot be read (the list of profiles is no longer JSON).
+// A StoreException, so every place that carries on without the store carries on here too; where the
+// user is told, the message names the damaged entry instead of blaming the keyring or the password.
+class DamagedStoreException : public StoreException
+{
+public:
+    DamagedStoreException(QString message, QString entry) : StoreException(std::move(message)), entry_(std::move(entry)) {}
+    // The entry of the secure store that is damaged ("profiles").
+    const QString &entry() const { return entry_; }
+
+private:
+    QString entry_;
+};

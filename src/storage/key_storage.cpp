@@ -53,10 +53,18 @@ QList<LocalUserProfile> profilesFrom(const SecureEntries &entries)
 {
     const QString text = entries.value(kProfiles, QStringLiteral("[{}]"));
     debugLog(QStringLiteral("ProfileString: ") + text);
-    const Json json = JsonText::parse(text);
-    if (!json.is_array())
-        throw FormatException(QStringLiteral("Stored profiles are not a JSON array"));
-    return LocalUserProfile::fromJsonList(json);
+    // A list that does not read is the store's damage, not a bad password: it is reported as such, and
+    // left as it is so that it can still be mended by hand.
+    try {
+        const Json json = JsonText::parse(text);
+        if (!json.is_array())
+            throw FormatException(QStringLiteral("not a JSON array"));
+        return LocalUserProfile::fromJsonList(json);
+    } catch (const FormatException &e) {
+        throw DamagedStoreException(QStringLiteral("The secure store's entry \"") + kProfiles
+                                        + QStringLiteral("\" (the list of profiles) is damaged: ") + e.message(),
+                                    kProfiles);
+    }
 }
 
 QCoro::Task<QList<LocalUserProfile>> readProfilesIn(Store store)

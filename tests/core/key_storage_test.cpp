@@ -262,14 +262,22 @@ TEST_F(KeyStorageTest, AnApiKeyThatWouldOverwriteACredentialIsRefused)
     EXPECT_EQ(await(storage.readProfiles()).size(), 2);
 }
 
-TEST_F(KeyStorageTest, BrokenProfileListFailsTheOperationsThatNeedIt)
+// A damaged list is the store's damage, named as such (never a format error that reads like a bad
+// password further up), and it is left as it was for whoever mends it.
+TEST_F(KeyStorageTest, BrokenProfileListFailsTheOperationsThatNeedItAsADamagedStore)
 {
     for (const char *text : {"{}", R"([{"profileName":5}])", "[1]", "not json"}) {
         memory = std::make_shared<MemorySecureStore>(SecureEntries{{QStringLiteral("profiles"), QString::fromLatin1(text)}});
         storage = KeyStorage(memory);
-        EXPECT_THROW(await(storage.readProfiles()), FormatException) << text;
-        EXPECT_THROW(await(storage.readAll()), FormatException) << text;
-        EXPECT_THROW(await(storage.addProfile(QStringLiteral("x"))), FormatException) << text;
+        EXPECT_THROW(await(storage.readProfiles()), DamagedStoreException) << text;
+        EXPECT_THROW(await(storage.readAll()), DamagedStoreException) << text;
+        EXPECT_THROW(await(storage.addProfile(QStringLiteral("x"))), DamagedStoreException) << text;
+        try {
+            await(storage.readProfiles());
+        } catch (const DamagedStoreException &e) {
+            EXPECT_EQ(e.entry(), QStringLiteral("profiles")) << text;
+        }
+        EXPECT_EQ(entries().value(QStringLiteral("profiles")), QString::fromLatin1(text));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/account/account_notices.h"
 
+#include "ui/kit/store_notices.h"
+
 namespace AccountNotices {
 
 namespace {
@@ -13,9 +15,7 @@ bool english(const AppLocalizations &texts)
 
 QString keyringUnavailable(const AppLocalizations &texts)
 {
-    return english(texts)
-        ? QStringLiteral("The system keyring is not available: sign-ins and key pairs are not remembered.")
-        : QStringLiteral("Der Schlüsselbund des Systems ist nicht verfügbar: Anmeldungen und Schlüsselpaare werden nicht gespeichert.");
+    return StoreNotices::keyringUnavailable(texts);
 }
 
 QString registrationFailed(const AppLocalizations &texts)

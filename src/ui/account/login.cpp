@@ -12,6 +12,7 @@
 #include "ui/nav/navigator.h"
 #include "ui/kit/run_for.h"
 #include "ui/kit/screen_openers.h"
+#include "ui/kit/store_notices.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/eye_icon.h"
@@ -67,6 +68,7 @@ Login::Login(ScreenServices services, QWidget *parent)
         [this](const StoredSignIn &stored) {
             email_->setText(stored.user.email);
             password_->setText(stored.user.password);
+            passwordFromStore_ = !stored.user.password.isEmpty();
             checkAutoLogin();
         },
         [this](const std::exception &e) {
@@ -74,7 +76,7 @@ Login::Login(ScreenServices services, QWidget *parent)
             debugLog(QStringLiteral("Stored credentials not read: ") + QString::fromUtf8(e.what()));
             setFormShown(true);
             if (dynamic_cast<const StoreException *>(&e))
-                showTopSnackbarMessage(AccountNotices::keyringUnavailable(), SnackBarType::info, this);
+                showTopSnackbarMessage(StoreNotices::forError(e), SnackBarType::info, this);
         });
 }
 
@@ -132,7 +134,12 @@ QWidget *Login::buildForm()
     column->addWidget(version_);
 
     connect(email_, &QLineEdit::textChanged, this, [this] { validateInput(); });
-    connect(password_, &QLineEdit::textChanged, this, [this] { validateInput(); });
+    connect(password_, &QLineEdit::textChanged, this, [this] {
+        // Only once the stored password is wiped out is what the field holds the user's own typing.
+        if (password_->text().isEmpty())
+            passwordFromStore_ = false;
+        validateInput();
+    });
     connect(email_, &QLineEdit::returnPressed, this, &Login::tryLogin);
     connect(password_, &QLineEdit::returnPressed, this, &Login::tryLogin);
     connect(eye_, &QAction::triggered, this, &Login::togglePassword);
@@ -144,7 +151,10 @@ QWidget *Login::buildForm()
     connect(register_, &QPushButton::clicked, this, [this] {
         if (!services_.navigator)
             return;
-        runFor(this, services_.navigator->push(new SignUp(email_->text().trimmed(), password_->text(), services_)),
+        // The stored password opens this account's cloud copies of the key pairs: it never leaves the
+        // sign-in field, whose eye is gated, for the sign-up card, whose eye is not.
+        const QString password = passwordFromStore_ ? QString() : password_->text();
+        runFor(this, services_.navigator->push(new SignUp(email_->text().trimmed(), password, services_)),
                [](const QVariant &) {});
     });
     return form;
@@ -220,7 +230,7 @@ void Login::tryLogin()
     validateInput();
     if (flow_->busy())
         return;
-    QCoro::Task<SignInOutcome> attempt = flow_->attempt(email_->text(), password_->text());
+    QCoro::Task<SignInOutcome> attempt = flow_->attempt(email_->text(), password_->text(), rememberMe_->isChecked());
     refreshBusy();
     runFor(this, std::move(attempt), [this](const SignInOutcome &outcome) { handleOutcome(outcome); },
            [this](const std::exception &e) {
@@ -262,7 +272,9 @@ void Login::handleOutcome(const SignInOutcome &outcome)
             // Replaces this screen: it is deleted once the event loop gets there.
             services_.navigator->replace(main);
             if (outcome.keyringUnavailable)
-                showTopSnackbarMessage(AccountNotices::keyringUnavailable(), SnackBarType::info, main);
+                showTopSnackbarMessage(outcome.damagedStoreEntry.isEmpty() ? StoreNotices::keyringUnavailable()
+                                                                          : StoreNotices::damaged(outcome.damagedStoreEntry),
+                                       SnackBarType::info, main);
         }
         return;
     }
@@ -270,11 +282,11 @@ void Login::handleOutcome(const SignInOutcome &outcome)
 
 void Login::togglePassword()
 {
-    if (!passwordHidden_ || !flow_->automatic()) {
+    if (!passwordHidden_ || (!flow_->automatic() && !passwordFromStore_)) {
         setPasswordHidden(!passwordHidden_);
         return;
     }
-    runFor(this, flow_->mayTogglePassword(), [this](bool admitted) {
+    runFor(this, flow_->mayTogglePassword(passwordFromStore_), [this](bool admitted) {
         if (admitted)
             setPasswordHidden(!passwordHidden_);
     });

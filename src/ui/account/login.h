@@ -69,6 +69,8 @@ private:
     std::shared_ptr<SignInFlow> flow_;
     bool formShown_ = false;
     bool passwordHidden_ = true;
+    // The password field holds the password read from the store (until the field is emptied).
+    bool passwordFromStore_ = false;
 
     QStackedWidget *body_ = nullptr;
     QWidget *form_ = nullptr;

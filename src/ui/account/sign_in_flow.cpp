@@ -29,18 +29,46 @@ bool emailVerifiedIn(const Json &status)
     return status.at("emailVerified").get<bool>();
 }
 
-// Stores the credentials for the selected profile. A secure store that cannot be reached is no failed
-// sign-in: the session goes on, it is only not remembered. Answers whether they were stored.
-QCoro::Task<bool> storeCredentials(KeyStorage storage, User user)
+// Stores the credentials for the selected profile, or, when the user declined to be remembered (user
+// empty), clears what that profile had stored: a sign-in not to be remembered must not start the next
+// one by itself. A secure store that cannot be reached is no failed sign-in: the session goes on, it is
+// only not remembered.
+QCoro::Task<StoreCheck> keepSignIn(KeyStorage storage, std::optional<User> user)
 {
+    StoreCheck check;
+    const auto failed = [&check](const StoreException &e) {
+        check.failed = true;
+        if (const auto *damage = dynamic_cast<const DamagedStoreException *>(&e))
+            check.damagedEntry = damage->entry();
+    };
+    const bool storing = user.has_value();
     try {
-        QCoro::Task<void> store = storage.writeUser(std::move(user));
-        co_await std::move(store);
-        co_return true;
+        if (storing) {
+            QCoro::Task<void> store = storage.writeUser(std::move(*user));
+            co_await std::move(store);
+        } else {
+            QCoro::Task<KeyStorage::Profile> selected = storage.getSelectedProfile();
+            const KeyStorage::Profile profile = co_await std::move(selected);
+            QCoro::Task<void> clearing = storage.clearUser(profile);
+            co_await std::move(clearing);
+        }
     } catch (const StoreException &e) {
-        debugLog(QStringLiteral("Warning: the credentials were not stored: ") + QString::fromUtf8(e.what()));
-        co_return false;
+        debugLog(QStringLiteral("Warning: the credentials were not ") + (storing ? QStringLiteral("stored: ") : QStringLiteral("cleared: "))
+                 + QString::fromUtf8(e.what()));
+        failed(e);
     }
+    if (check.failed)
+        co_return check;
+    // Without a profile selected nothing above reads the list of profiles, yet a damaged one hides every
+    // key pair: the user is told now, not by a key screen that finds nothing.
+    try {
+        QCoro::Task<QList<LocalUserProfile>> profiles = storage.readProfiles();
+        co_await std::move(profiles);
+    } catch (const StoreException &e) {
+        debugLog(QStringLiteral("Warning: the profiles are not readable: ") + QString::fromUtf8(e.what()));
+        failed(e);
+    }
+    co_return check;
 }
 
 } // namespace
@@ -81,14 +109,14 @@ QCoro::Task<StoredSignIn> SignInFlow::readStored()
     co_return stored;
 }
 
-QCoro::Task<SignInOutcome> SignInFlow::attempt(QString email, QString password)
+QCoro::Task<SignInOutcome> SignInFlow::attempt(QString email, QString password, bool remember)
 {
-    return run(shared_from_this(), std::move(email), std::move(password));
+    return run(shared_from_this(), std::move(email), std::move(password), remember);
 }
 
-QCoro::Task<bool> SignInFlow::mayTogglePassword()
+QCoro::Task<bool> SignInFlow::mayTogglePassword(bool fromStore)
 {
-    if (!automatic_)
+    if (!automatic_ && !fromStore)
         co_return true;
     QCoro::Task<bool> gate = askGate();
     const bool admitted = co_await std::move(gate);
@@ -109,7 +137,8 @@ QCoro::Task<bool> SignInFlow::passGate(std::shared_ptr<SignInFlow> self)
     co_return admitted;
 }
 
-QCoro::Task<SignInOutcome> SignInFlow::run(std::shared_ptr<SignInFlow> self, QString email, QString password)
+QCoro::Task<SignInOutcome> SignInFlow::run(std::shared_ptr<SignInFlow> self, QString email, QString password,
+                                           bool remember)
 {
     using Result = SignInOutcome::Result;
     if (self->busy_)
@@ -143,11 +172,20 @@ QCoro::Task<SignInOutcome> SignInFlow::run(std::shared_ptr<SignInFlow> self, QSt
         // The gate guards this session from here on, on either road, stored or not.
         PasswordAuthenticator::setSignedInUser(user);
         if (verified) {
-            QCoro::Task<bool> store = storeCredentials(self->storage_, user);
-            outcome.keyringUnavailable = !co_await std::move(store);
+            const std::optional<User> kept = remember ? std::optional<User>(user) : std::nullopt;
+            QCoro::Task<StoreCheck> keeping = keepSignIn(self->storage_, kept);
+            const StoreCheck check = co_await std::move(keeping);
+            outcome.keyringUnavailable = check.failed;
+            outcome.damagedStoreEntry = check.damagedEntry;
             // Busy stays set: the screen is about to be replaced, and nothing may start a second sign-in.
             outcome.result = Result::signedIn;
         } else {
+            // Nothing is stored on this road; a sign-in the user declined to remember is not kept
+            // from before either.
+            if (!remember) {
+                QCoro::Task<StoreCheck> clearing = keepSignIn(self->storage_, std::nullopt);
+                co_await std::move(clearing);
+            }
             self->busy_ = false;
             outcome.result = Result::notVerified;
         }

@@ -41,6 +41,16 @@ struct SignInOutcome
     // Signed in, but the secure store could not be written (no system keyring): the sign-in is not
     // remembered, and the user is told so.
     bool keyringUnavailable = false;
+    // The store answered but an entry of it is damaged (with keyringUnavailable): the entry's name.
+    QString damagedStoreEntry = QString();
+};
+
+// What became of the stored sign-in after an attempt: whether the store failed, and the entry it named
+// as damaged when it did.
+struct StoreCheck
+{
+    bool failed = false;
+    QString damagedEntry;
 };
 
 class SignInFlow : public std::enable_shared_from_this<SignInFlow>
@@ -65,15 +75,18 @@ public:
     bool automatic() const { return automatic_; }
     bool busy() const { return busy_; }
 
-    // One attempt with the texts as typed; they are trimmed here.
-    QCoro::Task<SignInOutcome> attempt(QString email, QString password);
-    // The eye button: after an automatic attempt the password is shown only past the device check.
-    QCoro::Task<bool> mayTogglePassword();
+    // One attempt with the texts as typed; they are trimmed here. With remember false ("Remember me"
+    // off) the credentials are not stored, and what the selected profile had stored is cleared.
+    QCoro::Task<SignInOutcome> attempt(QString email, QString password, bool remember = true);
+    // The eye button: after an automatic attempt, or while the field holds a password read from the
+    // store (fromStore), the password is shown only past the device check.
+    QCoro::Task<bool> mayTogglePassword(bool fromStore = false);
 
 private:
     explicit SignInFlow(ScreenServices services);
     static QCoro::Task<bool> loadPrefsFor(std::shared_ptr<SignInFlow> self);
-    static QCoro::Task<SignInOutcome> run(std::shared_ptr<SignInFlow> self, QString email, QString password);
+    static QCoro::Task<SignInOutcome> run(std::shared_ptr<SignInFlow> self, QString email, QString password,
+                                          bool remember);
     static QCoro::Task<bool> passGate(std::shared_ptr<SignInFlow> self);
 
     ScreenServices services_;

@@ -3,9 +3,11 @@
 #include "core/app_constants.h"
 #include "core/auth_util.h"
 #include "core/debug_log.h"
+#include "core/exceptions.h"
 #include "state/exchange_selection.h"
 #include "state/exchange_util.h"
 #include "ui/keys/api_key_rules.h"
+#include "ui/kit/store_notices.h"
 #include "ui/widgets/key_state_signal.h"
 
 namespace {
@@ -115,8 +117,17 @@ QCoro::Task<bool> ApiKeyController::loadExchanges()
         for (ExchangeModel &model : models) {
             std::shared_ptr<IExchangeAPI> connector =
                 ExchangeUtil::getExchangeApiByExchangeName(state_->user, model.exchangeName);
-            QCoro::Task<bool> check = connector->isApiKeySetup();
-            model.hasApiKey = co_await std::move(check);
+            try {
+                QCoro::Task<bool> check = connector->isApiKeySetup();
+                model.hasApiKey = co_await std::move(check);
+            } catch (const StoreException &e) {
+                // No keyring (or a damaged one): the tabs still come, none with a stored pair, and the
+                // screen says why.
+                debugLog(QStringLiteral("Key pair of ") + model.exchangeName.value_or(QString())
+                         + QStringLiteral(" not readable: ") + QString::fromUtf8(e.what()));
+                model.hasApiKey = false;
+                storeNotice_ = StoreNotices::forError(e);
+            }
         }
         exchanges_ = std::move(models);
         co_return true;

@@ -44,6 +44,9 @@ public:
     // The outcome of the last key test of the current exchange on this form; empty before any.
     std::optional<bool> lastTestPassed() const { return lastTestPassed_; }
     bool saving() const { return saving_; }
+    // What the screen says when the secure store could not be read while the tabs loaded; empty when
+    // it could.
+    const QString &storeNotice() const { return storeNotice_; }
 
     // Each tab change starts a new ticket; answers for an older one are dropped.
     quint64 ticket() const { return ticket_; }
@@ -89,4 +92,5 @@ private:
     std::optional<bool> lastTestPassed_;
     bool saving_ = false;
     quint64 ticket_ = 0;
+    QString storeNotice_;
 };

@@ -194,6 +194,13 @@ ManageAPIKeys::ManageAPIKeys(std::shared_ptr<MainState> mainState, ScreenService
     tabRow_->setSpacing(6);
     panelColumn->addWidget(tabBar_);
 
+    // Why no pair is shown when the secure store could not be read: the keyring, or its damage.
+    storeLine_ = new QLabel(panel_);
+    storeLine_->setObjectName(kStoreNotice);
+    storeLine_->setWordWrap(true);
+    storeLine_->setVisible(false);
+    panelColumn->addWidget(storeLine_);
+
     skeleton_ = new AppSkeletonizer(buildForm(), true, panel_);
     panelColumn->addWidget(skeleton_);
 
@@ -425,6 +432,8 @@ void ManageAPIKeys::refresh()
     const QString formName = model ? exchange : QString();
     debugLog(QStringLiteral("Loading keys for exchange ") + formName);
     skeleton_->setOn(!model);
+    storeLine_->setText(controller_->storeNotice());
+    storeLine_->setVisible(!controller_->storeNotice().isEmpty());
     heading_->setText(formName);
     apiKey_->setPlaceholderText(IExchangeAPI::getExchangeApiKeyPlaceholder(formName));
     apiSecret_->setPlaceholderText(IExchangeAPI::getExchangeApiSecretPlaceholder(formName));
@@ -657,6 +666,8 @@ void ManageAPIKeys::applyColours()
     for (QLabel *l : {apiKeyLabel_, apiSecretLabel_, passphraseLabel_})
         l->setStyleSheet(label);
     heading_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(text));
+    storeLine_->setStyleSheet(QStringLiteral("color: %1; background: transparent; padding: 4px 8px;")
+                                  .arg(colors.error().name(QColor::HexArgb)));
     const QString fieldStyle =
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; padding: 4px 8px;"
                        " lineedit-password-character: 8226; }")

@@ -36,6 +36,7 @@ public:
     static inline const QString kFormHeading = QStringLiteral("exchangeHeading");
     static inline const QString kConfirmDelete = QStringLiteral("confirmDeleteKey");
     static inline const QString kEyeHidden = QStringLiteral("showApiKeyValue");
+    static inline const QString kStoreNotice = QStringLiteral("keyringNotice");
 
     ManageAPIKeys(std::shared_ptr<MainState> mainState, ScreenServices services, QWidget *parent = nullptr);
 
@@ -83,6 +84,7 @@ private:
     QHBoxLayout *tabRow_ = nullptr;
     QList<QPushButton *> tabs_;
     AppSkeletonizer *skeleton_ = nullptr;
+    QLabel *storeLine_ = nullptr;
     QLabel *heading_ = nullptr;
     QLabel *apiKeyLabel_ = nullptr;
     QLineEdit *apiKey_ = nullptr;

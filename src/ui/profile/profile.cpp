@@ -1,6 +1,7 @@
 #include "ui/profile/profile.h"
 
 #include "app_config.h"
+#include "core/debug_log.h"
 #include "core/integration_key.h"
 #include "l10n/app_localizations.h"
 #include "state/main_state.h"
@@ -214,7 +215,13 @@ void Profile::signOut()
                if (answer != true)
                    return;
                ScreenServices services = services_;
-               runFor(this, ProfileRules::signOut(state_->keyStorage), [services] { SessionRestart::toSignIn(services); });
+               // The session ends whatever the store does: a stored sign-in that cannot be cleared (no
+               // keyring) is logged, and the sign-in screen says itself what it cannot read.
+               runFor(this, ProfileRules::signOut(state_->keyStorage), [services] { SessionRestart::toSignIn(services); },
+                      [services](const std::exception &e) {
+                          debugLog(QStringLiteral("The stored sign-in was not cleared: ") + QString::fromUtf8(e.what()));
+                          SessionRestart::toSignIn(services);
+                      });
            });
 }
 
