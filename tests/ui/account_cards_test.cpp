@@ -7,6 +7,8 @@
 #include "ui/account/sign_up.h"
 #include "ui/kit/run_for.h"
 
+#include "support/cut_widgets.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -17,49 +19,6 @@
 #include <functional>
 
 namespace {
-
-// Whether the widget shows whole: inside each of its parents up to the panel (a parent cuts off
-// whatever of its children lies outside it).
-bool shownWhole(QWidget *child, QWidget *panel)
-{
-    for (QWidget *ancestor = child->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
-        const QRect placed(child->mapTo(ancestor, QPoint(0, 0)), child->size());
-        if (!ancestor->rect().contains(placed))
-            return false;
-        if (ancestor == panel)
-            break;
-    }
-    return true;
-}
-
-// Every shown widget under the panel, by object name or class, that reaches outside the panel or
-// outside one of the widgets that hold it.
-QStringList outside(QWidget *panel)
-{
-    QStringList found;
-    const QRect area = panel->rect();
-    for (QWidget *child : panel->findChildren<QWidget *>()) {
-        if (!child->isVisibleTo(panel) || child->width() == 0)
-            continue;
-        const QRect placed(child->mapTo(panel, QPoint(0, 0)), child->size());
-        if (!shownWhole(child, panel)) {
-            const QString name = child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className())
-                                                               : child->objectName();
-            const QString text = qobject_cast<QLabel *>(child)         ? qobject_cast<QLabel *>(child)->text()
-                                 : qobject_cast<QPushButton *>(child) ? qobject_cast<QPushButton *>(child)->text()
-                                                                      : QString();
-            found << QStringLiteral("%1 \"%2\" at (%3,%4 %5x%6) in %7x%8")
-                         .arg(name, text)
-                         .arg(placed.x())
-                         .arg(placed.y())
-                         .arg(placed.width())
-                         .arg(placed.height())
-                         .arg(area.width())
-                         .arg(area.height());
-        }
-    }
-    return found;
-}
 
 class AccountCardsTest : public AccountFixture
 {
@@ -97,7 +56,7 @@ TEST_F(AccountCardsTest, EveryPartOfTheCardsLiesInsideThePanelInBothLanguagesAnd
                 settle();
                 auto *panel = page->findChild<QWidget *>(QStringLiteral("glossyPanel"));
                 ASSERT_NE(panel, nullptr);
-                EXPECT_EQ(outside(panel), QStringList())
+                EXPECT_EQ(CutWidgets::outside(panel), QStringList())
                     << page->objectName().toStdString() << " at " << width << " px, " << language->signIn().toStdString();
             }
         }

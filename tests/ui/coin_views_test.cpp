@@ -39,21 +39,32 @@ TEST(CoinViewRules, ChangeTextAndColourTable)
     {
         double change;
         QString text;
-        QColor color;
+        bool rise;
     } cases[] = {
-        {1.0, QStringLiteral(" "), kFall},
-        {1.005, QStringLiteral("0.50%"), kFall},
-        {1.01, QStringLiteral("1.00%"), kRise},
-        {1.0523, QStringLiteral("5.23%"), kRise},
-        {0.97, QStringLiteral("-3.00%"), kFall},
-        {std::numeric_limits<double>::infinity(), QStringLiteral("–"), kFall},
-        {std::numeric_limits<double>::quiet_NaN(), QStringLiteral("–"), kFall},
+        {1.0, QStringLiteral(" "), false},
+        {1.005, QStringLiteral("0.50%"), false},
+        {1.01, QStringLiteral("1.00%"), true},
+        {1.0523, QStringLiteral("5.23%"), true},
+        {0.97, QStringLiteral("-3.00%"), false},
+        {std::numeric_limits<double>::infinity(), QStringLiteral("–"), false},
+        {std::numeric_limits<double>::quiet_NaN(), QStringLiteral("–"), false},
     };
-    for (const auto &c : cases) {
-        const ColoredText t = changeText(c.change);
-        EXPECT_EQ(t.text, c.text) << c.change;
-        EXPECT_EQ(t.color, c.color) << c.change;
+    // The colours are the theme's, in either mode, and a favourite's card takes the cuts that stand out
+    // from its blue.
+    ColorNotifier &colors = ColorNotifier::shared();
+    for (const bool dark : {false, true}) {
+        colors.setIsDark(dark);
+        for (const auto &c : cases) {
+            const ColoredText t = changeText(c.change);
+            EXPECT_EQ(t.text, c.text) << c.change;
+            EXPECT_EQ(t.color, c.rise ? colors.colorProfit() : colors.colorLoss()) << c.change << " dark " << dark;
+            const ColoredText onFavourite = changeText(c.change, true);
+            EXPECT_EQ(onFavourite.text, c.text) << c.change;
+            EXPECT_EQ(onFavourite.color, c.rise ? colors.favoriteProfitColor() : colors.favoriteLossColor())
+                << c.change << " dark " << dark;
+        }
     }
+    colors.setIsDark(false);
 }
 
 TEST(CoinViewRules, PriceTextNameAndSizes)

@@ -6,6 +6,8 @@
 #include "support/qt_printers.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QStyleOptionButton>
 #include <QFontInfo>
 #include <QLocale>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -323,4 +326,71 @@ TEST(ColorNotifierLegibility, ContrastRatioAndTextOnFollowTheUsualFormula)
     EXPECT_EQ(ColorNotifier::textOn(QColor(0xFF8EAA1D)).rgba(), 0xFF0F172Au);
     EXPECT_EQ(ColorNotifier::textOn(QColor(0xFF0056D2)).rgba(), 0xFFFFFFFFu);
     EXPECT_EQ(ColorNotifier::textOn(QColor(0xFF899DB4)).rgba(), 0xFF0F172Au);
+}
+
+// Outlines of controls that carry no text of their own (check boxes) need 3:1 against what they sit on.
+TEST(ColorNotifierLegibility, EveryControlOutlineReachesThreeToOneInBothThemes)
+{
+    ColorNotifier n;
+    for (const bool dark : {false, true}) {
+        n.setIsDark(dark);
+        const QList<ColorNotifier::TextPair> pairs = n.controlPairs();
+        ASSERT_FALSE(pairs.isEmpty());
+        for (const ColorNotifier::TextPair &pair : pairs)
+            EXPECT_GE(n.contrastRatio(pair.text, pair.background), 3.0)
+                << (dark ? "dark: " : "light: ") << pair.name.toStdString() << " " << pair.text.name(QColor::HexArgb).toStdString()
+                << " on " << pair.background.name(QColor::HexArgb).toStdString();
+    }
+}
+
+// The measured faults: the colours that used to be written into the screens, each on what it was drawn
+// on; the theme's colours for the same texts now pass.
+TEST(ColorNotifierLegibility, TheColoursThatSatOutsideTheThemeWereIllegibleAndTheirReplacementsAreNot)
+{
+    ColorNotifier n;
+    const QColor favourite = n.favoriteCardColor();
+    EXPECT_LT(n.contrastRatio(QColor(0xFF8EAA1D), favourite), 1.8); // the Trade tab's rise on a favourite
+    EXPECT_LT(n.contrastRatio(QColor(0xFF8EAA1D), Qt::white), 2.7);  // the live price's rise
+    EXPECT_LT(n.contrastRatio(QColor(0xFFEB7373), Qt::white), 3.0);  // its fall, "Cancel Order"
+    EXPECT_LT(n.contrastRatio(QColor(0xFF94A3B8), Qt::white), 2.6);  // the muted summary, the trade picker's heading
+    EXPECT_GE(n.contrastRatio(n.favoriteProfitColor(), favourite), 4.5);
+    EXPECT_GE(n.contrastRatio(n.favoriteLossColor(), favourite), 4.5);
+    EXPECT_GE(n.contrastRatio(n.colorProfit(), Qt::white), 4.5);
+    EXPECT_GE(n.contrastRatio(n.colorLoss(), Qt::white), 4.5);
+    EXPECT_GE(n.contrastRatio(n.textColorGrey(), Qt::white), 4.5);
+}
+
+// A check box drawn under the installed theme shows an outline that stands out from the page, in both
+// themes (the style's own outline measured 1.74:1 on white and 1.16:1 on the dark page).
+TEST(AppTheme, CheckBoxOutlinesStandOutFromThePage)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const QString sheet = app->styleSheet();
+    ColorNotifier n;
+    applyTheme(*app, n);
+    for (const bool dark : {false, true}) {
+        n.setIsDark(dark);
+        QWidget page;
+        page.setAutoFillBackground(true);
+        QPalette palette = page.palette();
+        palette.setColor(QPalette::Window, n.background());
+        page.setPalette(palette);
+        auto *box = new QCheckBox(QStringLiteral("I accept"), &page);
+        box->move(10, 10);
+        box->adjustSize();
+        page.resize(200, 60);
+        const QImage shot = page.grab().toImage();
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator =
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(box->pos());
+        ASSERT_TRUE(indicator.isValid());
+        double best = 1.0;
+        for (int x = indicator.left(); x <= indicator.left() + 3; ++x)
+            best = std::max(best, n.contrastRatio(shot.pixelColor(x, indicator.center().y()), n.background()));
+        EXPECT_GE(best, 3.0) << (dark ? "dark" : "light");
+    }
+    delete app->findChild<QObject *>(QStringLiteral("tavolinThemeBinding"), Qt::FindDirectChildrenOnly);
+    app->setStyleSheet(sheet);
 }

@@ -71,8 +71,9 @@ TEST(DialogDecisions, Colours)
 {
     EXPECT_EQ(dialogTextColor(true).rgba(), 0xFFFFFFFFu);
     EXPECT_EQ(dialogTextColor(false).rgba(), 0xFF0F172Au);
-    EXPECT_EQ(deleteActionColor(true, true).rgba(), 0xFFFF3B30u);
-    EXPECT_EQ(deleteActionColor(true, false).rgba(), 0xFFFF3B30u);
+    // The theme's danger colour of each mode, legible on the dialog's surface (the contrast table holds it).
+    EXPECT_EQ(deleteActionColor(true, true).rgba(), 0xFFFF544Au);
+    EXPECT_EQ(deleteActionColor(true, false).rgba(), 0xFFE30C0Cu);
     EXPECT_EQ(deleteActionColor(false, true).rgba(), 0xFF94A3B8u);
     EXPECT_EQ(deleteActionColor(false, false).rgba(), 0xFF64748Bu);
 }
@@ -214,7 +215,8 @@ TEST_F(DialogsTest, TypedConfirmationEnablesDeleteOnlyForTheExactWordAndKeepsIt)
         field->clear();
         QTest::keyClicks(field, QStringLiteral("delete"));
         EXPECT_TRUE(remove->isEnabled());
-        EXPECT_TRUE(remove->styleSheet().contains(QStringLiteral("#ffff3b30")));
+        EXPECT_TRUE(remove->styleSheet().contains(ColorNotifier::shared().colorDanger().name(QColor::HexArgb)))
+            << remove->styleSheet().toStdString();
         QTest::keyClick(field, Qt::Key_Backspace);
         EXPECT_TRUE(remove->isEnabled());
         clickButton(d, DialogKeys::deleteAccountButton);

@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "ui/cards/asset_live_price_widget.h"
+#include "ui/theme/color_notifier.h"
 #include "ui/cards/live_price_poller.h"
 #include "ui/widgets/circular_progress_pulse.h"
 
@@ -23,11 +24,16 @@ TEST(PriceChangeEvent, SpreadIsTheDistanceWhicheverSideIsHigher)
 
 TEST(AssetLivePriceWidget, ChangeColourAndPriceText)
 {
-    EXPECT_EQ(AssetLivePriceWidget::priceChangeColor(0.1, true), QColor(0xFF8EAA1D));
-    EXPECT_EQ(AssetLivePriceWidget::priceChangeColor(0.0, true), QColor(Qt::white));
-    EXPECT_EQ(AssetLivePriceWidget::priceChangeColor(0.0, false), QColor(0xFF0F172A));
-    EXPECT_EQ(AssetLivePriceWidget::priceChangeColor(-0.1, false), QColor(0xFFEB7373));
-    EXPECT_EQ(AssetLivePriceWidget::priceChangeColor(std::nan(""), false), QColor(0xFFEB7373));
+    // The theme's colours, which the contrast table holds to legible ones on either background.
+    ColorNotifier colors;
+    for (const bool dark : {false, true}) {
+        colors.setIsDark(dark);
+        EXPECT_EQ(AssetLivePriceWidget::priceChangeColor(0.1, colors), colors.colorProfit());
+        EXPECT_EQ(AssetLivePriceWidget::priceChangeColor(0.0, colors), colors.textColor());
+        EXPECT_EQ(AssetLivePriceWidget::priceChangeColor(-0.1, colors), colors.colorLoss());
+        EXPECT_EQ(AssetLivePriceWidget::priceChangeColor(std::nan(""), colors), colors.colorLoss());
+    }
+    EXPECT_EQ(AssetLivePriceWidget::priceChangeColor(0.1, colors), QColor(0xFF8EAA1D)) << "dark keeps its green";
     EXPECT_EQ(AssetLivePriceWidget::priceText(QStringLiteral("€"), 0), QStringLiteral("€ 0.0 "));
     EXPECT_EQ(AssetLivePriceWidget::priceText(QStringLiteral("€"), 1e-7), QStringLiteral("€ 1e-7 "));
     EXPECT_EQ(AssetLivePriceWidget::priceText(QStringLiteral("$"), 43210.5), QStringLiteral("$ 43210.5 "));

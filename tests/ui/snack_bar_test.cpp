@@ -52,9 +52,9 @@ TEST(SnackBarTypeText, ColoursAndLogoSpace)
         int above;
         int below;
     } cases[] = {
-        {SnackBarType::info, 0xFF2196F3, 0, 5},
-        {SnackBarType::success, 0xFF00E676, 15, 0},
-        {SnackBarType::error, 0xFFFF5252, 15, 0},
+        {SnackBarType::info, 0xFF1565C0, 0, 5},
+        {SnackBarType::success, 0xFF007A3D, 15, 0},
+        {SnackBarType::error, 0xFFC62828, 15, 0},
     };
     for (const auto &c : cases) {
         const SnackBarLook look = snackBarLook(c.type);

@@ -56,13 +56,13 @@ QString AssetLivePriceWidget::priceText(const QString &symbol, double price)
     return symbol + QLatin1Char(' ') + NumberFormat::shortest(price) + QLatin1Char(' ');
 }
 
-QColor AssetLivePriceWidget::priceChangeColor(double change, bool isDark)
+QColor AssetLivePriceWidget::priceChangeColor(double change, const ColorNotifier &colors)
 {
     if (change > 0)
-        return QColor(0xFF8EAA1D);
+        return colors.colorProfit();
     if (change == 0)
-        return isDark ? QColor(Qt::white) : QColor(0xFF0F172A);
-    return QColor(0xFFEB7373); // a fall, and a change that is not a number
+        return colors.textColor();
+    return colors.colorLoss(); // a fall, and a change that is not a number
 }
 
 void AssetLivePriceWidget::refresh()
@@ -72,6 +72,6 @@ void AssetLivePriceWidget::refresh()
     price_->setText(priceText(symbol, poller_->currentPrice()));
     name_->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textColor().name()));
     price_->setStyleSheet(
-        QStringLiteral("color: %1;").arg(priceChangeColor(poller_->lastChange(), colors.isDark()).name()));
+        QStringLiteral("color: %1;").arg(priceChangeColor(poller_->lastChange(), colors).name()));
     pulse_->setActive(!poller_->pollPending());
 }

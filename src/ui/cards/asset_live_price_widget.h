@@ -15,6 +15,7 @@
 #include <optional>
 
 class CircularProgressPulse;
+class ColorNotifier;
 class LivePricePoller;
 class MainState;
 class QLabel;
@@ -39,7 +40,8 @@ public:
     // "1 " + the pair's wsname, else the position's asset, else the ticker's altname, + " = ".
     static QString nameText(const std::optional<Order> &order, const std::optional<TickerInfo> &ticker);
     static QString priceText(const QString &symbol, double price);
-    static QColor priceChangeColor(double change, bool isDark);
+    // The price's colour after a change: the theme's profit, loss or text colour.
+    static QColor priceChangeColor(double change, const ColorNotifier &colors);
 
     LivePricePoller *poller() const { return poller_; }
     QLabel *nameLabel() const { return name_; }

@@ -8,13 +8,16 @@
 
 namespace CoinViewRules {
 
-ColoredText changeText(double change)
+ColoredText changeText(double change, bool favourite)
 {
+    const ColorNotifier &colors = ColorNotifier::shared();
+    const QColor rise = favourite ? colors.favoriteProfitColor() : colors.colorProfit();
+    const QColor fall = favourite ? colors.favoriteLossColor() : colors.colorLoss();
     const double percent = (change - 1.0) * 100.0;
     if (!std::isfinite(percent))
-        return {kNoValue, kFall};
+        return {kNoValue, fall};
     const QString text = percent == 0.0 ? QStringLiteral(" ") : NumberFormat::format2().format(percent) + QLatin1Char('%');
-    return {text, percent >= 1.0 ? kRise : kFall};
+    return {text, percent >= 1.0 ? rise : fall};
 }
 
 QString priceText(const QString &symbol, double price)

@@ -13,8 +13,6 @@ class AppLocalizations;
 
 namespace CoinViewRules {
 
-inline const QColor kRise{0xFF8EAA1D};
-inline const QColor kFall{0xFFEB7373};
 inline const QString kNoValue = QStringLiteral("–");
 
 struct ColoredText
@@ -23,9 +21,10 @@ struct ColoredText
     QColor color;
 };
 
-// The day's change of a ticker card: percent = (change - 1) * 100 as "5.23%", a blank at exactly 0; green
-// from one per cent up, red below. A change that is no finite number shows "–" in red.
-ColoredText changeText(double change);
+// The day's change of a ticker card: percent = (change - 1) * 100 as "5.23%", a blank at exactly 0; the
+// theme's profit colour from one per cent up, its loss colour below (their cuts for a favourite's card
+// when favourite). A change that is no finite number shows "–" in the loss colour.
+ColoredText changeText(double change, bool favourite = false);
 // The symbol followed by the price in "#,##0.0000#####".
 QString priceText(const QString &symbol, double price);
 // Fewer than 9 characters: 11, else 9.

@@ -306,7 +306,8 @@ void Withdraw::refresh()
     // The grey of the disabled style carries its text in the same grey: the caption gets a dark colour.
     summary_->setStyleSheet(v.valid ? ColorNotifier::shared().getSellButtonStyle()
                                     : ColorNotifier::shared().getDisabledButtonStyle()
-                                          + QStringLiteral("QPushButton, QPushButton:disabled { color: #0F172A; }"));
+                                          + QStringLiteral("QPushButton, QPushButton:disabled { color: %1; }")
+                                              .arg(ColorNotifier::shared().disabledButtonLabelColor().name()));
 }
 
 void Withdraw::applyColours()

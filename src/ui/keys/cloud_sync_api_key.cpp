@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
+#include "ui/kit/capped_width.h"
 #include "ui/kit/run_for.h"
 #include "ui/widgets/shell_icons.h"
 #include "ui/kit/pushed_page_bar.h"
@@ -55,7 +56,6 @@ CloudSyncApiKey::CloudSyncApiKey(std::shared_ptr<MainState> mainState, QString e
     card_ = new QWidget(body);
     card_->setObjectName(QStringLiteral("cloudSyncCard"));
     card_->setAttribute(Qt::WA_StyledBackground, true);
-    card_->setMaximumWidth(720);
     auto *cardColumn = new QVBoxLayout(card_);
     cardColumn->setContentsMargins(20, 20, 20, 20);
     text_ = new QLabel(kExplanation, card_);
@@ -69,7 +69,9 @@ CloudSyncApiKey::CloudSyncApiKey(std::shared_ptr<MainState> mainState, QString e
     upload_->setMinimumHeight(44);
     upload_->setCursor(Qt::PointingHandCursor);
     cardColumn->addWidget(upload_);
-    bodyColumn->addWidget(card_, 0, Qt::AlignHCenter);
+    // Centred by alignment the card took its narrow preferred width but the height of the full one,
+    // which cut the wrapped explanation at its top and bottom: the row hands it its real width.
+    bodyColumn->addLayout(cappedRow(card_, 720));
     bodyColumn->addStretch(1);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);

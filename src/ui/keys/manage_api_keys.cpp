@@ -43,7 +43,6 @@ namespace {
 constexpr int kPanelMaxWidth = 1100;
 constexpr int kTabImageSize = 28;
 constexpr QRgb kSelectedTab = 0xFF34C759;
-constexpr QRgb kRelayGreen = 0xFF22C55E;
 
 // The exchange's image: its logo when the application ships one, else a drawn badge in its colour.
 // Exchanges without a stored pair are drawn without colour.
@@ -677,7 +676,7 @@ void ManageAPIKeys::applyColours()
     relayLine_->setText(QStringLiteral("<span style='color:%1; font-size:16px;'>%2: </span>"
                                        "<span style='color:%3; font-weight:bold; font-size:24px;'>%4</span>")
                             .arg(text, AppLocalizations::current().ipRestriction().toHtmlEscaped(),
-                                 QColor(kRelayGreen).name(), ApiKeyRules::relayAddress().toHtmlEscaped()));
+                                 colors.successColor().name(), ApiKeyRules::relayAddress().toHtmlEscaped()));
     const QString link = QStringLiteral("QPushButton { color: %1; border: none; background: transparent; text-align: left; }")
                              .arg(colors.linkColor().name(QColor::HexArgb));
     getApiKeyHere_->setStyleSheet(link);

@@ -17,13 +17,6 @@
 
 using PortfolioTexts::pick;
 
-namespace {
-
-const QColor kOpenGreen(0x8E, 0xAA, 0x1D);
-const QColor kCancelRed(0xEB, 0x73, 0x73);
-
-} // namespace
-
 OpenKrakenOrderCard::OpenKrakenOrderCard(Params params, QWidget *parent) : QWidget(parent), params_(std::move(params))
 {
     setObjectName(QStringLiteral("openKrakenOrderCard"));
@@ -117,11 +110,11 @@ void OpenKrakenOrderCard::applyColours()
                                  "QProgressBar { background: %3; border: none; border-radius: 3px; }"
                                  "QProgressBar::chunk { background: %4; border-radius: 3px; }")
                       .arg(colors.assetCardColor().name(QColor::HexArgb), colors.textColor().name(QColor::HexArgb),
-                           colors.getContainerBorder().name(QColor::HexArgb), kOpenGreen.name()));
+                           colors.getContainerBorder().name(QColor::HexArgb), colors.colorProfit().name()));
     id_->setStyleSheet(QStringLiteral("color: %1;").arg(grey));
-    status_->setStyleSheet(params_.order.status == QStringLiteral("open") ? QStringLiteral("color: %1;").arg(kOpenGreen.name())
+    status_->setStyleSheet(params_.order.status == QStringLiteral("open") ? QStringLiteral("color: %1;").arg(colors.colorProfit().name())
                                                                            : QString());
     cancel_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; font-weight: bold; padding: 4px 8px; }"
                                           "QPushButton:disabled { color: %2; }")
-                               .arg(kCancelRed.name(), grey));
+                               .arg(colors.colorLoss().name(), grey));
 }

@@ -4,6 +4,7 @@
 #include "core/debug_log.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
+#include "ui/kit/capped_width.h"
 #include "ui/kit/portfolio_texts.h"
 #include "ui/kit/positions_in_flight.h"
 #include "ui/kit/pushed_page_bar.h"
@@ -103,7 +104,9 @@ PackageInfoBuyPage::PackageInfoBuyPage(TickerInfoPackage package, std::shared_pt
     // which a 300-wide card could not hold.
     slider_ = new SubmitSliderButton(params, body);
     slider_->setObjectName(QStringLiteral("packageSlider"));
-    bodyColumn->addWidget(card_, 0, Qt::AlignHCenter);
+    // Centred by alignment the card got the height its lines need at the page's width, too little for
+    // a line that wraps at the card's: the row lays it out at its own width.
+    bodyColumn->addLayout(cappedRow(card_, kCardWidth));
     bodyColumn->addSpacing(12);
     bodyColumn->addWidget(slider_);
     bodyColumn->addStretch(1);

@@ -24,8 +24,13 @@ ExchangeOrderHistory::ExchangeOrderHistory(std::shared_ptr<MainState> mainState,
     column->setSpacing(10);
     heading_ = new QLabel(QStringLiteral("Trade History:"), this);
     heading_->setObjectName(QStringLiteral("tradeHistoryHeading"));
-    // The same slate grey in both themes.
-    heading_->setStyleSheet(QStringLiteral("color: #94a3b8; font-size: 20px;"));
+    // The theme's grey: the slate of the dark theme is too pale on the light one.
+    const auto paintHeading = [this] {
+        heading_->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 20px;").arg(ColorNotifier::shared().textColorGrey().name()));
+    };
+    paintHeading();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, heading_, paintHeading);
     column->addWidget(heading_);
 
     auto *placeholders = new QWidget;

@@ -97,7 +97,8 @@ QWidget *ProfileList::makeCard(const ProfileRules::ProfileCard &card)
         auto *chip = new QLabel(texts.active(), frame);
         chip->setObjectName(kActiveChip);
         chip->setAlignment(Qt::AlignCenter);
-        chip->setStyleSheet(QStringLiteral("color: white; background: #16A34A; border-radius: 12px; padding: 4px 12px; font-weight: 600;"));
+        chip->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 12px; padding: 4px 12px; font-weight: 600;")
+                                .arg(ColorNotifier::shared().activeChipColor().name()));
         row->addWidget(chip);
     } else {
         auto *openButton = new QPushButton(texts.open(), frame);

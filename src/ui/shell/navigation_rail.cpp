@@ -126,7 +126,7 @@ void NavigationRail::applyColours()
     const QColor indicator = dark ? QColor(0xFFFFFFFF) : QColor(0xFFE2E8F0);
     const QColor selectedIcon = QColor(0xFF0F172A);
     const QColor idleIcon = colors.textColorGrey();
-    const QColor label = dark ? QColor(0xFFFFFFFF) : QColor(0xFF0F172A);
+    const QColor label = colors.textColor();
     setStyleSheet(QStringLiteral("#navigationRail { background: %1; border-right: 1px solid %2; }"
                                  "QToolButton { border: none; border-radius: 16px; padding: 8px; color: %3;"
                                  " text-align: left; background: transparent; }"

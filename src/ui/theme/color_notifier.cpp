@@ -57,6 +57,8 @@ QFont themeFont(const QString &name, int pixelSize)
 
 ColorNotifier::ColorNotifier(QObject *parent) : QObject(parent) {}
 
+ColorNotifier::ColorNotifier(bool dark, QObject *parent) : QObject(parent), isDark_(dark) {}
+
 ColorNotifier &ColorNotifier::shared()
 {
     static ColorNotifier *const instance = new ColorNotifier;
@@ -107,6 +109,16 @@ QColor ColorNotifier::error() const { return pick(0xFFFA5757, 0xFFA10505); }
 QColor ColorNotifier::colorDanger() const { return pick(0xFFFF544A, 0xFFE30C0C); }
 QColor ColorNotifier::textColor() const { return pick(0xFFFFFFFF, 0xFF0F172A); }
 QColor ColorNotifier::untaggedColor() const { return pick(kUntaggedDark, kUntaggedStandard); }
+// Lighter cuts of profit and loss on the dark theme's blue, darker ones on the light theme's.
+QColor ColorNotifier::favoriteProfitColor() const { return pick(0xFFB8DB2A, 0xFF4D5C10); }
+QColor ColorNotifier::favoriteLossColor() const { return pick(0xFFF5B9B9, 0xFFA71818); }
+QColor ColorNotifier::controlBorder() const { return pick(0xFF94A3B8, 0xFF64748B); }
+QColor ColorNotifier::successColor() const { return pick(0xFF22C55E, 0xFF15803D); }
+QColor ColorNotifier::activeChipColor() const { return pick(0xFF15803D, 0xFF15803D); }
+// Deep enough under white text in both themes.
+QColor ColorNotifier::snackBarInfo() const { return pick(0xFF1565C0, 0xFF1565C0); }
+QColor ColorNotifier::snackBarSuccess() const { return pick(0xFF007A3D, 0xFF007A3D); }
+QColor ColorNotifier::snackBarError() const { return pick(0xFFC62828, 0xFFC62828); }
 
 // ---- Legibility ----
 
@@ -162,6 +174,20 @@ QColor ColorNotifier::buttonLabelColor() const
     return pick(0xFF0F172A, 0xFFFFFFFF);
 }
 
+QColor ColorNotifier::disabledButtonLabelColor() const
+{
+    return textOn(textColorGrey());
+}
+
+QList<ColorNotifier::TextPair> ColorNotifier::controlPairs() const
+{
+    return {
+        {QStringLiteral("check box on the background"), controlBorder(), background()},
+        {QStringLiteral("check box on the surface"), controlBorder(), onboardBackgroundColor()},
+        {QStringLiteral("check box on a card"), controlBorder(), assetCardColor()},
+    };
+}
+
 QList<ColorNotifier::TextPair> ColorNotifier::textPairs() const
 {
     const QColor band1 = colorProfit();
@@ -195,6 +221,18 @@ QList<ColorNotifier::TextPair> ColorNotifier::textPairs() const
         {QStringLiteral("button label"), buttonLabelColor(), pick(0xFFFFFFFF, 0xFF0F172A)},
         {QStringLiteral("sell button label"), buttonLabelColor(), secondaryColor()},
         {QStringLiteral("favourite card text"), textColor(), favoriteCardColor()},
+        {QStringLiteral("profit on a favourite card"), favoriteProfitColor(), favoriteCardColor()},
+        {QStringLiteral("loss on a favourite card"), favoriteLossColor(), favoriteCardColor()},
+        {QStringLiteral("profit on a ticker card"), colorProfit(), onboardBackgroundColor()},
+        {QStringLiteral("loss on a ticker card"), colorLoss(), onboardBackgroundColor()},
+        {QStringLiteral("grey text on a ticker card"), textColorGrey(), onboardBackgroundColor()},
+        {QStringLiteral("success text on a card"), successColor(), assetCardColor()},
+        {QStringLiteral("label on the active chip"), QColor(Qt::white), activeChipColor()},
+        {QStringLiteral("info snackbar"), QColor(Qt::white), snackBarInfo()},
+        {QStringLiteral("success snackbar"), QColor(Qt::white), snackBarSuccess()},
+        {QStringLiteral("error snackbar"), QColor(Qt::white), snackBarError()},
+        {QStringLiteral("label on a disabled button"), disabledButtonLabelColor(), textColorGrey()},
+        {QStringLiteral("danger action in a dialog"), colorDanger(), onboardBackgroundColor()},
     };
 }
 
@@ -376,6 +414,14 @@ QString ColorNotifier::buildStyleSheet() const
                         "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus "
                         "{ border: 1px solid %2; }\n")
              .arg(text, seed);
+    // Check boxes: the style's own outline is a faint shade of the surface, hard to find on either
+    // background; the box takes the control outline, and when checked the accent with a white tick.
+    s += QStringLiteral("QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid %1; border-radius: 4px; "
+                        "background-color: transparent; }\n"
+                        "QCheckBox::indicator:checked { background-color: %2; border-color: %2; "
+                        "image: url(:/images/check_mark.svg); }\n"
+                        "QCheckBox::indicator:focus { border-color: %2; }\n")
+             .arg(css(controlBorder()), css(linkColor()));
     // Scrollbars: the thumb in the text colour.
     s += QStringLiteral("QScrollBar::handle { background-color: %1; border-radius: 3px; min-height: 20px; min-width: 20px; }\n")
              .arg(text);

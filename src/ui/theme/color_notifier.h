@@ -46,6 +46,8 @@ class ColorNotifier : public QObject
 
 public:
     explicit ColorNotifier(QObject *parent = nullptr);
+    // A notifier fixed in one mode, for the colours of that mode without the shared one's state.
+    explicit ColorNotifier(bool dark, QObject *parent = nullptr);
 
     // The one notifier of the process that the shared view elements read and listen to. Created on
     // first use and never destroyed, so that no widget outlives it at shutdown.
@@ -89,6 +91,20 @@ public:
     QColor textColor() const;
     // The colour of an untagged position.
     QColor untaggedColor() const;
+    // A rise or fall written on a favourite's card, whose blue the usual profit and loss do not stand
+    // out from.
+    QColor favoriteProfitColor() const;
+    QColor favoriteLossColor() const;
+    // The outline of a control that holds no text of its own: check boxes.
+    QColor controlBorder() const;
+    // Text that confirms something went well (the relay address the user allows).
+    QColor successColor() const;
+    // The fill of the "active" chip of the running profile; its label is white.
+    QColor activeChipColor() const;
+    // The top snackbar's fills; their labels are white.
+    QColor snackBarInfo() const;
+    QColor snackBarSuccess() const;
+    QColor snackBarError() const;
 
     // ---- Legibility ----
     // White or the dark text colour, whichever reads better on background: the label colour of the
@@ -111,6 +127,10 @@ public:
     QList<TextPair> textPairs() const;
     // The colour of the label on a button drawn with getButtonStyle / getSellButtonStyle.
     QColor buttonLabelColor() const;
+    // The label of a button drawn with getDisabledButtonStyle when it must stay readable.
+    QColor disabledButtonLabelColor() const;
+    // One pairing of a control's outline with what it is drawn on (3:1 suffices for non-text).
+    QList<TextPair> controlPairs() const;
 
     // ---- Theme and styles ----
     // Logs "Theme is fetched: (Dark: true|false)" and builds the theme of the current mode.

@@ -139,7 +139,7 @@ QColor OrderSummaryCard::toneColor(Tone tone)
     const ColorNotifier &colors = ColorNotifier::shared();
     switch (tone) {
     case Tone::muted:
-        return QColor(0xFF94A3B8);
+        return colors.textColorGrey();
     case Tone::profit:
         return colors.colorProfit();
     case Tone::loss:

@@ -99,7 +99,7 @@ QColor TickerInfoCard::cardColor() const
     const ColorNotifier &colors = ColorNotifier::shared();
     if (starred_)
         return colors.favoriteCardColor();
-    return colors.isDark() ? QColor(0xFF1E293B) : QColor(0xFFF8F9FD);
+    return colors.onboardBackgroundColor();
 }
 
 void TickerInfoCard::refresh()
@@ -115,7 +115,7 @@ void TickerInfoCard::refresh()
     priceFont.setPixelSize(CoinViewRules::priceFontSize(price) + 3);
     priceFont.setWeight(QFont::DemiBold);
     price_->setFont(priceFont);
-    const auto change = CoinViewRules::changeText(ticker_.change);
+    const auto change = CoinViewRules::changeText(ticker_.change, starred_);
     change_->setText(change.text);
     const QString text = colors.textColor().name();
     pair_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(text));

@@ -117,9 +117,9 @@ void AddWalletAsset::applyColours()
     palette.setColor(QPalette::Window, colors.background());
     setPalette(palette);
     setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 10px; padding: 0 10px; }"
-                                 "QLabel#walletAddError { color: #E53935; }"
+                                 "QLabel#walletAddError { color: %4; }"
                                  "QPushButton#addAddressButton { color: white; background: #0056D2; border: none; border-radius: 10px;"
                                  " font-weight: 600; }")
                       .arg(colors.textColor().name(QColor::HexArgb), colors.assetCardColor().name(QColor::HexArgb),
-                           colors.getContainerBorder().name(QColor::HexArgb)));
+                           colors.getContainerBorder().name(QColor::HexArgb), colors.error().name(QColor::HexArgb)));
 }

@@ -19,7 +19,6 @@ namespace {
 
 constexpr QRgb kDarkText = 0xFFFFFFFF;
 constexpr QRgb kStandardText = 0xFF0F172A;
-constexpr QRgb kSystemRed = 0xFFFF3B30;
 constexpr QRgb kDisabledDark = 0xFF94A3B8;
 constexpr QRgb kDisabledStandard = 0xFF64748B;
 const QString kDeleteWord = QStringLiteral("delete");
@@ -158,8 +157,9 @@ QColor dialogTextColor(bool isDark) { return QColor::fromRgba(isDark ? kDarkText
 
 QColor deleteActionColor(bool enabled, bool isDark)
 {
+    // The theme's danger colour: the system red it replaces read 3.4:1 on the light dialog.
     if (enabled)
-        return QColor::fromRgba(kSystemRed);
+        return ColorNotifier(isDark).colorDanger();
     return QColor::fromRgba(isDark ? kDisabledDark : kDisabledStandard);
 }
 

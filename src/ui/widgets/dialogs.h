@@ -35,7 +35,7 @@ std::optional<bool> confirmDialogResult(int code);
 
 // Title, button (and for the yes-or-no dialog message) colour: white in dark mode, else 0xFF0F172A.
 QColor dialogTextColor(bool isDark);
-// The delete action of the typed confirmation: the system red when enabled, otherwise grey
+// The delete action of the typed confirmation: the theme's danger colour of the mode when enabled, otherwise grey
 // (0xFF94A3B8 dark, 0xFF64748B standard).
 QColor deleteActionColor(bool enabled, bool isDark);
 

@@ -1,5 +1,7 @@
 #include "ui/widgets/snack_bar.h"
 
+#include "ui/theme/color_notifier.h"
+
 #include "ui/kit/ui_assets.h"
 #include "ui/widgets/ui_curves.h"
 
@@ -55,13 +57,15 @@ QDebug operator<<(QDebug debug, SnackBarType type)
 
 SnackBarLook snackBarLook(SnackBarType type)
 {
+    // The theme's fills, deep enough for the white message.
+    const ColorNotifier &colors = ColorNotifier::shared();
     switch (type) {
     case SnackBarType::info:
-        return {QColor::fromRgba(0xFF2196F3), 0, 5};
+        return {colors.snackBarInfo(), 0, 5};
     case SnackBarType::success:
-        return {QColor::fromRgba(0xFF00E676), 15, 0};
+        return {colors.snackBarSuccess(), 15, 0};
     case SnackBarType::error:
-        return {QColor::fromRgba(0xFFFF5252), 15, 0};
+        return {colors.snackBarError(), 15, 0};
     }
     return {};
 }
