@@ -2,11 +2,15 @@
 
 #include "api/backend_api.h"
 
+#include "api/exchanges/exchange_reading.h"
 #include "core/debug_log.h"
+#include "core/decimal_text.h"
 #include "core/exceptions.h"
 #include "core/number_format.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace AmountMaps {
 
@@ -42,7 +46,49 @@ QString IExchangeAPI::formatAmount(double value) const
     // "NaN" or "∞" must never reach an exchange as an amount.
     if (!std::isfinite(value))
         throw FormatException(QStringLiteral("Invalid double"), QString::number(value));
-    return NumberFormat::amount(value);
+    return DecimalText::amountFloor(value, kWireDecimals);
+}
+
+namespace {
+
+QString wireText(const DecimalText::Digits &digits, int decimals, IExchangeAPI::WireForm form, const QString &source)
+{
+    const DecimalText::Digits cut = DecimalText::floored(digits, decimals);
+    if (cut.negative || cut.isZero())
+        throw FormatException(QStringLiteral("Invalid amount"), source);
+    return form == IExchangeAPI::WireForm::amountPattern ? DecimalText::amount(cut) : DecimalText::shortest(cut);
+}
+
+} // namespace
+
+QString IExchangeAPI::wireQuantity(const QString &amount, int decimals, WireForm form)
+{
+    // The shortest text that reads back as the amount: a caller's "71790568.40000001", the binary
+    // expansion of 71790568.4, goes out as "71790568.4".
+    const std::optional<DecimalText::Digits> digits = DecimalText::ofDouble(ExchangeReading::parseDouble(amount));
+    return wireText(*digits, decimals, form, amount);
+}
+
+QString IExchangeAPI::wireQuantity(double amount, int decimals, WireForm form)
+{
+    const std::optional<DecimalText::Digits> digits = DecimalText::ofDouble(ExchangeReading::finiteAmount(amount));
+    return wireText(*digits, decimals, form, NumberFormat::shortest(amount));
+}
+
+QString IExchangeAPI::wirePrice(double price, int decimals)
+{
+    const std::optional<DecimalText::Digits> digits = DecimalText::ofDouble(ExchangeReading::finiteAmount(price));
+    const DecimalText::Digits cut = DecimalText::floored(*digits, decimals);
+    if (cut.negative || cut.isZero())
+        throw FormatException(QStringLiteral("Invalid price"), NumberFormat::shortest(price));
+    return DecimalText::plain(cut);
+}
+
+int IExchangeAPI::lotDecimals(const TradingPair &pair)
+{
+    if (!pair.lot_decimals)
+        return kWireDecimals;
+    return int(std::clamp<qint64>(*pair.lot_decimals, 0, 18));
 }
 
 QCoro::Task<void> IExchangeAPI::loadExchangeSettingWith(SettingFetcher fetch)

@@ -64,10 +64,30 @@ public:
 
     // --- Shared by all connectors ---------------------------------------------------------------
 
-    // Order and withdrawal amounts on the wire: ".5", "2.0", ".12345679" (see NumberFormat::amount).
+    // Order and withdrawal amounts on the wire in the amount pattern: ".5", "2.0", ".12345678". The
+    // digits are the shortest text that reads back as the value, cut (never rounded up) after eight
+    // places: 71790568.4 goes out as "71790568.4", not as its binary expansion "71790568.40000001".
     // formatAmount fails with FormatException "Invalid double" for NaN and infinities.
     const NumberFormat::DecimalFormat &amountFormat() const;
     QString formatAmount(double value) const;
+
+    // How an exchange writes a quantity: the amount pattern (".5", "2.0") or the shortest form ("0.5",
+    // "2.0"). Neither ever has an exponent.
+    enum class WireForm { amountPattern, shortestForm };
+    // The decimals a quantity is cut at when the pair names none.
+    static constexpr int kWireDecimals = 8;
+    // An order quantity for the wire from the text a screen hands over: read strictly (FormatException
+    // "Invalid double" for an empty, unreadable or non-finite text), written as the shortest text that
+    // reads back as its value, cut after `decimals` places, and refused before anything is sent
+    // (FormatException "Invalid amount") when that is not above 0.
+    static QString wireQuantity(const QString &amount, int decimals, WireForm form);
+    // The same for a quantity worked out as a number (a limit volume, a quote amount).
+    static QString wireQuantity(double amount, int decimals, WireForm form);
+    // A limit price for the wire: its shortest digits cut after `decimals` places, written plain
+    // ("9123456.7", "2500"); "Invalid double" for NaN and infinities, "Invalid price" when not above 0.
+    static QString wirePrice(double price, int decimals);
+    // A pair's lot decimals (bounded to 0..18), or kWireDecimals when it names none.
+    static int lotDecimals(const TradingPair &pair);
 
     // The exchange's base-currency setting; the empty setting until loadExchangeSetting has run.
     const ExchangeSetting &setting() const { return setting_; }

@@ -82,7 +82,7 @@ TEST_F(BinanceApiTest, SellAndLowerCaseSides)
 {
     auto connector = api();
     TestAsync::await(connector->sell(position(7, QStringLiteral("ETHUSDT")), QStringLiteral("0.0000001")));
-    TestAsync::await(connector->addOrder(QStringLiteral("ETHUSDT"), QStringLiteral("buy"), 8, 0.5));
+    TestAsync::await(connector->addOrder(QStringLiteral("ETHUSDT"), QStringLiteral("buy"), 8, QStringLiteral("0.5")));
     ASSERT_EQ(h.exchange.orders.size(), 2); // the fake checked both signatures
     EXPECT_EQ(h.exchange.orders[0]["side"], "SELL");
     EXPECT_EQ(h.exchange.orders[0]["quantity"], "0.0000001"); // never in exponent notation

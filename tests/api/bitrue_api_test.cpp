@@ -284,7 +284,7 @@ TEST_F(BitrueApiTest, BuyWithoutAltnameUsesThePairsWsname)
     auto api = connector();
     TestAsync::await(api->buy(tickerOf(5, std::nullopt, QStringLiteral("LTCUSDT")), QStringLiteral("1.123456789")));
     ASSERT_FALSE(relayed().isEmpty());
-    EXPECT_EQ(relayed()[0]["data"], "symbol=LTCUSDT&side=BUY&type=MARKET&quantity=1.12345679&timestamp=1700667100215");
+    EXPECT_EQ(relayed()[0]["data"], "symbol=LTCUSDT&side=BUY&type=MARKET&quantity=1.12345678&timestamp=1700667100215");
 }
 
 TEST_F(BitrueApiTest, NonAsciiSymbolIsSignedAndSentPercentEncoded)

@@ -223,17 +223,11 @@ TEST_F(ConnectorAmounts, NonFiniteAmountGivenAsANumberIsRefusedBeforeAnyRequest)
         }
         return std::shared_ptr<IExchangeAPI>();
     };
-    const auto kucoin = std::static_pointer_cast<KucoinAPI>(api("KuCoin"));
-    const auto binance = std::static_pointer_cast<BinanceAPI>(api("Binance"));
     const auto coinbase = std::static_pointer_cast<CoinbaseAPI>(api("Coinbase"));
     const auto kraken = api("Kraken");
     const TickerInfo ticker = ConnectorTest::ticker(42, QStringLiteral("BTC-EUR"));
     const Order position = ConnectorTest::position(7, QStringLiteral("BTC-EUR"), QStringLiteral("BTC-EUR"));
     for (const double value : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
-        EXPECT_THROW(TestAsync::await(kucoin->addOrder(QStringLiteral("BTC-USDT"), QStringLiteral("BUY"), 1, value)),
-                     FormatException);
-        EXPECT_THROW(TestAsync::await(binance->addOrder(QStringLiteral("BTCUSDT"), QStringLiteral("BUY"), 1, value)),
-                     FormatException);
         EXPECT_THROW(TestAsync::await(coinbase->addOrder(QStringLiteral("BTC-EUR"), QStringLiteral("SELL"), 1, value)),
                      FormatException);
         // A unit price that is no finite number makes the quote amount none either.
@@ -247,6 +241,33 @@ TEST_F(ConnectorAmounts, NonFiniteAmountGivenAsANumberIsRefusedBeforeAnyRequest)
     }
     // Finite, but beyond what a double holds once multiplied by the price.
     EXPECT_THROW(TestAsync::await(coinbase->buy(ticker, QStringLiteral("1e300"), 1e300)), FormatException);
+    EXPECT_EQ(backend.server().requestCount(), 0);
+}
+
+// An amount of nothing or less, or one that the exchange's places cut to nothing, is no order: every
+// exchange refuses it before a request leaves.
+TEST_F(ConnectorAmounts, OrderAmountNotAboveZeroIsRefusedBeforeAnyRequest)
+{
+    TickerInfo ticker = ConnectorTest::ticker(42, QStringLiteral("BTC-USDT"), QStringLiteral("BTC-USDT"));
+    Order position = ConnectorTest::position(7, QStringLiteral("BTC-USDT"), QStringLiteral("BTC-USDT"));
+    const char *const notAbove[] = {"", " ", "0", "0.0", "-0", "-1", "-0.5", "0.000000001", "1e-9"};
+    for (const Connector &connector : connectors()) {
+        for (const char *text : notAbove) {
+            const QString amount = QString::fromLatin1(text);
+            EXPECT_THROW(TestAsync::await(connector.api->buy(ticker, amount, 50.0)), FormatException)
+                << connector.name << " buy \"" << text << '"';
+            EXPECT_THROW(TestAsync::await(connector.api->sell(position, amount)), FormatException)
+                << connector.name << " sell \"" << text << '"';
+        }
+        EXPECT_EQ(backend.server().requestCount(), 0) << connector.name;
+    }
+    const std::shared_ptr<IExchangeAPI> kraken = connectors().front().api;
+    // Volumes are cut at eight places, prices at ten.
+    for (const auto &[volume, price] : {std::pair{0.0, 0.0}, std::pair{-1.0, -1.0}, std::pair{1e-9, 1e-11}}) {
+        EXPECT_THROW(TestAsync::await(kraken->buyLimit(ticker, volume, 50.0)), FormatException) << volume;
+        EXPECT_THROW(TestAsync::await(kraken->sellLimit(position, 1.0, price)), FormatException) << price;
+    }
+    EXPECT_THROW(TestAsync::await(kraken->withdrawFunds(QStringLiteral("0"), QStringLiteral("bank"))), FormatException);
     EXPECT_EQ(backend.server().requestCount(), 0);
 }
 

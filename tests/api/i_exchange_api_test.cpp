@@ -113,7 +113,9 @@ TEST(IExchangeApiTest, AmountFormat)
     {
         double value;
         const char *text;
-    } cases[] = {{0.5, ".5"}, {2, "2.0"}, {0.123456789, ".12345679"}, {1234567.25, "1234567.25"}, {0.00000001, ".00000001"}};
+    } cases[] = {{0.5, ".5"}, {2, "2.0"}, {0.123456789, ".12345678"}, {1234567.25, "1234567.25"}, {0.00000001, ".00000001"},
+                 // The digits, never the binary expansion ("71790568.40000001") and never rounded up.
+                 {71790568.4, "71790568.4"}, {0.999999999, ".99999999"}};
     for (const auto &c : cases)
         EXPECT_EQ(connector->formatAmount(c.value), QString::fromLatin1(c.text)) << c.value;
     EXPECT_EQ(connector->amountFormat().pattern(), QStringLiteral("##################.0#######"));

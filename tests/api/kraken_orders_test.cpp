@@ -72,7 +72,8 @@ TEST_F(KrakenOrdersTest, MarketBuyVolumes)
     {
         const char *amount;
         const char *volume;
-    } cases[] = {{"0.5", ".5"}, {"2", "2.0"}, {"0.123456789", ".12345679"}, {"1500.25", "1500.25"}};
+    } cases[] = {{"0.5", ".5"}, {"2", "2.0"}, {"0.123456789", ".12345678"}, {"1500.25", "1500.25"},
+                   {"71790568.4", "71790568.4"}};
     for (const auto &c : cases) {
         backend.relayed.clear();
         TestAsync::await(api->buy(ticker(), QString::fromLatin1(c.amount)));

@@ -83,12 +83,12 @@ TEST_F(BatchSellTest, RunnerSellsInSelectionOrderAndStopsAtTheFirstRefusal)
         bool unanswered = false;
     };
     const Case cases[] = {
-        {"all accepted", {}, {"sell SOL 0.25", "sell ETH 3.0", "sell ADA 1e-7"}, {"SOL", "ETH", "ADA"}, {}, {}},
+        {"all accepted", {}, {"sell SOL 0.25", "sell ETH 3.0", "sell ADA 0.0000001"}, {"SOL", "ETH", "ADA"}, {}, {}},
         // An unanswered sale stops the run as a refusal does: whether ETH went is not known.
         {"second unanswered", {}, {"sell SOL 0.25", "sell ETH 3.0"}, {"SOL"}, "ETH", {"ADA"}, true},
         {"second refused", {"ETH"}, {"sell SOL 0.25", "sell ETH 3.0"}, {"SOL"}, "ETH", {"ADA"}},
         {"first refused", {"SOL"}, {"sell SOL 0.25"}, {}, "SOL", {"ETH", "ADA"}},
-        {"last refused", {"ADA"}, {"sell SOL 0.25", "sell ETH 3.0", "sell ADA 1e-7"}, {"SOL", "ETH"}, "ADA", {}},
+        {"last refused", {"ADA"}, {"sell SOL 0.25", "sell ETH 3.0", "sell ADA 0.0000001"}, {"SOL", "ETH"}, "ADA", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +161,7 @@ TEST_F(BatchSellTest, AStopNamesWhatWasSoldAndASecondSlideSellsNothing)
     EXPECT_FALSE(TestAsync::await(page->sell()));
     EXPECT_EQ(script->journal, QStringList({"sell SOL 0.25", "sell ETH 3.0"}));
     // The exchange's own reason, not a bare "failed".
-    EXPECT_EQ(snackText(), QStringLiteral("Sold: 0.25 SOL. Failed: 3.0 ETH (EOrder:Insufficient funds). Not sold: 1e-7 ADA"));
+    EXPECT_EQ(snackText(), QStringLiteral("Sold: 0.25 SOL. Failed: 3.0 ETH (EOrder:Insufficient funds). Not sold: 0.0000001 ADA"));
     EXPECT_EQ(TopSnackBar::current()->type(), SnackBarType::error);
     EXPECT_EQ(navigator->current(), page);
 

@@ -43,12 +43,11 @@ QCoro::Task<AmountMap> BinanceAPI::getAccountBalanceMap()
     co_return BinanceReader::balances(response.json());
 }
 
-QCoro::Task<HttpResponse> BinanceAPI::addOrder(QString symbol, QString side, qint64 entityId, double amount)
+QCoro::Task<HttpResponse> BinanceAPI::addOrder(QString symbol, QString side, qint64 entityId, QString quantity)
 {
     auto self = shared_from_this();
-    amount = ExchangeReading::finiteAmount(amount); // never "nan" or "inf" on the wire
     const ApiKeyPair pair = requireKeyPair();
-    const QString query = BinanceSigner::orderQuery(symbol, side, MoneyFormat::shortestPlain(amount), timestamp());
+    const QString query = BinanceSigner::orderQuery(symbol, side, quantity, timestamp());
     const QString signature = BinanceSigner::sign(pair.apiSecret, query);
     HttpResponse response = co_await relay(QStringLiteral("/api/v3/order"), BinanceSigner::signedData(query, signature),
                                            pair.apiKey, signature, QStringLiteral("POST"), entityId);
@@ -62,7 +61,7 @@ QCoro::Task<HttpResponse> BinanceAPI::addOrder(QString symbol, QString side, qin
 QCoro::Task<HttpResponse> BinanceAPI::buy(TickerInfo ticker, QString amount, std::optional<double>)
 {
     auto self = shared_from_this();
-    const double value = ExchangeReading::parseDouble(amount);
+    const QString value = wireQuantity(amount, lotDecimals(ticker.tradingPair), WireForm::shortestForm);
     if (!ticker.altname)
         throw AppException(QStringLiteral("The ticker has no Binance symbol"));
     HttpResponse response = co_await addOrder(*ticker.altname, QStringLiteral("BUY"), ticker.id, value);
@@ -72,7 +71,7 @@ QCoro::Task<HttpResponse> BinanceAPI::buy(TickerInfo ticker, QString amount, std
 QCoro::Task<HttpResponse> BinanceAPI::sell(Order order, QString amount)
 {
     auto self = shared_from_this();
-    const double value = ExchangeReading::parseDouble(amount);
+    const QString value = wireQuantity(amount, lotDecimals(order.tradingPair), WireForm::shortestForm);
     if (!order.tradingPair.altname)
         throw AppException(QStringLiteral("The position has no Binance symbol"));
     HttpResponse response = co_await addOrder(*order.tradingPair.altname, QStringLiteral("SELL"), order.id, value);

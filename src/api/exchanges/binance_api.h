@@ -36,7 +36,8 @@ public:
     static QString bytesToHex(const QByteArray &bytes);
     // Places a market order of amount; side is sent in upper case. Answers the relay's response once it
     // carries the new order's id; an answer without one fails (BinanceReader::orderId).
-    QCoro::Task<HttpResponse> addOrder(QString symbol, QString side, qint64 entityId, double amount);
+    // `quantity` is the wire text (wireQuantity).
+    QCoro::Task<HttpResponse> addOrder(QString symbol, QString side, qint64 entityId, QString quantity);
 
     BinanceAPI(User user, ExchangeConnectorOptions options); // use create()
 };

@@ -52,12 +52,11 @@ QCoro::Task<HttpResponse> BingXAPI::getOrderInfo(QString orderId, qint64 entityI
     co_return response;
 }
 
-QCoro::Task<HttpResponse> BingXAPI::marketOrder(QString symbol, QString side, double amount, qint64 orderEntityId,
+QCoro::Task<HttpResponse> BingXAPI::marketOrder(QString symbol, QString side, QString quantity, qint64 orderEntityId,
                                                 qint64 queryEntityId)
 {
     auto self = shared_from_this();
-    amount = ExchangeReading::finiteAmount(amount); // never "nan" or "inf" on the wire
-    const QString query = BingXSigner::orderQuery(symbol, side, NumberFormat::amount(amount), timestamp());
+    const QString query = BingXSigner::orderQuery(symbol, side, quantity, timestamp());
     HttpResponse response = co_await signedRequest(QStringLiteral("/openApi/spot/v1/trade/order"), query,
                                                    QStringLiteral("POST"), orderEntityId);
     const QString orderId = BingXReader::orderId(response.json());
@@ -77,7 +76,7 @@ QCoro::Task<HttpResponse> BingXAPI::marketOrder(QString symbol, QString side, do
 QCoro::Task<HttpResponse> BingXAPI::buy(TickerInfo ticker, QString amount, std::optional<double>)
 {
     auto self = shared_from_this();
-    const double value = ExchangeReading::parseDouble(amount);
+    const QString value = wireQuantity(amount, lotDecimals(ticker.tradingPair), WireForm::amountPattern);
     const std::optional<QString> symbol = ticker.altname ? ticker.altname : ticker.tradingPair.wsname;
     if (!symbol)
         throw AppException(QStringLiteral("The ticker has no BingX symbol"));
@@ -88,7 +87,7 @@ QCoro::Task<HttpResponse> BingXAPI::buy(TickerInfo ticker, QString amount, std::
 QCoro::Task<HttpResponse> BingXAPI::sell(Order order, QString amount)
 {
     auto self = shared_from_this();
-    const double value = ExchangeReading::parseDouble(amount);
+    const QString value = wireQuantity(amount, lotDecimals(order.tradingPair), WireForm::amountPattern);
     if (!order.tradingPairName)
         throw AppException(QStringLiteral("The position has no BingX symbol"));
     HttpResponse response = co_await marketOrder(*order.tradingPairName, QStringLiteral("SELL"), value, order.id, order.id);

@@ -37,6 +37,6 @@ private:
     // Signs the query and relays it unchanged as the data text.
     QCoro::Task<HttpResponse> signedRequest(QString path, QString query, QString method, qint64 entityId);
     // Places a market order, then queries it with queryEntityId; answers the order's response.
-    QCoro::Task<HttpResponse> marketOrder(QString symbol, QString side, double amount, qint64 orderEntityId,
+    QCoro::Task<HttpResponse> marketOrder(QString symbol, QString side, QString quantity, qint64 orderEntityId,
                                           qint64 queryEntityId);
 };

@@ -113,15 +113,13 @@ QCoro::Task<HttpResponse> BitrueAPI::getOrderInfo(QString orderId, qint64 entity
     co_return response;
 }
 
-QCoro::Task<HttpResponse> BitrueAPI::marketOrder(std::optional<QString> symbol, QString side, QString amount,
+QCoro::Task<HttpResponse> BitrueAPI::marketOrder(std::optional<QString> symbol, QString side, QString quantity,
                                                  qint64 orderEntityId, qint64 queryEntityId)
 {
     auto self = shared_from_this();
-    // An amount as the user typed it; a text that is no finite number fails before anything is sent.
-    const double quantity = ExchangeReading::parseDouble(amount);
     if (!symbol)
         throw AppException(QStringLiteral("Bitrue order without a symbol"));
-    const QString query = BitrueSigner::orderQuery(*symbol, side, formatAmount(quantity), timestamp());
+    const QString query = BitrueSigner::orderQuery(*symbol, side, quantity, timestamp());
     HttpResponse response =
         co_await relayed(QString::fromLatin1(BitrueWire::kOrderPath), query, QStringLiteral("POST"), orderEntityId);
     // The order stands at Bitrue once it has an id: a failing query must not report it as failed, or
@@ -139,16 +137,19 @@ QCoro::Task<HttpResponse> BitrueAPI::marketOrder(std::optional<QString> symbol, 
 QCoro::Task<HttpResponse> BitrueAPI::buy(TickerInfo ticker, QString amount, std::optional<double>)
 {
     auto self = shared_from_this();
+    // A text that is no finite number above 0 fails before anything is sent.
+    const QString quantity = wireQuantity(amount, lotDecimals(ticker.tradingPair), WireForm::amountPattern);
     const std::optional<QString> symbol = ticker.altname ? ticker.altname : ticker.tradingPair.wsname;
-    HttpResponse response = co_await marketOrder(symbol, QStringLiteral("BUY"), amount, ticker.id, -1);
+    HttpResponse response = co_await marketOrder(symbol, QStringLiteral("BUY"), quantity, ticker.id, -1);
     co_return response;
 }
 
 QCoro::Task<HttpResponse> BitrueAPI::sell(Order order, QString amount)
 {
     auto self = shared_from_this();
+    const QString quantity = wireQuantity(amount, lotDecimals(order.tradingPair), WireForm::amountPattern);
     HttpResponse response =
-        co_await marketOrder(order.tradingPairName, QStringLiteral("SELL"), amount, order.id, order.id);
+        co_await marketOrder(order.tradingPairName, QStringLiteral("SELL"), quantity, order.id, order.id);
     co_return response;
 }
 

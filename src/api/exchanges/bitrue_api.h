@@ -89,7 +89,7 @@ private:
     BitrueAPI(User user, Options options);
 
     QCoro::Task<HttpResponse> relayed(QString path, QString query, QString method, qint64 entityId);
-    QCoro::Task<HttpResponse> marketOrder(std::optional<QString> symbol, QString side, QString amount,
+    QCoro::Task<HttpResponse> marketOrder(std::optional<QString> symbol, QString side, QString quantity,
                                           qint64 orderEntityId, qint64 queryEntityId);
     static QCoro::Task<void> loadKeyPair(std::shared_ptr<BitrueAPI> self);
 

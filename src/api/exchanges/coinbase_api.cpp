@@ -166,7 +166,8 @@ QCoro::Task<HttpResponse> CoinbaseAPI::buy(TickerInfo ticker, QString amount, st
     auto self = shared_from_this();
     if (!price)
         throw AppException(QStringLiteral("A Coinbase market buy needs the unit price"));
-    const double units = CoinbaseWire::parseDouble(amount);
+    // The quantity's own digits, cut at the pair's lot decimals, and refused when not above 0.
+    const double units = CoinbaseWire::parseDouble(wireQuantity(amount, lotDecimals(ticker.tradingPair), WireForm::shortestForm));
     const double unitPrice = ExchangeReading::finiteAmount(*price);
     const double quoteAmount = ExchangeReading::finiteAmount(
         CalculationUtil::baseAmountToQuote(ticker.tradingPair.base, ticker.tradingPair.quote, units, unitPrice));
@@ -181,7 +182,7 @@ QCoro::Task<HttpResponse> CoinbaseAPI::buy(TickerInfo ticker, QString amount, st
 QCoro::Task<HttpResponse> CoinbaseAPI::sell(Order order, QString amount)
 {
     auto self = shared_from_this();
-    const double units = CoinbaseWire::parseDouble(amount);
+    const double units = CoinbaseWire::parseDouble(wireQuantity(amount, lotDecimals(order.tradingPair), WireForm::shortestForm));
     const std::optional<QString> product = order.tradingPair.altname ? order.tradingPair.altname : order.tradingPairName;
     if (!product)
         throw AppException(QStringLiteral("A Coinbase market sell needs the product"));

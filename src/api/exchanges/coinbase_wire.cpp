@@ -1,6 +1,7 @@
 #include "api/exchanges/coinbase_wire.h"
 
 #include "api/exchanges/exchange_reading.h"
+#include "core/decimal_text.h"
 #include "core/exceptions.h"
 #include "core/formatter.h"
 #include "core/money_format.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <limits>
 #include <utility>
 
@@ -30,11 +32,16 @@ const Json &element(const Json &row, std::size_t index)
     return index < row.size() ? row[index] : null;
 }
 
-// Coinbase quotes in plain decimals: two places, no thousands separator.
-const NumberFormat::DecimalFormat &quoteFormat()
+// Coinbase quotes in plain decimals: two places, no thousands separator. Cut, never rounded up: a buy
+// of exactly the balance must not ask for a cent more.
+QString twoPlaces(double amount)
 {
-    static const NumberFormat::DecimalFormat format(u"0.00");
-    return format;
+    const std::optional<DecimalText::Digits> digits = DecimalText::ofDouble(amount);
+    if (!digits)
+        return NumberFormat::shortest(amount);
+    const DecimalText::Digits cut = DecimalText::floored(*digits, 2);
+    return (cut.negative ? QStringLiteral("-") : QString()) + (cut.integer.isEmpty() ? QStringLiteral("0") : cut.integer)
+           + u'.' + cut.fraction.leftJustified(2, u'0');
 }
 
 } // namespace
@@ -145,7 +152,7 @@ QString CoinbaseWire::orderId(const Json &answer)
 QString CoinbaseWire::quoteSize(double amount, const QString &productId, const QString &baseAltname)
 {
     if (productId.endsWith(baseAltname))
-        return quoteFormat().format(amount);
+        return twoPlaces(amount);
     return MoneyFormat::shortestPlain(amount);
 }
 

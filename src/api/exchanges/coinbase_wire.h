@@ -55,7 +55,8 @@ public:
     static QString orderId(const Json &answer);
 
     // The quote amount of a market buy. When the product is quoted in the base currency (its id ends
-    // with baseAltname) it is a plain decimal with exactly two decimals and no grouping ("1234.50");
+    // with baseAltname) it is a plain decimal with exactly two decimals, cut and never rounded up, and no
+    // grouping ("1234.50");
     // otherwise its shortest decimal text ("50.0").
     static QString quoteSize(double amount, const QString &productId, const QString &baseAltname);
 

@@ -6,6 +6,7 @@
 #include "core/async_mutex.h"
 #include "core/checked_number.h"
 #include "core/debug_log.h"
+#include "core/decimal_text.h"
 #include "core/exceptions.h"
 #include "core/money_format.h"
 #include "core/number_format.h"
@@ -545,7 +546,7 @@ QCoro::Task<HttpResponse> KrakenAPI::placeMarketOrder(QString type, QString amou
                                                       bool pauseFirst)
 {
     auto self = shared_from_this();
-    const QString volume = formatAmount(parseAmount(amount));
+    const QString volume = wireQuantity(amount, kWireDecimals, WireForm::amountPattern);
     const PrivateData data = PrivateData::form(QStringLiteral("ordertype=market&type=") + type + QStringLiteral("&volume=")
                                                + volume + QStringLiteral("&pair=") + formValue(pair));
     HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), data, entityId);
@@ -590,11 +591,14 @@ QCoro::Task<HttpResponse> KrakenAPI::placeLimitOrder(QString operation, QString 
                                                      QString pair, qint64 entityId)
 {
     auto self = shared_from_this();
+    // The price at the pair's own decimals once they were asked for (the limit field asks on opening),
+    // else at the finest step Kraken quotes; never in exponent form, which Kraken reads as no price.
+    const auto known = priceDecimals_.constFind(pair);
+    const int decimals = known != priceDecimals_.constEnd() ? *known : MoneyFormat::kPriceDecimals;
     const PrivateData data = PrivateData::form(QStringLiteral("ordertype=limit&type=") + type + QStringLiteral("&volume=")
-                                               + formatAmount(volume) + QStringLiteral("&pair=") + formValue(pair)
-                                               + QStringLiteral("&price=")
-                                               // Never in exponent form: Kraken takes "1e-7" for no price at all.
-                                               + MoneyFormat::plain(ExchangeReading::finiteAmount(price), MoneyFormat::kPriceDecimals));
+                                               + wireQuantity(volume, kWireDecimals, WireForm::amountPattern)
+                                               + QStringLiteral("&pair=") + formValue(pair) + QStringLiteral("&price=")
+                                               + wirePrice(price, decimals));
     HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), data, entityId);
     confirmedResult(response.json(), operation);
     co_return response;
@@ -791,7 +795,7 @@ QCoro::Task<double> KrakenAPI::getWithdrawalFee(QString withdrawalKey, double am
     auto self = shared_from_this();
     const PrivateData data = PrivateData::form(QStringLiteral("asset=") + QLatin1String(kWithdrawalAsset)
                                                + QStringLiteral("&key=") + formValue(withdrawalKey)
-                                               + QStringLiteral("&amount=") + NumberFormat::shortest(ExchangeReading::finiteAmount(amount)));
+                                               + QStringLiteral("&amount=") + DecimalText::plainFloor(ExchangeReading::finiteAmount(amount), 18));
     const Json answer = co_await privateJson(QStringLiteral("/0/private/WithdrawInfo"), data);
     co_return lenientNumber(JsonRead::member(resultOf(answer, QStringLiteral("Withdrawal fee")), "fee"));
 }
@@ -804,7 +808,7 @@ bool KrakenAPI::isWithdrawalSupported() const
 QCoro::Task<HttpResponse> KrakenAPI::withdrawFunds(QString amount, QString withdrawalKey)
 {
     auto self = shared_from_this();
-    const QString volume = formatAmount(parseAmount(amount));
+    const QString volume = wireQuantity(amount, kWireDecimals, WireForm::amountPattern);
     const PrivateData data = PrivateData::form(QStringLiteral("asset=") + QLatin1String(kWithdrawalAsset)
                                                + QStringLiteral("&key=") + formValue(withdrawalKey)
                                                + QStringLiteral("&amount=") + volume);

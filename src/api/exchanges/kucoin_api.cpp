@@ -60,13 +60,12 @@ QCoro::Task<HttpResponse> KucoinAPI::getOrderInfo(QString orderId, qint64 entity
     co_return response;
 }
 
-QCoro::Task<HttpResponse> KucoinAPI::addOrder(QString symbol, QString side, qint64 entityId, double amount)
+QCoro::Task<HttpResponse> KucoinAPI::addOrder(QString symbol, QString side, qint64 entityId, QString quantity)
 {
     auto self = shared_from_this();
-    amount = ExchangeReading::finiteAmount(amount); // never "nan" or "inf" on the wire
     const ApiKeyPair pair = requireKeyPair();
     const QString t = timestamp();
-    const Json body = KucoinSigner::orderBody(getRandomOidString(), side, symbol, MoneyFormat::shortestPlain(amount));
+    const Json body = KucoinSigner::orderBody(getRandomOidString(), side, symbol, quantity);
     const QString signature = KucoinSigner::sign(
         pair.apiSecret, KucoinSigner::prehash(t, QStringLiteral("POST"), kOrdersPath, JsonText::dumpString(body)));
     const QString passphrase = KucoinSigner::signPassphrase(pair.apiSecret, passphrase_);
@@ -89,7 +88,7 @@ QCoro::Task<HttpResponse> KucoinAPI::addOrder(QString symbol, QString side, qint
 QCoro::Task<HttpResponse> KucoinAPI::buy(TickerInfo ticker, QString amount, std::optional<double>)
 {
     auto self = shared_from_this();
-    const double value = ExchangeReading::parseDouble(amount);
+    const QString value = wireQuantity(amount, lotDecimals(ticker.tradingPair), WireForm::shortestForm);
     if (!ticker.altname)
         throw AppException(QStringLiteral("The ticker has no KuCoin symbol"));
     HttpResponse response = co_await addOrder(*ticker.altname, QStringLiteral("BUY"), ticker.id, value);
@@ -99,7 +98,7 @@ QCoro::Task<HttpResponse> KucoinAPI::buy(TickerInfo ticker, QString amount, std:
 QCoro::Task<HttpResponse> KucoinAPI::sell(Order order, QString amount)
 {
     auto self = shared_from_this();
-    const double value = ExchangeReading::parseDouble(amount);
+    const QString value = wireQuantity(amount, lotDecimals(order.tradingPair), WireForm::shortestForm);
     if (!order.tradingPair.altname)
         throw AppException(QStringLiteral("The position has no KuCoin symbol"));
     HttpResponse response = co_await addOrder(*order.tradingPair.altname, QStringLiteral("SELL"), order.id, value);

@@ -33,7 +33,8 @@ public:
     // Base64 HMAC-SHA256 of the text under the pair in use.
     QString sign(const QString &text) const;
     // Places a market order of amount (side "BUY" or "SELL") and queries it; answers the order's response.
-    QCoro::Task<HttpResponse> addOrder(QString symbol, QString side, qint64 entityId, double amount);
+    // `quantity` is the wire text (wireQuantity).
+    QCoro::Task<HttpResponse> addOrder(QString symbol, QString side, qint64 entityId, QString quantity);
 
     KucoinAPI(User user, ExchangeConnectorOptions options); // use create()
 

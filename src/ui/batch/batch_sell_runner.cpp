@@ -2,6 +2,7 @@
 
 #include "api/i_exchange_api.h"
 #include "core/debug_log.h"
+#include "core/money_format.h"
 #include "core/number_format.h"
 #include "ui/widgets/money_outcome.h"
 #include "ui/kit/portfolio_texts.h"
@@ -14,7 +15,8 @@ namespace BatchSellRunner {
 
 QString amountText(const Order &order)
 {
-    return NumberFormat::shortest(order.anzahl);
+    // The holding's own digits, never in exponent form; the connector cuts them at the lot's decimals.
+    return MoneyFormat::shortestPlain(order.anzahl);
 }
 
 QCoro::Task<Outcome> run(std::shared_ptr<IExchangeAPI> connector, QList<Order> orders)

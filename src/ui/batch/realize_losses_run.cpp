@@ -2,6 +2,7 @@
 
 #include "api/i_exchange_api.h"
 #include "core/debug_log.h"
+#include "core/money_format.h"
 #include "core/number_format.h"
 #include "ui/widgets/money_outcome.h"
 #include "ui/kit/portfolio_texts.h"
@@ -82,7 +83,7 @@ QCoro::Task<Tally> run(std::shared_ptr<IExchangeAPI> connector, QList<Order> ord
         QCoro::Task<void> beforeSale = pause(hooks);
         co_await std::move(beforeSale);
         add(hooks, QStringLiteral("Trying to sell ") + what);
-        QCoro::Task<Step> selling = attempt(connector->sell(order, NumberFormat::shortest(order.anzahl)));
+        QCoro::Task<Step> selling = attempt(connector->sell(order, MoneyFormat::shortestPlain(order.anzahl)));
         const Step sale = co_await std::move(selling);
         if (sale.kind == MoneyOutcome::Refused) {
             ++tally.failed;
@@ -107,7 +108,7 @@ QCoro::Task<Tally> run(std::shared_ptr<IExchangeAPI> connector, QList<Order> ord
         co_await std::move(beforeRebuy);
         add(hooks, QStringLiteral("Starting rebuying of ") + what);
         QCoro::Task<Step> buying =
-            attempt(connector->buy(order.tickerInfo, NumberFormat::shortest(order.anzahl), order.stueckpreisAktuell));
+            attempt(connector->buy(order.tickerInfo, MoneyFormat::shortestPlain(order.anzahl), order.stueckpreisAktuell));
         const Step rebuy = co_await std::move(buying);
         if (rebuy.kind == MoneyOutcome::Placed) {
             ++tally.rebought;

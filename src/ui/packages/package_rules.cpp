@@ -2,6 +2,7 @@
 
 #include "api/i_exchange_api.h"
 #include "core/debug_log.h"
+#include "core/money_format.h"
 #include "core/number_format.h"
 #include "ui/widgets/money_outcome.h"
 #include "ui/kit/portfolio_texts.h"
@@ -225,7 +226,7 @@ QCoro::Task<RunReport> run(std::shared_ptr<IExchangeAPI> connector, TickerInfoPa
             report.alreadyBought.append(name);
             continue;
         }
-        const QString amount = NumberFormat::shortest(coinAmount(package, coin));
+        const QString amount = MoneyFormat::shortestPlain(coinAmount(package, coin));
         try {
             QCoro::Task<HttpResponse> order = connector->buy(coin, amount, coin.price);
             co_await std::move(order);

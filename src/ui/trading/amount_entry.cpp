@@ -2,6 +2,7 @@
 
 #include "api/i_exchange_api.h"
 #include "core/calculation_util.h"
+#include "core/decimal_text.h"
 #include "core/formatter.h"
 #include "core/json.h"
 #include "core/money_format.h"
@@ -42,6 +43,16 @@ double readNumber(const QString &text)
     }
 }
 
+// The quantity one unit of its last kept place smaller, worked out in decimal digits.
+double oneStepLess(double quantity, int places)
+{
+    const std::optional<DecimalText::Digits> digits = DecimalText::ofDouble(quantity);
+    const std::optional<qint64> units = digits ? DecimalText::toUnits(*digits, places) : std::nullopt;
+    if (!units || *units <= 0)
+        return 0.0;
+    return DecimalText::toDouble(DecimalText::fromUnits(*units - 1, places));
+}
+
 } // namespace
 
 Names namesFor(const std::optional<Order> &order, const std::optional<TickerInfo> &ticker,
@@ -78,17 +89,23 @@ CryptoAmountObject compute(const QString &text, bool inBase, const Names &names,
 {
     const double v = readNumber(text);
     double q = inBase ? v : CalculationUtil::quoteAmountToBase(names.quote, names.base, v, price);
-    if (!std::isfinite(q) || q <= 0.0) {
-        q = 0.0;
-    } else if (kraken) {
-        q = readNumber(NumberFormat::plainFormat().format(q));
-    } else {
-        try {
-            q = formatter::floorToPrecision(names.decimals, q);
-        } catch (const std::exception &) {
-            q = 0.0;
-        }
+    if (!std::isfinite(q) || q <= 0.0)
+        return exact(0.0, inBase, price);
+    const int places = exchangeDecimals(names, kraken);
+    try {
+        // Cut, never rounded: a quantity rounded up costs a hair more than the fiat typed, and an amount
+        // of exactly the balance or the cap would then be refused.
+        q = formatter::floorToPrecision(places, q);
+    } catch (const std::exception &) {
+        // Too large to scale: such a number has no fraction left to cut. Kraken takes it as it is, for
+        // the checks to refuse its total.
+        if (!kraken)
+            return exact(0.0, inBase, price);
     }
+    // The cut quantity times the price, in doubles, can still land a hair above the amount typed; one
+    // step of the last place less keeps the total within it.
+    for (int step = 0; step < 3 && !inBase && q > 0.0 && q * price > v; ++step)
+        q = oneStepLess(q, places);
     return exact(q, inBase, price);
 }
 
@@ -114,7 +131,7 @@ int fiatDecimals(const Names &names)
 QString quantityText(double quantity, bool inBase, const Names &names, double price, bool kraken)
 {
     if (inBase)
-        return MoneyFormat::plain(quantity, std::max(0, exchangeDecimals(names, kraken)));
+        return DecimalText::plainFloor(quantity, std::max(0, exchangeDecimals(names, kraken)));
     return MoneyFormat::plain(quantity * price, fiatDecimals(names));
 }
 

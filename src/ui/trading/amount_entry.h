@@ -48,7 +48,8 @@ int fiatDecimals(const Names &names);
 QString quantityText(double quantity, bool inBase, const Names &names, double price, bool kraken);
 
 // The typed text read as a quantity: in the asset or, when !inBase, converted from fiat at price. Then cut
-// to what the exchange accepts. Unreadable, negative or non-finite amounts give 0, so no negative or
+// (never rounded up) to the places the exchange accepts; a quantity converted from fiat costs at most the
+// fiat typed, so an amount of exactly the balance or the cap passes their checks. Unreadable, negative or non-finite amounts give 0, so no negative or
 // impossible quantity ever reaches an order. A total that is not finite stays so, for the checks to
 // refuse it.
 CryptoAmountObject compute(const QString &text, bool inBase, const Names &names, double price, bool kraken);

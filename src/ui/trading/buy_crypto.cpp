@@ -4,10 +4,12 @@
 #include "ui/trading/order_type_row.h"
 
 #include "core/debug_log.h"
+#include "core/decimal_text.h"
 #include "core/money_format.h"
 #include "core/number_format.h"
 #include "l10n/app_localizations.h"
 #include "model/crypto_amount_object.h"
+#include "model/price_change_event.h"
 #include "state/main_state.h"
 #include "ui/nav/navigator.h"
 #include "ui/cards/asset_live_pricing_crypto_stats.h"
@@ -132,6 +134,7 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
     live.mainState = state_;
     live.tickerInfo = ticker_;
     live.delay = services_.delay;
+    live.onPriceChange = [this](const PriceChangeEvent &event) { onLivePrice(event); };
     col->addWidget(new AssetLivePricingCryptoStats(live, content));
 
     availableLabel_ = new QLabel(content);
@@ -291,6 +294,18 @@ void BuyCrypto::onAmountChanged(const CryptoAmountObject &change)
     checkSubmitIsDisabled();
 }
 
+void BuyCrypto::onLivePrice(const PriceChangeEvent &event)
+{
+    // The ticker's price holds while the screen is shown; only a ticker that came without one takes the
+    // first live ask, and the amount and its checks are worked out again at it.
+    if (BuyCheck::knownPrice(price_) || !BuyCheck::knownPrice(event.ask()))
+        return;
+    price_ = event.ask();
+    debugLog(QStringLiteral("Price arrived: ") + NumberFormat::shortest(price_));
+    amountField_->setConversionPrice(conversionPrice());
+    checkSubmitIsDisabled();
+}
+
 void BuyCrypto::onPercentage(double percentage)
 {
     if (!available_)
@@ -373,7 +388,7 @@ QCoro::Task<bool> BuyCrypto::submit()
             QCoro::Task<HttpResponse> order = connector->buyLimit(ticker, amount, limit);
             co_await std::move(order);
         } else {
-            QCoro::Task<HttpResponse> order = connector->buy(ticker, MoneyFormat::plain(amount, decimals), price);
+            QCoro::Task<HttpResponse> order = connector->buy(ticker, DecimalText::plainFloor(amount, decimals), price);
             co_await std::move(order);
         }
     } catch (const std::exception &e) {

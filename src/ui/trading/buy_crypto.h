@@ -24,6 +24,7 @@ class AppSkeletonizer;
 class CryptoAmountObject;
 class MainState;
 class OrderSummaryCard;
+class PriceChangeEvent;
 class PercentageButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -67,6 +68,8 @@ public:
 
 private:
     void onAmountChanged(const CryptoAmountObject &change);
+    // A live quote: the price of a ticker that came without one.
+    void onLivePrice(const PriceChangeEvent &event);
     double limitPrice() const;
     // The decimals of a quantity as the exchange takes it.
     int quantityDecimals() const;
@@ -84,7 +87,7 @@ private:
     std::shared_ptr<MainState> state_;
     ScreenServices services_;
     QString orderType_ = QStringLiteral("market");
-    double price_ = 0.0;
+    double price_ = 0.0; // the ticker's; a live quote only while the ticker had none
     std::optional<double> available_;
     bool balanceFailed_ = false;
     double ordermin_ = 0.0;

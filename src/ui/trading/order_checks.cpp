@@ -1,5 +1,6 @@
 #include "ui/trading/order_checks.h"
 
+#include "core/decimal_text.h"
 #include "core/formatter.h"
 #include "core/money_format.h"
 #include "core/number_format.h"
@@ -38,8 +39,21 @@ double pricingPrice(const QString &orderType, double price, double limitPrice)
     return price;
 }
 
+bool knownPrice(double price)
+{
+    return std::isfinite(price) && price > 0.0;
+}
+
+QString unknownPriceText()
+{
+    return pick(QStringLiteral("The price is not known yet. Please wait a moment."),
+                QStringLiteral("Der Preis ist noch nicht bekannt. Bitte einen Moment warten."));
+}
+
 OrderVerdict check(const Input &in)
 {
+    if (!knownPrice(in.price))
+        return {true, unknownPriceText()};
     const double at = pricingPrice(in.orderType, in.price, in.limitPrice);
     if (in.ordermin > in.amount || !usableAmount(in.amount))
         return {true, minimumMessage(in.inBase, in.ordermin, at, in.base, in.quote)};
@@ -125,13 +139,10 @@ OrderVerdict check(const Input &in)
 
 double percentageQuantity(double held, int decimals, double percentage)
 {
-    if (!std::isfinite(held) || !(held > 0.0))
-        return 0.0;
-    try {
-        return formatter::getPercentRounded(decimals, held, percentage);
-    } catch (const std::exception &) {
-        return 0.0;
-    }
+    // In whole units of the lot, never through a product of doubles: 75 % of 0.3 is 0.225, not the
+    // 0.22499999 that 0.3 * 75 / 100 cuts to, and no share comes out a unit above the holding.
+    const int percent = int(std::clamp(std::floor(percentage), 0.0, 100.0));
+    return DecimalText::toDouble(DecimalText::percentOf(held, decimals, percent));
 }
 
 double cutToHeld(double amount, double held, bool kraken)

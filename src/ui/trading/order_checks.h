@@ -38,7 +38,15 @@ struct Input
 // The price a quantity is worth at: the limit price once a limit order has one, else the market price.
 double pricingPrice(const QString &orderType, double price, double limitPrice);
 
-// The checks in order; a later message replaces an earlier one (limit over cap over balance over
+// Whether a price can value a quantity: finite and above 0. A ticker without a price reads as 0.
+bool knownPrice(double price);
+
+// The text while the price is not known.
+QString unknownPriceText();
+
+// No check runs while the market price is not known: a total worked out at 0 would pass the balance
+// and the cap, and the market order would go out at the real price. Then the checks in order; a later
+// message replaces an earlier one (limit over cap over balance over
 // minimum cost). An amount of 0 or below, not finite or below ordermin ends the check at once, and so
 // does a total that is not finite. The cap applies whether or not the balance is known; while the
 // balance is unknown (or failed to load) the control stays refused. Comparisons are strict: a total of

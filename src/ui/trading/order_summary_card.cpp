@@ -1,6 +1,7 @@
 #include "ui/trading/order_summary_card.h"
 
 #include "api/i_exchange_api.h"
+#include "core/decimal_text.h"
 #include "core/debug_log.h"
 #include "core/money_format.h"
 #include "core/number_format.h"
@@ -47,9 +48,11 @@ QString limitPriceText(double value, int fiatDecimals)
     return MoneyFormat::price(value, fiatDecimals, MoneyFormat::kPriceDecimals);
 }
 
+// The quantity's own digits to eight places, as the order sends it: 71790568.4, never its binary
+// expansion 71790568.40000001.
 QString plain(double value)
 {
-    return std::isfinite(value) ? NumberFormat::plainFormat().format(value) : kDash;
+    return std::isfinite(value) ? DecimalText::plainFloor(value, 8) : kDash;
 }
 
 QString html(const OrderSummaryCard::Row &row, int size)

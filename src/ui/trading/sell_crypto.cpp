@@ -4,6 +4,7 @@
 #include "ui/trading/order_type_row.h"
 
 #include "core/debug_log.h"
+#include "core/decimal_text.h"
 #include "core/money_format.h"
 #include "core/number_format.h"
 #include "l10n/app_localizations.h"
@@ -149,7 +150,7 @@ SellCrypto::SellCrypto(std::shared_ptr<MainState> mainState, Order order, Screen
     col->addWidget(availableToTrade_);
 
     auto *label = new QLabel(pick(QStringLiteral("Available"), QStringLiteral("Verfügbar")) + QStringLiteral(": ")
-                                 + NumberFormat::plainFormat().format(order_.anzahl) + QLatin1Char(' ') + baseName());
+                                 + DecimalText::plainFloor(order_.anzahl, 8) + QLatin1Char(' ') + baseName());
     label->setObjectName(QStringLiteral("heldLabel"));
     AnzahlTextField::Params amount;
     amount.mainState = state_;
@@ -388,7 +389,7 @@ QCoro::Task<bool> SellCrypto::submit()
     QString failure;
     try {
         if (market) {
-            QCoro::Task<HttpResponse> sale = connector->sell(order, MoneyFormat::plain(amount, decimals));
+            QCoro::Task<HttpResponse> sale = connector->sell(order, DecimalText::plainFloor(amount, decimals));
             co_await std::move(sale);
         } else {
             QCoro::Task<HttpResponse> sale = connector->sellLimit(order, amount, limit);
