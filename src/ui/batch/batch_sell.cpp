@@ -9,6 +9,7 @@
 #include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/submit_slider_button.h"
+#include "ui/widgets/money_action_guard.h"
 #include "ui/widgets/money_outcome.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -98,6 +99,7 @@ QCoro::Task<bool> BatchSell::sell()
     ran_ = true;
     // The run goes on when the user leaves; its outcome then shows on the main window.
     const OutcomeNotice notice(this);
+    const MoneyActionGuard moneyAction(kMoneyActionDeadline * std::max<qsizetype>(1, orders_.size()));
     QPointer<BatchSell> self(this);
     std::shared_ptr<MainState> state = state_;
     QPointer<Navigator> navigator = services_.navigator;

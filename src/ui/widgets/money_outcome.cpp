@@ -5,6 +5,7 @@
 #include "core/exceptions.h"
 #include "core/json.h"
 #include "l10n/app_localizations.h"
+#include "ui/widgets/money_action_guard.h"
 
 #include <QStringList>
 
@@ -236,6 +237,9 @@ QWidget *OutcomeNotice::target() const
 
 bool OutcomeNotice::show(const QString &text, SnackBarType type) const
 {
+    // While a quit waits for the running actions, it repeats what they told before the window goes.
+    if (MoneyActions::shared().running() > 0)
+        MoneyActions::shared().noteTold(text);
     QWidget *where = target();
     if (!where)
         return false;
