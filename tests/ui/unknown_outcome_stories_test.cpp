@@ -248,6 +248,8 @@ TEST_F(UnknownOutcomeStoriesTest, WithdrawalAnsweredByAGatewayPageIsNotConfirmed
 
 TEST_F(UnknownOutcomeStoriesTest, CancelAnsweredByAGatewayPageIsNotConfirmedAndSentOnce)
 {
+    AppPrefs prefs = services().prefs();
+    TestAsync::await(prefs.init());
     auto *page = open(new OpenOrders(OpenOrders::Params{QString(), std::nullopt, std::nullopt, state}, services()));
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !page->isLoading() && !page->cards().isEmpty(); }));
     page->cards().first()->cancelButton()->click();
