@@ -185,8 +185,7 @@ TEST_F(QuitDuringMoneyActionTest, QuittingAsksFirstAndStayingKeepsTheWindow)
     EXPECT_TRUE(app->isVisible());
     app->close(); // a second close while asked changes nothing
     answer(DialogKeys::cancelButton);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return dialog() == nullptr; }));
-    EXPECT_EQ(app->quitState(), MyApp::QuitState::none);
+    ASSERT_TRUE(TestAsync::spinUntil([&] { return dialog() == nullptr && app->quitState() == MyApp::QuitState::none; }));
     EXPECT_TRUE(app->isVisible());
 
     script->gate->release();
