@@ -5,8 +5,14 @@
 #include "ui/nav/navigator.h"
 #include "ui/kit/run_for.h"
 #include "ui/theme/color_notifier.h"
+#include "l10n/app_localizations.h"
 #include "ui/widgets/app_feedback.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/money_action_guard.h"
+#include "ui/widgets/money_outcome.h"
+#include "ui/widgets/snack_bar.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -33,8 +39,19 @@ void installPlatformUpdate(MyAppServices &services,
 #endif
 }
 
+namespace {
+
+QString pick(const QString &english, const QString &german)
+{
+    return AppLocalizations::current().localeName().startsWith(QLatin1String("de")) ? german : english;
+}
+
+} // namespace
+
 MyApp::MyApp(MyAppServices services, QWidget *parent) : QWidget(parent), services_(std::move(services))
 {
+    quitDeadline_.setSingleShot(true);
+    connect(&quitDeadline_, &QTimer::timeout, this, [this] { tellAndLeave(true); });
     setWindowTitle(QStringLiteral("Tavolin"));
     if (services_.feedbackPresenter)
         AppFeedback::setPresenter(services_.feedbackPresenter);
@@ -154,4 +171,84 @@ void MyApp::windowsUpdateCheck()
                 downloadUpdate(); // leaves downloading false: no progress bar at start-up
         },
         [](const std::exception &) {});
+}
+
+void MyApp::closeEvent(QCloseEvent *event)
+{
+    if (quitState_ == QuitState::leaving || (quitState_ == QuitState::none && MoneyActions::shared().running() == 0)) {
+        event->accept();
+        return;
+    }
+    // Asked, waiting or telling already: one more close changes nothing.
+    event->ignore();
+    if (quitState_ != QuitState::none)
+        return;
+    quitState_ = QuitState::asking;
+    MoneyActions::shared().takeTold(); // only what is told from here on is repeated before leaving
+    const QString question =
+        pick(QStringLiteral("An order is still on its way to the exchange. If you quit now, you may not learn whether it was "
+                            "carried out.\n\nQuit anyway? Tavolin closes once the exchange has answered."),
+             QStringLiteral("Eine Order ist noch auf dem Weg zur Börse. Wenn du jetzt beendest, erfährst du vielleicht nicht, "
+                            "ob sie ausgeführt wurde.\n\nTrotzdem beenden? Tavolin schließt, sobald die Börse geantwortet hat."));
+    QCoro::Task<std::optional<bool>> asked =
+        showConfirmDialog(this, question, ColorNotifier::shared(), pick(QStringLiteral("Quit"), QStringLiteral("Beenden")));
+    runFor(
+        this, std::move(asked),
+        [this](std::optional<bool> quit) {
+            if (quit.value_or(false))
+                waitForMoneyActions();
+            else
+                quitState_ = QuitState::none;
+        },
+        [this](const std::exception &) { quitState_ = QuitState::none; });
+}
+
+void MyApp::waitForMoneyActions()
+{
+    quitState_ = QuitState::waiting;
+    debugLog(QStringLiteral("Quitting once %1 money action(s) have ended").arg(MoneyActions::shared().running()));
+    quitWatch_ = connect(&MoneyActions::shared(), &MoneyActions::changed, this, &MyApp::moneyActionsChanged);
+    if (MoneyActions::shared().running() > 0)
+        showTopSnackbarMessage(pick(QStringLiteral("Tavolin closes once the exchange has answered."),
+                                    QStringLiteral("Tavolin schließt, sobald die Börse geantwortet hat.")),
+                               SnackBarType::info, this);
+    moneyActionsChanged();
+}
+
+void MyApp::moneyActionsChanged()
+{
+    if (quitState_ != QuitState::waiting)
+        return;
+    const std::optional<QDeadlineTimer> deadline = MoneyActions::shared().deadline();
+    if (!deadline) {
+        tellAndLeave(false);
+        return;
+    }
+    quitDeadline_.start(std::chrono::milliseconds(std::max<qint64>(0, deadline->remainingTime())));
+}
+
+void MyApp::tellAndLeave(bool deadlinePassed)
+{
+    if (quitState_ != QuitState::waiting)
+        return;
+    disconnect(quitWatch_);
+    quitDeadline_.stop();
+    quitState_ = QuitState::telling;
+    QStringList told = MoneyActions::shared().takeTold();
+    if (deadlinePassed && MoneyActions::shared().running() > 0) {
+        debugLog(QStringLiteral("Quitting with %1 money action(s) unanswered").arg(MoneyActions::shared().running()));
+        told.append(pick(QStringLiteral("The exchange has not answered yet. "), QStringLiteral("Die Börse hat noch nicht geantwortet. "))
+                    + MoneyOutcomes::unknownText(MoneyAction::Order));
+    }
+    const auto leave = [this] {
+        quitState_ = QuitState::leaving;
+        close();
+    };
+    if (told.isEmpty()) {
+        leave();
+        return;
+    }
+    QCoro::Task<std::optional<QString>> shown =
+        showInfoDialog(this, told.join(QStringLiteral("\n\n")), ColorNotifier::shared(), QStringLiteral("Tavolin"));
+    runFor(this, std::move(shown), [leave](std::optional<QString>) { leave(); }, [leave](const std::exception &) { leave(); });
 }

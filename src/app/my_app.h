@@ -5,6 +5,7 @@
 #include "ui/widgets/feedback_overlay.h"
 
 #include <QCoro/QCoroTask>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class Navigator;
+class QCloseEvent;
 class QMenuBar;
 class QProgressBar;
 class QStackedWidget;
@@ -65,7 +67,18 @@ public:
     // of the app bars reach the same presenter through AppFeedback.
     void showFeedback(FeedbackCallback onSubmit);
 
+    // Closing while a money action runs asks first; once the user quits anyway, the window stays until
+    // every running action has ended (or its deadline has passed), repeats what they told, and goes.
+    enum class QuitState { none, asking, waiting, telling, leaving };
+    QuitState quitState() const { return quitState_; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void waitForMoneyActions();
+    void moneyActionsChanged();
+    void tellAndLeave(bool deadlinePassed);
     void setDownloading(bool value);
     void buildMenuBar();
     // The menu bar takes its colours from the theme and follows it when the mode changes.
@@ -77,4 +90,7 @@ private:
     QProgressBar *progressBar_ = nullptr;
     QStackedWidget *appArea_ = nullptr;
     Navigator *navigator_ = nullptr;
+    QuitState quitState_ = QuitState::none;
+    QTimer quitDeadline_;
+    QMetaObject::Connection quitWatch_;
 };

@@ -105,7 +105,7 @@ TEST_F(BingXApiTest, RefusedOrderFailsWithoutAFollowUpQuery)
     h.backend.onRelay(QStringLiteral("bingx"), QStringLiteral("/openApi/spot/v1/trade/order"),
                       Json{{"code", 100202}, {"msg", "Insufficient balance"}, {"data", Json::object()}});
     EXPECT_THROW(TestAsync::await(api()->buy(ticker(42, QStringLiteral("BTC-USDT")), QStringLiteral("1"))),
-                 FormatException);
+                 ExchangeRefusalException);
     EXPECT_EQ(h.backend.relayedTo(QStringLiteral("bingx")).size(), 1);
 }
 

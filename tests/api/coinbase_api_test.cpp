@@ -139,8 +139,9 @@ TEST(CoinbaseWire, OrderIdComesFromTheSuccessResponse)
 {
     EXPECT_EQ(CoinbaseWire::orderId(parse(R"({"success":true,"success_response":{"order_id":"abc-1"}})")),
               QStringLiteral("abc-1"));
-    for (const char *text : {R"({"success":false,"error_response":{"error":"INSUFFICIENT_FUND"}})",
-                             R"({"success_response":{"order_id":7}})", R"({"order_id":"abc-1"})"}) {
+    EXPECT_THROW(CoinbaseWire::orderId(parse(R"({"success":false,"error_response":{"error":"INSUFFICIENT_FUND"}})")),
+                 ExchangeRefusalException);
+    for (const char *text : {R"({"success_response":{"order_id":7}})", R"({"order_id":"abc-1"})"}) {
         EXPECT_THROW(CoinbaseWire::orderId(parse(text)), FormatException) << text;
     }
 }
@@ -468,7 +469,7 @@ TEST_F(CoinbaseApiTest, RefusedOrderFailsAfterItWasSentWithoutQuery)
     coinbase.refuseOrders = true;
     auto api = connector();
     EXPECT_THROW(TestAsync::await(api->buy(tickerOf(1, QStringLiteral("BTC-EUR")), QStringLiteral("1"), 50.0)),
-                 FormatException);
+                 ExchangeRefusalException);
     EXPECT_EQ(relayed().size(), 1);
     EXPECT_TRUE(pauses.isEmpty());
 }

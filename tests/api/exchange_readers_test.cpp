@@ -130,7 +130,7 @@ TEST(KucoinReader, OrderIdMustBeAText)
     EXPECT_EQ(KucoinReader::orderId(parse(R"({"code":"200000","data":{"orderId":"670fd33bf9406e0007ab3945"}})")),
               QStringLiteral("670fd33bf9406e0007ab3945"));
     EXPECT_THROW(KucoinReader::orderId(parse(R"({"data":{"orderId":12}})")), FormatException);
-    EXPECT_THROW(KucoinReader::orderId(parse(R"({"code":"200004","msg":"Balance insufficient!"})")), FormatException);
+    EXPECT_THROW(KucoinReader::orderId(parse(R"({"code":"200004","msg":"Balance insufficient!"})")), ExchangeRefusalException);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -277,7 +277,7 @@ TEST(BingXReader, OrderIdFallsBackToTheTopLevel)
     EXPECT_EQ(BingXReader::orderId(parse(R"({"orderId":1514090846268424193,"data":{}})")),
               QStringLiteral("1514090846268424193"));
     EXPECT_EQ(BingXReader::orderId(parse(R"({"orderId":"1514090846268424194"})")), QStringLiteral("1514090846268424194"));
-    EXPECT_THROW(BingXReader::orderId(parse(R"({"code":100202,"msg":"Insufficient balance","data":{}})")), FormatException);
+    EXPECT_THROW(BingXReader::orderId(parse(R"({"code":100202,"msg":"Insufficient balance","data":{}})")), ExchangeRefusalException);
 }
 
 } // namespace

@@ -148,7 +148,7 @@ TEST_F(KucoinApiTest, RefusedOrderFailsWithoutAFollowUpQuery)
     h.backend.onRelay(QStringLiteral("kucoin"), QStringLiteral("/api/v1/orders"),
                       Json{{"code", "200004"}, {"msg", "Balance insufficient!"}});
     EXPECT_THROW(TestAsync::await(api()->buy(ticker(42, QStringLiteral("BTC-USDT")), QStringLiteral("2"))),
-                 FormatException);
+                 ExchangeRefusalException);
     EXPECT_EQ(h.backend.relayedTo(QStringLiteral("kucoin")).size(), 1);
 }
 

@@ -78,6 +78,8 @@ FakeResponse FakeBingX::answerRelayed(const Json &relayBody)
     if (method == QLatin1String("GET") && path == QLatin1String("/openApi/spot/v1/account/balance"))
         return FakeResponse::json(Json{{"code", 0}, {"msg", ""}, {"ttl", 1}, {"data", Json{{"balances", balances}}}});
     if (method == QLatin1String("POST") && path == QLatin1String("/openApi/spot/v1/trade/order")) {
+        if (orderRefusal)
+            return FakeResponse::json(Json{{"code", orderRefusal->code}, {"msg", orderRefusal->message.toStdString()}, {"data", Json::object()}});
         const qint64 id = nextOrderId++;
         const Json order = orderRecord(fields, id);
         orders.append(order);

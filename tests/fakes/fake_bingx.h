@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class FakeBingX
 {
@@ -42,6 +43,14 @@ public:
     qint64 nextOrderId = 1514090846268424192LL;
     // When false, a new order's id is answered at the top level rather than inside "data".
     bool orderIdInData = true;
+    // When set, a new order is refused as BingX refuses it: HTTP 200, {"code": code, "msg": message,
+    // "data": {}} (the order is not kept).
+    struct Refusal
+    {
+        int code = 100202;
+        QString message = QStringLiteral("Insufficient balance");
+    };
+    std::optional<Refusal> orderRefusal;
 
     FakeResponse answerRelayed(const Json &relayBody);
 

@@ -133,6 +133,9 @@ FakeResponse FakeBitrue::answerRelayed(const Json &relayBody)
         quantity.toDouble(&ok);
         if (!ok)
             return bitrueError(-1100, "Illegal characters found in parameter 'quantity'.");
+        if (orderRefusal)
+            return FakeResponse::json(Json{{"code", orderRefusal->code}, {"msg", orderRefusal->message.toStdString()}},
+                                      orderRefusal->status);
         const qint64 id = nextOrderId++;
         orders.append(orderRecord(fields, id));
         Json answer{{"symbol", field(fields, QStringLiteral("symbol")).toStdString()}, {"orderId", id}};

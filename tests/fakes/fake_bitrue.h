@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class FakeBitrue
 {
@@ -43,6 +44,15 @@ public:
     qint64 nextOrderId = 307650651173648896LL;
     // When false, a new order is answered without "orderIdStr" (only the numeric id).
     bool answerOrderIdStr = true;
+    // When set, a new order is refused with Bitrue's error object {"code": code, "msg": message} under
+    // this status (the relay may hand it on with a success status); the order is not kept.
+    struct Refusal
+    {
+        int code = -2010;
+        QString message = QStringLiteral("Account has insufficient balance for requested action.");
+        int status = 200;
+    };
+    std::optional<Refusal> orderRefusal;
 
     FakeResponse answerRelayed(const Json &relayBody);
 

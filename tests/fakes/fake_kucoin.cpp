@@ -142,6 +142,9 @@ FakeResponse FakeKucoin::answerRelayed(const Json &relayBody)
     if (method == QLatin1String("GET") && path == QLatin1String("/api/v1/accounts"))
         return wrapped(accounts);
     if (method == QLatin1String("POST") && path == QLatin1String("/api/v1/orders")) {
+        if (orderRefusal)
+            return FakeResponse::json(Json{{"code", orderRefusal->code.toStdString()}, {"msg", orderRefusal->message.toStdString()}},
+                                      orderRefusal->status);
         const QString id = nextOrderIds.isEmpty() ? QStringLiteral("670fd33bf9406e0007ab%1").arg(++madeUpIds_, 4, 10, QLatin1Char('0'))
                                                   : nextOrderIds.takeFirst();
         body["id"] = id.toStdString();

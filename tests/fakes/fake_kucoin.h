@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class FakeKucoin
 {
@@ -44,6 +45,15 @@ public:
     QList<Json> orders;
     // Order ids handed out next; after these run out, ids are made up.
     QList<QString> nextOrderIds;
+    // When set, a new order is refused as KuCoin refuses it: {"code": code, "msg": message} with a
+    // success status (the order is not kept).
+    struct Refusal
+    {
+        QString code = QStringLiteral("200004");
+        QString message = QStringLiteral("Balance insufficient!");
+        int status = 200;
+    };
+    std::optional<Refusal> orderRefusal;
 
     // KuCoin's answer to one relayed request.
     FakeResponse answerRelayed(const Json &relayBody);

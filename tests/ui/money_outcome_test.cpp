@@ -1,5 +1,6 @@
 #include "ui/widgets/money_outcome.h"
 
+#include "api/exchanges/exchange_reading.h"
 #include "api/exchanges/kraken_api.h"
 #include "core/exceptions.h"
 #include "l10n/app_localizations.h"
@@ -64,8 +65,8 @@ TEST_F(MoneyOutcomeTest, ACaughtErrorIsARefusalWithTheExchangesReasonOrAnUnknown
          MoneyOutcome::Refused, QStringLiteral("Insufficient balance in source account")},
         {"KuCoin's message", [] { raiseHttp(400, R"({"code":"200004","msg":"Balance insufficient!"})"); }, MoneyOutcome::Refused,
          QStringLiteral("Balance insufficient!")},
-        {"a proxy's HTML page is not the exchange's word", [] { raiseHttp(502, "<html>Bad gateway</html>"); },
-         MoneyOutcome::Refused, QString()},
+        {"a gateway's HTML 502 page is not the exchange's word: the order may stand",
+         [] { raiseHttp(502, "<html>Bad gateway</html>"); }, MoneyOutcome::Unknown, QString()},
         {"never sent", [] { raiseHttp(0, "", HttpDelivery::NotSent); }, MoneyOutcome::Refused, QString()},
         {"sent, no answer", [] { raiseHttp(0, "", HttpDelivery::SentNoAnswer); }, MoneyOutcome::Unknown, QString()},
         {"a missing key", [] { throw KeyNotSetException(QStringLiteral("Kraken")); }, MoneyOutcome::Refused, QString()},
@@ -84,6 +85,81 @@ TEST_F(MoneyOutcomeTest, ACaughtErrorIsARefusalWithTheExchangesReasonOrAnUnknown
                 EXPECT_EQ(shown, MoneyOutcomes::unknownText(MoneyAction::Order));
             else if (c.reason.isEmpty())
                 EXPECT_EQ(shown, QStringLiteral("The buy order failed"));
+            else
+                EXPECT_EQ(shown, QStringLiteral("Refused by the exchange: ") + c.reason);
+        }
+    }
+}
+
+// Every shape an answer to a money action can take, and what it tells: the exchange's verdict under any
+// status, the relay or a gateway in front of it speaking for itself, nothing at all, or a success answer
+// that confirms nothing.
+TEST_F(MoneyOutcomeTest, EachAnswerShapeIsPlacedRefusedOrUnknownAsTheExchangeOrTheWayToItSaid)
+{
+    const char *html504 = "<html><head><title>504 Gateway Time-out</title></head><body><center><h1>504 Gateway "
+                          "Time-out</h1></center><hr><center>nginx</center></body></html>";
+    const char *serviceError = R"({"timestamp":"2026-12-18T08:00:00.000+00:00","status":500,"error":"Internal Server Error","path":"/api/kraken/submit"})";
+    const ErrorCase cases[] = {
+        // The exchange's own refusal, whatever status carried it.
+        {"Kraken's error list in a 200", [] { throw KrakenRefusalException(QStringLiteral("Buy"), {QStringLiteral("EOrder:Insufficient funds")}); },
+         MoneyOutcome::Refused, QStringLiteral("EOrder:Insufficient funds")},
+        {"Kraken's error list relayed under a 500", [] { raiseHttp(500, R"({"error":["EOrder:Insufficient funds"]})"); },
+         MoneyOutcome::Refused, QStringLiteral("EOrder:Insufficient funds")},
+        {"KuCoin's code in a 200", [] { throw ExchangeReading::refusal(QStringLiteral("KuCoin"), QStringLiteral("200004"), QStringLiteral("Balance insufficient!")); },
+         MoneyOutcome::Refused, QStringLiteral("Balance insufficient!")},
+        {"Bitrue's code under a 400", [] { raiseHttp(400, R"({"code":-2010,"msg":"Account has insufficient balance for requested action."})"); },
+         MoneyOutcome::Refused, QStringLiteral("Account has insufficient balance for requested action.")},
+        {"BingX's code under a 502", [] { raiseHttp(502, R"({"code":100202,"msg":"Insufficient balance","data":{}})"); },
+         MoneyOutcome::Refused, QStringLiteral("Insufficient balance")},
+        {"Coinbase's failure under a 400", [] { raiseHttp(400, R"({"success":false,"failure_reason":"UNKNOWN_FAILURE_REASON","error_response":{"error":"INSUFFICIENT_FUND","message":"Insufficient balance in source account","preview_failure_reason":"PREVIEW_INSUFFICIENT_FUND"}})"); },
+         MoneyOutcome::Refused, QStringLiteral("Insufficient balance in source account")},
+        // The backend said with a 4xx that it did not forward the request.
+        {"the backend's 401", [] { raiseHttp(401, ""); }, MoneyOutcome::Refused, QString()},
+        {"the backend's own 400 page", [] { raiseHttp(400, R"({"timestamp":"2026-12-18T08:00:00.000+00:00","status":400,"error":"Bad Request","path":"/api/kraken/submit"})"); },
+         MoneyOutcome::Refused, QString()},
+        {"a gateway's 429 page", [] { raiseHttp(429, "<html>Too Many Requests</html>"); }, MoneyOutcome::Refused, QString()},
+        // Not the exchange's word once the request may have left.
+        {"a gateway's HTML 504", [html504] { raiseHttp(504, html504); }, MoneyOutcome::Unknown, QString()},
+        {"a gateway's HTML 502", [] { raiseHttp(502, "<html><body>502 Bad Gateway</body></html>"); }, MoneyOutcome::Unknown, QString()},
+        {"the relay's empty 503", [] { raiseHttp(503, ""); }, MoneyOutcome::Unknown, QString()},
+        {"the service's own 500 page, which names an error", [serviceError] { raiseHttp(500, serviceError); },
+         MoneyOutcome::Unknown, QString()},
+        {"a 408", [] { raiseHttp(408, R"({"message":"Request Timeout","timestamp":"x","status":408,"path":"/api/kraken/submit"})"); },
+         MoneyOutcome::Unknown, QString()},
+        {"an empty 408", [] { raiseHttp(408, ""); }, MoneyOutcome::Unknown, QString()},
+        {"a 500 whose JSON says nothing", [] { raiseHttp(500, R"({"error":[]})"); }, MoneyOutcome::Unknown, QString()},
+        {"time-out after sending", [] { raiseHttp(0, "", HttpDelivery::SentNoAnswer); }, MoneyOutcome::Unknown, QString()},
+        {"a 200 that confirms nothing", [] { throw UnconfirmedAnswerException(QStringLiteral("Buy: the answer confirms nothing")); },
+         MoneyOutcome::Unknown, QString()},
+        {"Kraken's EService in a 200", [] { throw KrakenRefusalException(QStringLiteral("Buy"), {QStringLiteral("EService:Unavailable")}); },
+         MoneyOutcome::Unknown, QStringLiteral("EService:Unavailable")},
+        {"Kraken's EService:Busy relayed under a 500", [] { raiseHttp(500, R"({"error":["EService:Busy"]})"); },
+         MoneyOutcome::Unknown, QStringLiteral("EService:Busy")},
+        {"Kraken's internal error", [] { throw KrakenRefusalException(QStringLiteral("Sell"), {QStringLiteral("EGeneral:Internal error")}); },
+         MoneyOutcome::Unknown, QStringLiteral("EGeneral:Internal error")},
+        {"Binance's execution status unknown", [] { raiseHttp(400, R"({"code":-1007,"msg":"Timeout waiting for response from backend server. Send status unknown; execution status unknown."})"); },
+         MoneyOutcome::Unknown, QStringLiteral("Timeout waiting for response from backend server. Send status unknown; execution status unknown.")},
+        // Nothing left.
+        {"not sent", [] { raiseHttp(0, "", HttpDelivery::NotSent); }, MoneyOutcome::Refused, QString()},
+        {"no key", [] { throw KeyNotSetException(QStringLiteral("kucoin")); }, MoneyOutcome::Refused, QString()},
+        {"our own check of the amount", [] { throw FormatException(QStringLiteral("Invalid double"), QStringLiteral("nan")); },
+         MoneyOutcome::Refused, QString()},
+        {"an operation the exchange lacks", [] { throw UnimplementedOperationException(QStringLiteral("cancelOrder")); },
+         MoneyOutcome::Refused, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.raise();
+            FAIL() << "nothing thrown";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(MoneyOutcomes::classify(e), c.outcome);
+            EXPECT_EQ(MoneyOutcomes::exchangeReason(e), c.reason);
+            const QString shown = MoneyOutcomes::failureText(e, MoneyAction::Order, QStringLiteral("The sell order failed"));
+            if (c.outcome == MoneyOutcome::Unknown)
+                EXPECT_EQ(shown, MoneyOutcomes::unknownText(MoneyAction::Order));
+            else if (c.reason.isEmpty())
+                EXPECT_EQ(shown, QStringLiteral("The sell order failed"));
             else
                 EXPECT_EQ(shown, QStringLiteral("Refused by the exchange: ") + c.reason);
         }

@@ -53,7 +53,8 @@ QCoro::Task<HttpResponse> BinanceAPI::addOrder(QString symbol, QString side, qin
                                            pair.apiKey, signature, QStringLiteral("POST"), entityId);
     // A refusal may reach us with a success status (the relay hands Binance's answer on): only an
     // order id means the order was placed.
-    const QString orderId = BinanceReader::orderId(response.json());
+    const QString orderId = ExchangeReading::confirmation(QStringLiteral("Binance order"),
+                                                          [&response] { return BinanceReader::orderId(response.json()); });
     Q_UNUSED(orderId);
     co_return response;
 }

@@ -50,7 +50,7 @@ QString BinanceReader::orderId(const Json &answer)
         return QString::number(id.get<std::int64_t>());
     const Json &message = JsonRead::member(answer, "msg");
     if (message.is_string() && !message.get<std::string>().empty())
-        throw ExchangeRefusalException(QString::fromStdString(message.get<std::string>()),
+        throw ExchangeReading::refusal(QStringLiteral("Binance"), ExchangeReading::codeText(JsonRead::member(answer, "code")),
                                        QString::fromStdString(message.get<std::string>()));
     throw FormatException(QStringLiteral("Binance answered no order id: ") + QString::fromStdString(answer.dump()));
 }

@@ -59,7 +59,8 @@ QCoro::Task<HttpResponse> BingXAPI::marketOrder(QString symbol, QString side, QS
     const QString query = BingXSigner::orderQuery(symbol, side, quantity, timestamp());
     HttpResponse response = co_await signedRequest(QStringLiteral("/openApi/spot/v1/trade/order"), query,
                                                    QStringLiteral("POST"), orderEntityId);
-    const QString orderId = BingXReader::orderId(response.json());
+    const QString orderId =
+        ExchangeReading::confirmation(QStringLiteral("BingX order"), [&response] { return BingXReader::orderId(response.json()); });
     // The backend records the order's state from this query; its answer is not needed here. The order
     // stands once BingX gave it an id: a failing query must not report it as failed, or the user would
     // place it a second time.

@@ -80,6 +80,10 @@ QList<OHLCData> BingXReader::candles(const Json &answer)
 
 QString BingXReader::orderId(const Json &answer)
 {
+    // BingX refuses with HTTP 200 and a "code" other than 0.
+    const QString code = ExchangeReading::codeText(JsonRead::member(answer, "code"));
+    if (!code.isEmpty() && code != QLatin1String("0"))
+        throw ExchangeReading::refusal(QStringLiteral("BingX"), code, ExchangeReading::codeText(JsonRead::member(answer, "msg")));
     if (auto id = idText(JsonRead::member(JsonRead::member(answer, "data"), "orderId")))
         return *id;
     if (auto id = idText(JsonRead::member(answer, "orderId")))

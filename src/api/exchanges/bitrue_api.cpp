@@ -124,7 +124,8 @@ QCoro::Task<HttpResponse> BitrueAPI::marketOrder(std::optional<QString> symbol, 
         co_await relayed(QString::fromLatin1(BitrueWire::kOrderPath), query, QStringLiteral("POST"), orderEntityId);
     // The order stands at Bitrue once it has an id: a failing query must not report it as failed, or
     // the user would place it a second time.
-    const QString orderId = BitrueWire::orderId(response.json());
+    const QString orderId =
+        ExchangeReading::confirmation(QStringLiteral("Bitrue order"), [&response] { return BitrueWire::orderId(response.json()); });
     try {
         co_await getOrderInfo(orderId, queryEntityId, *symbol);
     } catch (const std::exception &e) {

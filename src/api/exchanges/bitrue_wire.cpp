@@ -98,5 +98,10 @@ QList<OHLCData> BitrueWire::candles(const Json &answer)
 
 QString BitrueWire::orderId(const Json &answer)
 {
+    // A placed order carries no "code"; a refusal is {"code": -2010, "msg": ...}, under whatever status
+    // the relay handed it on.
+    const QString code = ExchangeReading::codeText(JsonRead::member(answer, "code"));
+    if (!answer.contains("orderIdStr") && !code.isEmpty() && code != QLatin1String("0"))
+        throw ExchangeReading::refusal(QStringLiteral("Bitrue"), code, ExchangeReading::codeText(JsonRead::member(answer, "msg")));
     return JsonRead::string(answer, "orderIdStr");
 }

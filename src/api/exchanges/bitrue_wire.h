@@ -41,6 +41,7 @@ public:
     // but an integer fails), "o", "h", "l", "c" numbers or numeric texts (anything else counts as 0).
     static QList<OHLCData> candles(const Json &answer);
 
-    // The new order's id: the answer's top-level "orderIdStr", which must be a text.
+    // The new order's id: the answer's top-level "orderIdStr", which must be a text. An answer without it
+    // that carries Bitrue's error "code" and "msg" is Bitrue's refusal (ExchangeRefusalException).
     static QString orderId(const Json &answer);
 };

@@ -174,7 +174,8 @@ QCoro::Task<HttpResponse> CoinbaseAPI::buy(TickerInfo ticker, QString amount, st
     if (!ticker.altname)
         throw AppException(QStringLiteral("A Coinbase market buy needs the product"));
     HttpResponse response = co_await addOrder(*ticker.altname, QStringLiteral("BUY"), ticker.id, quoteAmount);
-    const QString orderId = CoinbaseWire::orderId(response.json());
+    const QString orderId = ExchangeReading::confirmation(QStringLiteral("Coinbase order"),
+                                                          [&response] { return CoinbaseWire::orderId(response.json()); });
     co_await queryPlacedOrder(orderId, true);
     co_return response;
 }
@@ -187,7 +188,8 @@ QCoro::Task<HttpResponse> CoinbaseAPI::sell(Order order, QString amount)
     if (!product)
         throw AppException(QStringLiteral("A Coinbase market sell needs the product"));
     HttpResponse response = co_await addOrder(*product, QStringLiteral("SELL"), order.id, units);
-    const QString orderId = CoinbaseWire::orderId(response.json());
+    const QString orderId = ExchangeReading::confirmation(QStringLiteral("Coinbase order"),
+                                                          [&response] { return CoinbaseWire::orderId(response.json()); });
     co_await queryPlacedOrder(orderId, false);
     co_return response;
 }

@@ -146,6 +146,24 @@ QList<OHLCData> CoinbaseWire::candles(const Json &answer)
 
 QString CoinbaseWire::orderId(const Json &answer)
 {
+    // Coinbase refuses an order with a success status: {"success": false, "failure_reason": ...,
+    // "error_response": {"error": ..., "message": ..., "preview_failure_reason": ...}}.
+    const Json &success = JsonRead::member(answer, "success");
+    if (success.is_boolean() && !success.get<bool>()) {
+        const Json &error = JsonRead::member(answer, "error_response");
+        QString message;
+        for (const char *key : {"message", "error_details", "preview_failure_reason"}) {
+            message = ExchangeReading::codeText(JsonRead::member(error, key)).trimmed();
+            if (!message.isEmpty())
+                break;
+        }
+        QString code = ExchangeReading::codeText(JsonRead::member(error, "error"));
+        if (code.isEmpty())
+            code = ExchangeReading::codeText(JsonRead::member(answer, "failure_reason"));
+        if (message.isEmpty())
+            message = code;
+        throw ExchangeReading::refusal(QStringLiteral("Coinbase"), code, message);
+    }
     return JsonRead::string(JsonRead::member(answer, "success_response"), "order_id");
 }
 

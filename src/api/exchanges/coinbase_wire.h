@@ -51,7 +51,8 @@ public:
     // nor numeric text count as 0.
     static QList<OHLCData> candles(const Json &answer);
 
-    // The placed order's id: "success_response"."order_id", which must be a text.
+    // The placed order's id: "success_response"."order_id", which must be a text. An answer with
+    // "success" false is Coinbase's refusal (ExchangeRefusalException with "error_response"'s message).
     static QString orderId(const Json &answer);
 
     // The quote amount of a market buy. When the product is quoted in the base currency (its id ends

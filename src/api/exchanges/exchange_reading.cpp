@@ -1,5 +1,6 @@
 #include "api/exchanges/exchange_reading.h"
 
+#include "core/debug_log.h"
 #include "core/exceptions.h"
 
 #include <QDateTime>
@@ -16,6 +17,22 @@ const Json &nullJson()
 }
 
 } // namespace
+
+ExchangeCodeRefusalException ExchangeReading::refusal(const QString &exchange, const QString &code, const QString &message)
+{
+    const QString reason = message.trimmed().isEmpty() ? code : message.trimmed();
+    debugLog(exchange + QStringLiteral(" refused (code ") + code + QStringLiteral("): ") + reason);
+    return ExchangeCodeRefusalException(reason, reason, code);
+}
+
+QString ExchangeReading::codeText(const Json &value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    if (value.is_number_integer())
+        return QString::fromStdString(value.dump());
+    return {};
+}
 
 namespace {
 

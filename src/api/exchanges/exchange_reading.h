@@ -1,6 +1,7 @@
 #pragma once
 // Small readers shared by the connectors of the exchanges that answer with loosely typed JSON
 // (prices as texts or numbers, candle rows as plain lists).
+#include "core/exceptions.h"
 #include "core/json.h"
 #include "model/ohlc_data.h"
 
@@ -9,6 +10,32 @@
 #include <QString>
 
 #include <cstddef>
+#include <exception>
+#include <utility>
+
+// An exchange's refusal that came with the exchange's own error code ("200004", "-2010", 100202).
+class ExchangeCodeRefusalException : public ExchangeRefusalException
+{
+public:
+    ExchangeCodeRefusalException(QString message, QString reason, QString code)
+        : ExchangeRefusalException(std::move(message), std::move(reason)), code_(std::move(code))
+    {
+    }
+    const QString &code() const { return code_; }
+
+private:
+    QString code_;
+};
+
+// A money action (order, cancellation, withdrawal) was answered with a success status, but the answer
+// confirms nothing that can be read: no result, no order id, no JSON at all. The request did leave, so
+// whatever it asked for may stand; this is never a refusal. A FormatException for the readers that
+// only care that the answer was malformed.
+class UnconfirmedAnswerException : public FormatException
+{
+public:
+    using FormatException::FormatException;
+};
 
 class ExchangeReading
 {
@@ -49,4 +76,30 @@ public:
     // Candles from rows [open time ms, open, high, low, close, ...], in the rows' order (rowMillis and
     // rowPrice read each element).
     static QList<OHLCData> millisOpenHighLowCloseRows(const Json &rows);
+
+    // The refusal of an exchange that answered with its own error code and message, carried in an answer
+    // of any status: the message is the reason the user reads (the code when the message is empty), and
+    // the exception's message too. The exchange's name goes to the debug log with the code.
+    static ExchangeCodeRefusalException refusal(const QString &exchange, const QString &code, const QString &message);
+    // A member that is a text or a number, as text ("200004", "-2010"); empty for anything else.
+    static QString codeText(const Json &value);
+
+    // Reads the answer that a money action (order, cancellation, withdrawal) got with a success status.
+    // The exchange's refusal passes as it is; any other failure to read the answer (no JSON, no result,
+    // no order id) throws UnconfirmedAnswerException: the request left, so what it asked for may stand,
+    // and the user must not be told that nothing happened.
+    template<typename Read>
+    static auto confirmation(const QString &operation, Read &&read) -> decltype(read())
+    {
+        try {
+            return read();
+        } catch (const ExchangeRefusalException &) {
+            throw;
+        } catch (const UnconfirmedAnswerException &) {
+            throw;
+        } catch (const std::exception &error) {
+            throw UnconfirmedAnswerException(operation + QStringLiteral(": the answer confirms nothing: ")
+                                             + QString::fromUtf8(error.what()));
+        }
+    }
 };

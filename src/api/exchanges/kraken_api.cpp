@@ -406,7 +406,15 @@ QCoro::Task<HttpResponse> KrakenAPI::privateRequest(QString path, PrivateData fi
     try {
         const QString nonce = makeNonce();
         const QString data = fields.withNonce(nonce);
-        const QString signature = co_await signWith(secretKey, nonce, data, path);
+        QString signature;
+        try {
+            signature = co_await signWith(secretKey, nonce, data, path);
+        } catch (const HttpException &error) {
+            // Only the hash of the request was asked for: the request itself never left, whatever
+            // became of that question.
+            throw HttpException(0, {}, QStringLiteral("Not sent: its signature failed: ") + error.message(), error.url(),
+                                HttpDelivery::NotSent);
+        }
         RelayOptions relay;
         relay.entityId = entityId;
         std::shared_ptr<BackendAPI> backend = backend_;
@@ -551,12 +559,14 @@ QCoro::Task<HttpResponse> KrakenAPI::placeMarketOrder(QString type, QString amou
                                                + volume + QStringLiteral("&pair=") + formValue(pair));
     HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), data, entityId);
 
-    const Json answer = response.json();
     const QString operation = type == QLatin1String("buy") ? QStringLiteral("Buy") : QStringLiteral("Sell");
-    const Json &txids = JsonRead::member(confirmedResult(answer, operation), "txid");
-    if (!txids.is_array() || txids.empty() || !txids.at(0).is_string())
-        throw FormatException(operation + QStringLiteral(": the answer has no transaction id"));
-    const QString txid = QString::fromStdString(txids.at(0).get<std::string>());
+    const QString txid = ExchangeReading::confirmation(operation, [&response, &operation] {
+        const Json answer = response.json();
+        const Json &txids = JsonRead::member(confirmedResult(answer, operation), "txid");
+        if (!txids.is_array() || txids.empty() || !txids.at(0).is_string())
+            throw FormatException(operation + QStringLiteral(": the answer has no transaction id"));
+        return QString::fromStdString(txids.at(0).get<std::string>());
+    });
 
     if (pauseFirst)
         co_await pause(kOrderQueryDelay);
@@ -600,7 +610,7 @@ QCoro::Task<HttpResponse> KrakenAPI::placeLimitOrder(QString operation, QString 
                                                + QStringLiteral("&pair=") + formValue(pair) + QStringLiteral("&price=")
                                                + wirePrice(price, decimals));
     HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/AddOrder"), data, entityId);
-    confirmedResult(response.json(), operation);
+    ExchangeReading::confirmation(operation, [&response, &operation] { confirmedResult(response.json(), operation); });
     co_return response;
 }
 
@@ -635,8 +645,12 @@ QCoro::Task<Json> KrakenAPI::cancelOrder(QString txid)
 {
     auto self = shared_from_this();
     const PrivateData data = PrivateData::form(QStringLiteral("txid=") + formValue(txid));
-    Json answer = co_await privateJson(QStringLiteral("/0/private/CancelOrder"), data);
-    confirmedResult(answer, QStringLiteral("Cancel"));
+    const HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/CancelOrder"), data);
+    Json answer = ExchangeReading::confirmation(QStringLiteral("Cancel"), [&response] {
+        Json read = response.json();
+        confirmedResult(read, QStringLiteral("Cancel"));
+        return read;
+    });
     co_return answer;
 }
 
@@ -813,6 +827,7 @@ QCoro::Task<HttpResponse> KrakenAPI::withdrawFunds(QString amount, QString withd
                                                + QStringLiteral("&key=") + formValue(withdrawalKey)
                                                + QStringLiteral("&amount=") + volume);
     HttpResponse response = co_await privateRequest(QStringLiteral("/0/private/Withdraw"), data);
-    confirmedResult(response.json(), QStringLiteral("Withdrawal"));
+    ExchangeReading::confirmation(QStringLiteral("Withdrawal"),
+                                  [&response] { confirmedResult(response.json(), QStringLiteral("Withdrawal")); });
     co_return response;
 }

@@ -71,7 +71,8 @@ QCoro::Task<HttpResponse> KucoinAPI::addOrder(QString symbol, QString side, qint
     const QString passphrase = KucoinSigner::signPassphrase(pair.apiSecret, passphrase_);
     HttpResponse response = co_await relay(kOrdersPath, KucoinSigner::orderData(t, signature, body), pair.apiKey,
                                            signature, QStringLiteral("POST"), entityId, passphrase);
-    const QString orderId = KucoinReader::orderId(response.json());
+    const QString orderId =
+        ExchangeReading::confirmation(QStringLiteral("KuCoin order"), [&response] { return KucoinReader::orderId(response.json()); });
     // The backend records the order's state from this query; its answer is not needed here. The order
     // stands once KuCoin gave it an id: a failing query must not report it as failed, or the user would
     // place it a second time.

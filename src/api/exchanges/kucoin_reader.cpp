@@ -69,6 +69,11 @@ QList<OHLCData> KucoinReader::candles(const Json &answer)
 
 QString KucoinReader::orderId(const Json &answer)
 {
+    // KuCoin answers a refused order with its error code in place of "200000", often with a success
+    // status.
+    const QString code = ExchangeReading::codeText(JsonRead::member(answer, "code"));
+    if (!code.isEmpty() && code != QLatin1String(kSuccessCode))
+        throw ExchangeReading::refusal(QStringLiteral("KuCoin"), code, ExchangeReading::codeText(JsonRead::member(answer, "msg")));
     const Json &id = JsonRead::member(JsonRead::member(answer, "data"), "orderId");
     if (!id.is_string())
         throw FormatException(QStringLiteral("KuCoin answered no order id: ") + QString::fromStdString(answer.dump()));

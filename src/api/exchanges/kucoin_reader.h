@@ -12,6 +12,9 @@
 class KucoinReader
 {
 public:
+    // The "code" of every answer that KuCoin carried out.
+    static constexpr const char *kSuccessCode = "200000";
+
     // "data" is a list of accounts: currency -> "balance" parsed as a double. A currency held in several
     // accounts (main, trade) keeps the last one listed; values are not added. A balance text that is no
     // number fails the whole map with FormatException "Invalid double".
@@ -28,6 +31,8 @@ public:
     // time that is not a text fails.
     static QList<OHLCData> candles(const Json &answer);
 
-    // "data"."orderId" of an order answer, which must be a text.
+    // "data"."orderId" of an order answer, which must be a text. An answer with another "code" than
+    // "200000" is KuCoin's refusal: ExchangeRefusalException with its "msg" and code, whatever status
+    // carried it.
     static QString orderId(const Json &answer);
 };

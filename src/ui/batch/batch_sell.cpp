@@ -11,6 +11,7 @@
 #include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/submit_slider_button.h"
+#include "ui/widgets/money_action_guard.h"
 #include "ui/widgets/money_outcome.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -122,6 +123,7 @@ QCoro::Task<bool> BatchSell::sell()
     bar_->setEnabled(false);
     // The run goes on when the user leaves; its outcome then shows on the main window.
     const OutcomeNotice notice(this);
+    const MoneyActionGuard moneyAction(kMoneyActionDeadline * std::max<qsizetype>(1, orders_.size()));
     QPointer<BatchSell> self(this);
     const QObject *source = this;
     std::shared_ptr<MainState> state = state_;

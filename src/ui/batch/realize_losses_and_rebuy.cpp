@@ -16,6 +16,7 @@
 #include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/submit_slider_button.h"
+#include "ui/widgets/money_action_guard.h"
 #include "ui/widgets/money_outcome.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -211,6 +212,8 @@ QCoro::Task<bool> RealizeLossesAndRebuy::realize()
 
     // The run goes on when the screen is closed; its tally then shows on the main window.
     const OutcomeNotice notice(this);
+    // A sale and a rebuy per position, and the pause between them.
+    const MoneyActionGuard moneyAction(kMoneyActionDeadline * (2 * std::max<qsizetype>(1, orders_.size()) + 1));
     QPointer<RealizeLossesAndRebuy> self(this);
     const QObject *source = this;
     std::shared_ptr<MainState> state = state_;

@@ -12,6 +12,7 @@
 #include "ui/kit/pushed_page_bar.h"
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/submit_slider_button.h"
+#include "ui/widgets/money_action_guard.h"
 #include "ui/widgets/money_outcome.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -169,6 +170,7 @@ QCoro::Task<bool> WithdrawConfirm::submit()
     refresh();
     // Taken before the request leaves: the outcome finds the user wherever they are by then.
     const OutcomeNotice notice(this);
+    const MoneyActionGuard moneyAction; // quitting asks, and waits for the outcome
     QPointer<WithdrawConfirm> self(this);
     std::shared_ptr<MainState> state = state_;
     std::shared_ptr<IExchangeAPI> connector = state->exchangeAPI();

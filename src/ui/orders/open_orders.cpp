@@ -16,6 +16,7 @@
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/styled_text_field.h"
 #include "ui/widgets/no_connection_widget.h"
+#include "ui/widgets/money_action_guard.h"
 #include "ui/widgets/money_outcome.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -179,6 +180,7 @@ QCoro::Task<void> OpenOrders::runCancel(QPointer<OpenOrders> screen, std::shared
     // The outcome is the user's whatever happens to the screen meanwhile: on it while it shows, else
     // on the main window.
     const OutcomeNotice notice(screen.data());
+    const MoneyActionGuard moneyAction; // quitting asks, and waits for the outcome
     MoneyOutcome outcome = MoneyOutcome::Placed;
     QString failure;
     Json answer;

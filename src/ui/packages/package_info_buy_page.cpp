@@ -12,6 +12,7 @@
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/submit_slider_button.h"
 #include "ui/widgets/circular_coin_image.h"
+#include "ui/widgets/money_action_guard.h"
 #include "ui/widgets/money_outcome.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -170,6 +171,7 @@ QCoro::Task<bool> PackageInfoBuyPage::submit()
     refresh();
     // The buys go on when the user leaves; the outcome then shows on the main window.
     const OutcomeNotice notice(this);
+    const MoneyActionGuard moneyAction(kMoneyActionDeadline * std::max<qsizetype>(1, package_.tickerInfoList.size()));
     QPointer<PackageInfoBuyPage> self(this);
     QPointer<Navigator> navigator = services_.navigator;
     const TickerInfoPackage package = package_;

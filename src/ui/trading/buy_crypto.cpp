@@ -28,6 +28,7 @@
 #include "ui/trading/recurring_buy_button.h"
 #include "ui/widgets/submit_slider_button.h"
 #include "ui/widgets/app_skeletonizer.h"
+#include "ui/widgets/money_action_guard.h"
 #include "ui/widgets/money_outcome.h"
 #include "ui/widgets/navigation_action.h"
 #include "ui/widgets/snack_bar.h"
@@ -372,6 +373,7 @@ QCoro::Task<bool> BuyCrypto::submit()
     std::shared_ptr<MainState> state = state_;
     QPointer<Navigator> navigator = services_.navigator;
     const OutcomeNotice notice(this);
+    const MoneyActionGuard moneyAction; // quitting asks, and waits for the outcome
     const TickerInfo ticker = *ticker_;
     const QString altname = ticker.altname.value_or(QString());
     const double amount = amount_;

@@ -29,6 +29,7 @@
 #include "ui/trading/order_summary_card.h"
 #include "ui/trading/percentage_button_group.h"
 #include "ui/widgets/submit_slider_button.h"
+#include "ui/widgets/money_action_guard.h"
 #include "ui/widgets/money_outcome.h"
 #include "ui/widgets/snack_bar.h"
 
@@ -376,6 +377,7 @@ QCoro::Task<bool> SellCrypto::submit()
     std::shared_ptr<MainState> state = state_;
     QPointer<Navigator> navigator = services_.navigator;
     const OutcomeNotice notice(this);
+    const MoneyActionGuard moneyAction; // quitting asks, and waits for the outcome
     const Order order = order_;
     const double amount = amount_;
     const int decimals = quantityDecimals();

@@ -3,10 +3,14 @@
 //
 // Three outcomes, each told apart:
 //   Placed   the exchange confirmed;
-//   Refused  the exchange said no, or the request never left: nothing happened;
-//   Unknown  the request left and no answer came (time-out, connection lost after sending): it may or
-//            may not have been carried out. Such an outcome says so, tells the user where to look,
-//            reloads the figures, and never re-arms a one-press repeat.
+//   Refused  the exchange itself said no (Kraken's error list, another exchange's code or message, under
+//            whatever HTTP status), the backend turned the request away with a 4xx, or the request never
+//            left: nothing happened;
+//   Unknown  everything else once the request may have left: a time-out, the connection lost after
+//            sending, a 5xx or 408 from the relay or a gateway in front of it, a success answer that
+//            confirms nothing or cannot be read, Kraken's "EService:" and "EGeneral:Internal error". It
+//            may or may not have been carried out. Such an outcome says so, tells the user where to
+//            look, reloads the figures, and never re-arms a one-press repeat.
 //
 // The decisions (MoneyOutcomes::) are plain functions over the caught exception; OutcomeNotice is the
 // one widget-facing part: it finds a window to show the outcome on even when the screen that started
@@ -26,8 +30,8 @@ enum class MoneyAction { Order, Cancel, Withdrawal };
 
 namespace MoneyOutcomes {
 
-// The outcome of a money action that threw error: Unknown for an HTTP error whose request left without
-// an answer (HttpException::outcomeUnknown()), Refused for everything else.
+// The outcome of a money action that threw error, as described above. An exception that is neither an
+// HTTP error, an exchange's refusal nor an unconfirmed answer was raised before anything was sent.
 MoneyOutcome classify(const std::exception &error);
 
 // The exchange's own words for a refusal ("EOrder:Insufficient funds"), or empty when error carries
