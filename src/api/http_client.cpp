@@ -702,7 +702,7 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QString path, Http
         if (!accepted)
             fail(HttpException(response.status, {}, QStringLiteral("HTTP status %1, ").arg(response.status) + message,
                                loggableAddress(url)));
-        throw FormatException(message);
+        throw UnconfirmedAnswerException(message);
     }
     if (accepted && endUnknown(*reply, method, response.status, options.kind == HttpRequestKind::Download)) {
         fail(HttpException(0, {}, QStringLiteral("Request failed (answer without a declared length): ") + target,

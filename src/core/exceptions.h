@@ -111,6 +111,16 @@ private:
     QString source_;
 };
 
+// A request was answered with a success status, but the answer confirms nothing that can be read: no
+// result, no order id, no JSON at all, or a body packed in an encoding nobody asked for. The request did
+// leave, so whatever it asked for may stand: for a money action this is never a refusal. A
+// FormatException for the callers that only care that the answer was malformed.
+class UnconfirmedAnswerException : public FormatException
+{
+public:
+    using FormatException::FormatException;
+};
+
 // The secure store or the preferences store could not be read or written.
 class StoreException : public AppException
 {

@@ -218,6 +218,8 @@ struct Ending
     std::optional<QByteArray> body;
     std::optional<HttpException> http;
     std::optional<FormatException> format;
+    // The request left and came back unreadable: a money action must take that as unknown, not refused.
+    bool unconfirmed = false;
 };
 
 Ending endingOf(QCoro::Task<HttpResponse> &&task)
@@ -229,6 +231,7 @@ Ending endingOf(QCoro::Task<HttpResponse> &&task)
         ending.http = e;
     } catch (const FormatException &e) {
         ending.format = e;
+        ending.unconfirmed = dynamic_cast<const UnconfirmedAnswerException *>(&e) != nullptr;
     }
     return ending;
 }
@@ -316,6 +319,7 @@ TEST(HttpClientAnswers, OnlyAnAnswerKnownToBeWholeAndUnpackedIsTaken)
         case Expect::Unreadable:
             ASSERT_TRUE(ending.format.has_value());
             EXPECT_TRUE(ending.format->message().contains("encoding")) << ending.format->message().toStdString();
+            EXPECT_TRUE(ending.unconfirmed) << "a packed success answer leaves the outcome unknown";
             break;
         case Expect::Status:
             ASSERT_TRUE(ending.http.has_value());

@@ -27,16 +27,6 @@ private:
     QString code_;
 };
 
-// A money action (order, cancellation, withdrawal) was answered with a success status, but the answer
-// confirms nothing that can be read: no result, no order id, no JSON at all. The request did leave, so
-// whatever it asked for may stand; this is never a refusal. A FormatException for the readers that
-// only care that the answer was malformed.
-class UnconfirmedAnswerException : public FormatException
-{
-public:
-    using FormatException::FormatException;
-};
-
 class ExchangeReading
 {
 public:
