@@ -71,7 +71,7 @@ TEST(UserOverviewTest, BalanceMapDropsExactZerosOnlyAndLeavesTheFieldAlone)
 {
     UserOverview overview;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    overview.accountBalanceMap = {{QStringLiteral("BTC"), 0.5}, {QStringLiteral("ETH"), 0.0},
+    overview.accountBalanceMap = AmountMap{{QStringLiteral("BTC"), 0.5}, {QStringLiteral("ETH"), 0.0},
                                   {QStringLiteral("XRP"), -0.0}, {QStringLiteral("DOT"), 1e-12},
                                   {QStringLiteral("ADA"), nan}};
     const AmountMap held = overview.getAccountBalanceMap();
@@ -80,7 +80,7 @@ TEST(UserOverviewTest, BalanceMapDropsExactZerosOnlyAndLeavesTheFieldAlone)
     EXPECT_EQ(held.at(1), qMakePair(QStringLiteral("DOT"), 1e-12));
     EXPECT_EQ(held.at(2).first, QStringLiteral("ADA"));
     EXPECT_TRUE(std::isnan(held.at(2).second));
-    EXPECT_EQ(overview.accountBalanceMap.size(), 5);
+    EXPECT_EQ(overview.accountBalanceMap->size(), 5);
 }
 
 TEST(UserOverviewTest, OnlyPositionsAndDownloadingNotify)
