@@ -193,7 +193,7 @@ TEST_F(MainStateTest, AnUnknownNameKeepsTheConnectorButStillLoadsItsSetting)
     EXPECT_EQ(before->setting().baseCurrency.name, QStringLiteral("US Dollar"));
 }
 
-TEST_F(MainStateTest, TheSettingArrivesAfterSelectExchangeReturnedAndUserOverviewIsUntouched)
+TEST_F(MainStateTest, TheSettingArrivesAfterSelectExchangeReturnedAndThePreviousFiguresAreDropped)
 {
     backend.exchangeSettings[QStringLiteral("binance")] =
         Json{{"id", 9}, {"baseCurrency", euro()}};
@@ -202,7 +202,7 @@ TEST_F(MainStateTest, TheSettingArrivesAfterSelectExchangeReturnedAndUserOvervie
     state->selectExchange(QStringLiteral("Binance"));
     const auto connector = state->exchangeAPI();
     EXPECT_FALSE(connector->setting().baseCurrency.name.has_value()) << "the default until the answer";
-    EXPECT_TRUE(state->userOverview.availableBalance.isAvailable());
+    EXPECT_FALSE(state->userOverview.availableBalance.isAvailable()) << "another exchange's balance never shows";
     EXPECT_TRUE(TestAsync::spinUntil([&] { return connector->setting().baseCurrency.name.has_value(); }));
     EXPECT_EQ(connector->setting().baseCurrency.name, QStringLiteral("Euro"));
 }

@@ -561,7 +561,7 @@ TEST_F(SessionTruthTest, KrakensExtendedBalancesNeverShowOnAnotherExchange)
     // The window's 15-second reading of Kraken: Kraken's sell screen shows what limit orders leave.
     delay->releaseOnly(BottomBarScreen::kBalanceFetchDelay);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !main->state()->userOverview.balances.isEmpty(); }));
-    EXPECT_TRUE(sellScreenSays().endsWith(QStringLiteral(": 2"))) << sellScreenSays().toStdString();
+    EXPECT_TRUE(sellScreenSays().endsWith(QStringLiteral(": 2.0"))) << sellScreenSays().toStdString();
 
     // On Binance the figure is gone at once; Binance's sell screen shows no Kraken figure.
     choose(bar, QStringLiteral("binance"));
