@@ -67,21 +67,43 @@ QCoro::Task<std::shared_ptr<IExchangeAPI>> getFirstSupportedExchange(User user, 
     co_return kraken;
 }
 
-void selectExchange(const QString &exchangeName)
-{
-    ExchangeSelectionState &state = ExchangeSelectionState::shared();
-    const QString wanted = exchangeName.toLower();
-    for (const Exchange &exchange : state.exchangeList) {
-        if (exchange.exchangeName.toLower() == wanted) {
-            state.selectedExchange = exchange;
-            return;
-        }
-    }
-}
-
 void resetExchangeList()
 {
     ExchangeSelectionState::shared().exchangeList = QList<Exchange>();
+}
+
+QCoro::Task<void> leaveRemovedExchange(std::shared_ptr<MainState> state, QString removed)
+{
+    std::shared_ptr<IExchangeAPI> current = state->exchangeAPI();
+    if (!current || current->getExchangeName().compare(removed, Qt::CaseInsensitive) != 0)
+        co_return;
+    // The session must not trade on the removed pair a moment longer, whatever the checks answer.
+    state->selectNone();
+    const quint64 none = state->sessionId();
+    std::optional<Exchange> next;
+    try {
+        QList<Exchange> listed = ExchangeSelectionState::shared().exchangeList;
+        if (listed.isEmpty()) {
+            QCoro::Task<Json> request = state->backendAPI->getExchanges();
+            const Json raw = co_await std::move(request);
+            listed = Exchange::fromJsonList(raw);
+        }
+        QCoro::Task<QList<Exchange>> flagging = setIfExchangeKeyIsAvailable(state->user, listed);
+        listed = co_await std::move(flagging);
+        for (const Exchange &exchange : listed) {
+            if (exchange.keyAvailable && exchange.exchangeName.compare(removed, Qt::CaseInsensitive) != 0) {
+                next = exchange;
+                break;
+            }
+        }
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("No exchange to move to after the key pair was deleted: ") + QString::fromUtf8(e.what()));
+    }
+    // Another choice made meanwhile (the user picked one, a pair was saved) stands.
+    if (next && state->isCurrentSession(none)) {
+        debugLog(QStringLiteral("The session moves to ") + next->exchangeName);
+        state->selectExchange(*next);
+    }
 }
 
 QCoro::Task<QList<Exchange>> setIfExchangeKeyIsAvailable(User user, QList<Exchange> exchanges)
@@ -152,23 +174,27 @@ QCoro::Task<void> ExchangeSelectorController::loadExchanges()
     loaded = co_await std::move(flagging);
 
     const Exchange *first = nullptr;
+    const Exchange *trading = nullptr;
+    const std::shared_ptr<IExchangeAPI> connector = mainState_->exchangeAPI();
     for (const Exchange &exchange : loaded) {
-        if (exchange.keyAvailable) {
+        if (!exchange.keyAvailable)
+            continue;
+        if (!first)
             first = &exchange;
-            break;
-        }
+        if (!trading && connector && exchange.exchangeName.compare(connector->getExchangeName(), Qt::CaseInsensitive) == 0)
+            trading = &exchange;
     }
     if (!first)
         co_return;
 
-    const Exchange chosen = *first;
     mainState_->appPrefs.setApiKeySetup();
-    ExchangeSelectionState &state = ExchangeSelectionState::shared();
-    state.exchangeList = loaded;
-    state.selectedExchange = chosen;
+    ExchangeSelectionState::shared().exchangeList = loaded;
+    // What the selector shows is what trades: the session's own exchange while its pair is stored.
+    if (trading)
+        mainState_->showExchange(*trading);
+    else
+        mainState_->selectExchange(*first);
     redraw();
-    mainState_->selectExchange(chosen.exchangeName);
-    mainState_->userOverview.invalidateCache();
     exchangeUpdated();
 }
 
@@ -196,9 +222,7 @@ QCoro::Task<QList<Exchange>> ExchangeSelectorController::loadExchangeListApiKeys
 
 void ExchangeSelectorController::choose(const Exchange &exchange)
 {
-    mainState_->selectExchange(exchange.exchangeName);
-    ExchangeSelectionState::shared().selectedExchange = exchange;
+    mainState_->selectExchange(exchange);
     redraw();
-    mainState_->userOverview.invalidateCache();
     exchangeUpdated();
 }

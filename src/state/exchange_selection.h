@@ -18,11 +18,13 @@
 
 class MainState;
 
-// The statics of the selection. Replaceable as a whole; reset() restores the start (tests).
+// The statics of the selection. Replaceable as a whole; reset() restores the start (each sign-in, tests).
 struct ExchangeSelectionState
 {
-    QList<Exchange> exchangeList;            // in the backend's order
-    std::optional<Exchange> selectedExchange; // never cleared once set, except by reset()
+    QList<Exchange> exchangeList; // in the backend's order, with the signed-in profile's key flags
+    // The exchange of the signed-in session, written by that session only (MainState) for the views that
+    // have no state to ask (the header tints). Whoever has the state reads its session instead.
+    std::optional<Exchange> selectedExchange;
 
     static ExchangeSelectionState &shared();
     static void reset();
@@ -35,13 +37,15 @@ namespace ExchangeSelection {
 // hit; Kraken when none has one. Catches nothing: a failed list request or key check propagates.
 QCoro::Task<std::shared_ptr<IExchangeAPI>> getFirstSupportedExchange(User user, std::shared_ptr<BackendAPI> backend);
 
-// Selects the first listed exchange whose name matches in any letter case; otherwise nothing changes.
-// The connector is not touched.
-void selectExchange(const QString &exchangeName);
-
 // Empties the list so that the next selector to start loads it again (for another profile's key pairs).
 // The selection stays.
 void resetExchangeList();
+
+// The key pair of `removed` was deleted. When the session trades there, it moves to the first listed
+// exchange that still has a stored pair (the backend's list when no selector has loaded one), or to
+// none; any other session stays. A failed list request leaves the session on none rather than on the
+// removed exchange.
+QCoro::Task<void> leaveRemovedExchange(std::shared_ptr<MainState> state, QString removed);
 
 // Sets keyAvailable of every entry whose name has a connector, from that connector's key check; the
 // checks run one after the other. Entries without a connector keep their flag.
@@ -67,16 +71,17 @@ public:
     // listed exchanges with a key pair, in list order). A failed load propagates.
     QCoro::Task<QList<Exchange>> start();
 
-    // Loads the list from the backend and, when some exchange has a key pair, selects the first one:
-    // apiKeySetup, list and selection (redraw), the connector, the stale balance, the page's callback.
-    // When none has a key pair nothing changes.
+    // Loads the list from the backend and, when some exchange has a key pair, keeps the list and shows
+    // the session's exchange: its entry when its pair is stored (the connector stays), else the first
+    // with a pair (a new session on it). Then apiKeySetup, redraw, the page's callback. When none has a
+    // key pair nothing changes.
     QCoro::Task<void> loadExchanges();
 
     // The entries to offer after checking every listed exchange's key pair again.
     QCoro::Task<QList<Exchange>> loadExchangeListApiKeys();
 
-    // The user's choice (also of the exchange already selected): new connector, selection (redraw),
-    // stale balance, the page's callback. apiKeySetup is not touched.
+    // The user's choice (also of the exchange already selected): a new session on it (redraw), the
+    // page's callback. apiKeySetup is not touched.
     void choose(const Exchange &exchange);
 
     const std::shared_ptr<MainState> &mainState() const { return mainState_; }

@@ -19,7 +19,9 @@ bool UserOverview::isStarred(const QString &altname) const
 AmountMap UserOverview::getAccountBalanceMap() const
 {
     AmountMap held;
-    for (const auto &entry : accountBalanceMap) {
+    if (!accountBalanceMap)
+        return held;
+    for (const auto &entry : *accountBalanceMap) {
         if (entry.second != 0.0) // NaN compares unequal and stays
             held.append(entry);
     }
@@ -53,6 +55,13 @@ void UserOverview::changeHideBalance()
 
 void UserOverview::invalidateCache()
 {
+    availableBalance.invalidate();
+}
+
+void UserOverview::dropSessionFigures()
+{
+    balances.clear();
+    accountBalanceMap.reset();
     availableBalance.invalidate();
 }
 

@@ -6,6 +6,11 @@
 // (hideBalanceChanged(): every view that shows an amount masks or unmasks it at once); every other field
 // is assigned directly by the screens that own it, without notification, and nobody listens for those. A money action that
 // ended placed or unknown calls announceFiguresChanged(): the Assets list and the balance views reload.
+//
+// The figures read from an exchange (balances, accountBalanceMap, availableBalance) belong to the
+// session they were loaded for: whoever writes one checks first that the session it asked under is
+// still the current one (MainState::isCurrentSession), and a new session drops them all at once
+// (dropSessionFigures), so a view shows its placeholder, never another exchange's figure.
 #include "api/i_exchange_api.h"
 #include "model/balance_object.h"
 #include "model/ticker_info.h"
@@ -15,6 +20,8 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+
+#include <optional>
 
 class UserOverview : public QObject
 {
@@ -27,7 +34,9 @@ public:
     bool hideBalance = false;
     bool downloading = false;
     QList<TickerInfo> favorites;
-    AmountMap accountBalanceMap;
+    // The free amounts per asset; nothing while unknown (not loaded yet for this session, or the last
+    // reading failed). Unknown is not "nothing held": no check may read it as zero.
+    std::optional<AmountMap> accountBalanceMap;
     QString assetSearchText;
     QString historySearchText;
     CachedItem<double> availableBalance;
@@ -35,7 +44,7 @@ public:
 
     // Whether some favourite has exactly this altname.
     bool isStarred(const QString &altname) const;
-    // A copy of accountBalanceMap without the entries that are exactly 0 (NaN stays).
+    // A copy of accountBalanceMap without the entries that are exactly 0 (NaN stays); empty while unknown.
     AmountMap getAccountBalanceMap() const;
     // The count itself is not kept: listeners only learn that the Assets tab reloaded.
     void setAssetPositions(qint64 count);
@@ -44,6 +53,9 @@ public:
     void changeHideBalance();
     // Marks the available balance stale (exchange switch, buy, realize-losses run).
     void invalidateCache();
+    // Another session began: every figure of the one before is gone (no signal: the session's own
+    // changed() follows and the views reload on it).
+    void dropSessionFigures();
     // A money action ended placed or with an unknown outcome: marks the available balance stale and
     // tells the views that show positions and balances to reload (figuresChanged).
     void announceFiguresChanged();

@@ -278,6 +278,9 @@ QCoro::Task<void> removeProfileIn(Store store, LocalUserProfile profile)
             }
         }
         e.insert(kProfiles, JsonText::dumpString(LocalUserProfile::toJsonList(profiles)));
+        // A later profile of the same name is not selected by what is left of this one.
+        if (e.value(kSelectedProfile) == name)
+            e.remove(kSelectedProfile);
         debugLog(QStringLiteral("profile ") + LocalUserProfile(name).toString() + QStringLiteral(" was deleted. Final ")
                  + LocalUserProfile::listToString(profiles));
         for (const QString &key : removed)

@@ -71,7 +71,7 @@ TEST(UserOverviewTest, BalanceMapDropsExactZerosOnlyAndLeavesTheFieldAlone)
 {
     UserOverview overview;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    overview.accountBalanceMap = {{QStringLiteral("BTC"), 0.5}, {QStringLiteral("ETH"), 0.0},
+    overview.accountBalanceMap = AmountMap{{QStringLiteral("BTC"), 0.5}, {QStringLiteral("ETH"), 0.0},
                                   {QStringLiteral("XRP"), -0.0}, {QStringLiteral("DOT"), 1e-12},
                                   {QStringLiteral("ADA"), nan}};
     const AmountMap held = overview.getAccountBalanceMap();
@@ -80,7 +80,7 @@ TEST(UserOverviewTest, BalanceMapDropsExactZerosOnlyAndLeavesTheFieldAlone)
     EXPECT_EQ(held.at(1), qMakePair(QStringLiteral("DOT"), 1e-12));
     EXPECT_EQ(held.at(2).first, QStringLiteral("ADA"));
     EXPECT_TRUE(std::isnan(held.at(2).second));
-    EXPECT_EQ(overview.accountBalanceMap.size(), 5);
+    EXPECT_EQ(overview.accountBalanceMap->size(), 5);
 }
 
 TEST(UserOverviewTest, OnlyPositionsAndDownloadingNotify)
@@ -193,7 +193,7 @@ TEST_F(MainStateTest, AnUnknownNameKeepsTheConnectorButStillLoadsItsSetting)
     EXPECT_EQ(before->setting().baseCurrency.name, QStringLiteral("US Dollar"));
 }
 
-TEST_F(MainStateTest, TheSettingArrivesAfterSelectExchangeReturnedAndUserOverviewIsUntouched)
+TEST_F(MainStateTest, TheSettingArrivesAfterSelectExchangeReturnedAndThePreviousFiguresAreDropped)
 {
     backend.exchangeSettings[QStringLiteral("binance")] =
         Json{{"id", 9}, {"baseCurrency", euro()}};
@@ -202,7 +202,7 @@ TEST_F(MainStateTest, TheSettingArrivesAfterSelectExchangeReturnedAndUserOvervie
     state->selectExchange(QStringLiteral("Binance"));
     const auto connector = state->exchangeAPI();
     EXPECT_FALSE(connector->setting().baseCurrency.name.has_value()) << "the default until the answer";
-    EXPECT_TRUE(state->userOverview.availableBalance.isAvailable());
+    EXPECT_FALSE(state->userOverview.availableBalance.isAvailable()) << "another exchange's balance never shows";
     EXPECT_TRUE(TestAsync::spinUntil([&] { return connector->setting().baseCurrency.name.has_value(); }));
     EXPECT_EQ(connector->setting().baseCurrency.name, QStringLiteral("Euro"));
 }

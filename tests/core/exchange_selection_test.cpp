@@ -141,8 +141,9 @@ TEST_F(SelectorTest, ALoadWithKeysSelectsTheFirstAndRunsTheEffectsInOrder)
     const auto before = state->exchangeAPI();
     const QList<Exchange> entries = TestAsync::await(controller->start());
 
+    // The session is replaced first: whoever is told sees the selection and the connector agree.
     EXPECT_EQ(events, QStringList({
-                          "redraw apiKeySetup=1 list=4 selected=Binance connector=kraken stale=0",
+                          "redraw apiKeySetup=1 list=4 selected=Binance connector=binance stale=1",
                           "update apiKeySetup=1 list=4 selected=Binance connector=binance stale=1",
                       }));
     EXPECT_NE(state->exchangeAPI(), before);
@@ -207,9 +208,24 @@ TEST_F(SelectorTest, ChoosingTheSelectedExchangeSwitchesAnewAndLeavesApiKeySetup
     controller->choose(binance);
     EXPECT_NE(state->exchangeAPI(), before);
     EXPECT_EQ(events, QStringList({
-                          "redraw apiKeySetup=0 list=4 selected=Binance connector=binance stale=0",
+                          "redraw apiKeySetup=0 list=4 selected=Binance connector=binance stale=1",
                           "update apiKeySetup=0 list=4 selected=Binance connector=binance stale=1",
                       }));
+}
+
+TEST_F(SelectorTest, ALoadKeepsTheSessionsOwnExchangeWhileItsPairIsStored)
+{
+    // The sign-in chose Kraken; the list names Binance first among those with a pair elsewhere too.
+    world->keysStored = {QStringLiteral("kraken"), QStringLiteral("binance")};
+    backend.exchanges = listOf({{2, "Binance"}, {1, "Kraken"}});
+    const auto before = state->exchangeAPI();
+    const quint64 session = state->sessionId();
+    TestAsync::await(controller->start());
+    EXPECT_EQ(state->exchangeAPI(), before) << "what trades is what shows: no switch behind the user's back";
+    EXPECT_TRUE(state->isCurrentSession(session)) << "the figures of the session stay valid";
+    ASSERT_TRUE(state->session.exchange());
+    EXPECT_EQ(state->session.exchange()->exchangeName, QStringLiteral("Kraken"));
+    EXPECT_EQ(ExchangeSelectionState::shared().selectedExchange->exchangeName, QStringLiteral("Kraken"));
 }
 
 TEST_F(SelectorTest, ADetachedControllerRunsToItsEndWithoutCallingBack)
@@ -234,18 +250,28 @@ TEST_F(SelectorTest, ADetachedControllerRunsToItsEndWithoutCallingBack)
 
 // ---- the shared list and selection ----
 
-TEST_F(SelectorTest, SelectExchangeByNameInAnyCaseAndResetKeepsTheSelection)
+TEST_F(SelectorTest, SelectingByNameReplacesTheWholeSessionAndResetKeepsTheSelection)
 {
     auto &shared = ExchangeSelectionState::shared();
     shared.exchangeList = Exchange::fromJsonList(listOf({{1, "Kraken"}, {2, "Binance"}}));
-    const auto before = state->exchangeAPI();
+    const quint64 first = state->sessionId();
+    int told = 0;
+    QObject::connect(&state->session, &Session::changed, [&] { ++told; });
 
-    ExchangeSelection::selectExchange(QStringLiteral("BINANCE"));
+    state->selectExchange(QStringLiteral("BINANCE"));
     ASSERT_TRUE(shared.selectedExchange);
     EXPECT_EQ(shared.selectedExchange->exchangeName, QStringLiteral("Binance"));
-    ExchangeSelection::selectExchange(QStringLiteral("coinbase"));
+    EXPECT_EQ(state->session.exchange()->exchangeName, QStringLiteral("Binance"));
+    EXPECT_EQ(fake(state->exchangeAPI()).name(), QStringLiteral("binance"));
+    EXPECT_FALSE(state->isCurrentSession(first));
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(state->userOverview.availableBalance.isAvailable()) << "the figures went with the session";
+
+    // A name of no exchange changes nothing.
+    const quint64 second = state->sessionId();
+    state->selectExchange(QStringLiteral("ftx"));
+    EXPECT_TRUE(state->isCurrentSession(second));
     EXPECT_EQ(shared.selectedExchange->exchangeName, QStringLiteral("Binance"));
-    EXPECT_EQ(state->exchangeAPI(), before) << "the connector is not changed here";
 
     ExchangeSelection::resetExchangeList();
     EXPECT_TRUE(shared.exchangeList.isEmpty());

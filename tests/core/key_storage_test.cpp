@@ -97,6 +97,10 @@ TEST_F(KeyStorageTest, RemovingAProfileDeletesItsEntriesAndTheSelectionFallsBack
                         && it.key() != QStringLiteral("work.bitrue");
         if (it.key() == QStringLiteral("profiles"))
             continue;
+        if (it.key() == QStringLiteral("selectedProfile")) {
+            EXPECT_FALSE(entries().contains(it.key())) << "a later profile of the same name is not selected by itself";
+            continue;
+        }
         EXPECT_EQ(entries().contains(it.key()), !works) << it.key().toStdString();
     }
     for (const QString &gone : {"work.email", "work.password", "work.kraken", "work.binance"})

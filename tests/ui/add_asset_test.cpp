@@ -523,16 +523,22 @@ TEST_F(AddAssetScreenTest, UnfundedWarningShowsWhatTheExchangeLacks)
     Json ticker = FakeBackend::tickerRecord(1, QStringLiteral("XXBT"), QStringLiteral("Bitcoin"), 100.0);
     const Order order = Order::fromJson(FakeBackend::positionRecord(7, ticker, 0.5, 80.0));
     QWidget host;
-    state->userOverview.accountBalanceMap = {{"XXBT", 0.25}};
+    state->userOverview.accountBalanceMap = AmountMap{{"XXBT", 0.25}};
     auto *warning = new VerifyBalanceWarningWidget(order, state, &host);
     EXPECT_TRUE(warning->isVisibleTo(&host));
     EXPECT_EQ(warning->textLabel()->text(), QStringLiteral("Unfunded by 0.25 XXBT"));
 
-    state->userOverview.accountBalanceMap = {};
+    // The exchange answered that it holds nothing of it: unfunded by the whole amount.
+    state->userOverview.accountBalanceMap = AmountMap{};
     warning->update();
     EXPECT_EQ(warning->textLabel()->text(), QStringLiteral("Unfunded by 0.5 XXBT"));
 
-    state->userOverview.accountBalanceMap = {{"XXBT", 0.5}};
+    // Not known (not read, or the reading failed): no claim either way.
+    state->userOverview.accountBalanceMap.reset();
+    warning->update();
+    EXPECT_FALSE(warning->isVisibleTo(&host));
+
+    state->userOverview.accountBalanceMap = AmountMap{{"XXBT", 0.5}};
     warning->update();
     EXPECT_FALSE(warning->isVisibleTo(&host));
 }
@@ -541,7 +547,7 @@ TEST_F(AddAssetScreenTest, TheSellScreenWarnsAtItsFootWhenTheExchangeHoldsLess)
 {
     Json ticker = FakeBackend::tickerRecord(1, QStringLiteral("XXBT"), QStringLiteral("Bitcoin"), 100.0);
     const Order order = Order::fromJson(FakeBackend::positionRecord(7, ticker, 0.5, 80.0));
-    state->userOverview.accountBalanceMap = {{"XXBT", 0.2}};
+    state->userOverview.accountBalanceMap = AmountMap{{"XXBT", 0.2}};
     SellCrypto page(state, order, services());
     auto *warning = page.findChild<VerifyBalanceWarningWidget *>();
     ASSERT_NE(warning, nullptr);

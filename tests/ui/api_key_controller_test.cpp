@@ -81,6 +81,7 @@ TEST_F(ApiKeyControllerTest, SaveStoresTheTrimmedPairForTheSelectedProfileAndSel
     fillSelection();
     script->accepted.insert(QStringLiteral("kkey;ssecret"));
     auto state = signedInState();
+    const std::shared_ptr<IExchangeAPI> before = state->exchangeAPI();
     auto controller = ApiKeyController::create(state);
     controller->setBaseCurrencyId(2);
 
@@ -95,8 +96,11 @@ TEST_F(ApiKeyControllerTest, SaveStoresTheTrimmedPairForTheSelectedProfileAndSel
     ASSERT_TRUE(ExchangeSelectionState::shared().selectedExchange);
     EXPECT_EQ(ExchangeSelectionState::shared().selectedExchange->exchangeName, QStringLiteral("Kraken"));
     EXPECT_TRUE(ExchangeSelectionState::shared().exchangeList.at(0).keyAvailable);
+    // A new session on a connector built once the pair was stored (it reads that pair).
     EXPECT_EQ(fake(state->exchangeAPI()).name(), QStringLiteral("kraken"));
-    EXPECT_TRUE(script->reloads.contains(QStringLiteral("kraken")));
+    EXPECT_NE(state->exchangeAPI(), before);
+    ASSERT_TRUE(state->session.exchange());
+    EXPECT_EQ(state->session.exchange()->exchangeName, QStringLiteral("Kraken"));
     EXPECT_FALSE(controller->saving());
     // The base currency goes to the backend on its own.
     ASSERT_TRUE(TestAsync::spinUntil([&] { return backend.exchangeSettings.contains(QStringLiteral("Kraken")); }));

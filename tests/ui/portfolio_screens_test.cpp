@@ -324,7 +324,8 @@ TEST_F(PortfolioScreensTest, AvailableBalanceCacheRules)
         EXPECT_EQ(delay->releaseOnly(AvailableBalanceWidget::kStaleReloadDelay), 1);
         ASSERT_TRUE(TestAsync::spinUntil([&] { return state->userOverview.availableBalance.isAvailable(); }));
         EXPECT_EQ(state->userOverview.availableBalance.value, 0.0);
-        EXPECT_EQ(state->userOverview.accountBalanceMap.size(), 1);
+        ASSERT_TRUE(state->userOverview.accountBalanceMap);
+        EXPECT_EQ(state->userOverview.accountBalanceMap->size(), 1);
     }
     // No extended balance on this connector: one log line, nothing else.
     delay->releaseOnly(AvailableBalanceWidget::kExtendedDelay);
@@ -360,11 +361,12 @@ TEST_F(PortfolioScreensTest, ABalanceOfAnExchangeNoLongerCurrentIsNeitherShownNo
     AvailableBalanceWidget view(state, services(), {});
     ASSERT_EQ(script->balanceReads, 1);
     // Another exchange is chosen while the first one's reading is on its way.
-    state->restoreExchangeAPI(other);
+    state->useConnector(other);
     script->hold->release();
     TestAsync::spinUntil([] { return false; }, 50);
     EXPECT_NE(view.amountLabel()->text(), QStringLiteral("€1,234.50"));
-    EXPECT_FALSE(state->userOverview.availableBalance.isAvailable());
+    // Whatever is cached now is the new exchange's own reading, never the first one's.
+    EXPECT_FALSE(state->userOverview.availableBalance.isAvailable() && state->userOverview.availableBalance.value == 1234.5);
 
     // The extended reading asks the exchange that is current when its wait ends.
     delay->releaseOnly(AvailableBalanceWidget::kExtendedDelay);
@@ -372,16 +374,16 @@ TEST_F(PortfolioScreensTest, ABalanceOfAnExchangeNoLongerCurrentIsNeitherShownNo
     EXPECT_EQ(script->extendedReads, 0);
 
     // An extended answer that arrives after the exchange changed back is dropped as well.
-    state->restoreExchangeAPI(first);
+    state->useConnector(first);
     state->userOverview.invalidateCache();
     {
         AvailableBalanceWidget again(state, services(), {});
         delay->releaseOnly(AvailableBalanceWidget::kExtendedDelay);
         ASSERT_EQ(script->extendedReads, 1);
-        state->restoreExchangeAPI(other);
+        state->useConnector(other);
         script->hold->release();
         TestAsync::spinUntil([] { return false; }, 50);
-        EXPECT_FALSE(state->userOverview.availableBalance.isAvailable());
+        EXPECT_FALSE(state->userOverview.availableBalance.isAvailable() && state->userOverview.availableBalance.value == 1234.5);
         EXPECT_TRUE(state->userOverview.balances.isEmpty());
         EXPECT_NE(again.amountLabel()->text(), QStringLiteral("€1,234.50"));
     }
@@ -522,7 +524,7 @@ TEST_F(PortfolioScreensTest, TheSelectionFollowsTheLoadsAndTheExchangeAndTheBatc
     // Positions picked on one exchange are no positions of the next.
     longPress(page->grid()->cards().at(0));
     ASSERT_EQ(page->selection().size(), 1);
-    page->onExchangeChanged();
+    state->selectExchange(QStringLiteral("Binance"));
     EXPECT_TRUE(page->selection().isEmpty());
     EXPECT_TRUE(page->getSelectedOrdersWidget()->isHidden());
 }

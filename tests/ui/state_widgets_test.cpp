@@ -168,12 +168,16 @@ TEST_F(SharedNoticesTest, TheSetupCardShowsOnlyWhileNoExchangeIsSelectedAndOpens
     EXPECT_EQ(openings, 1);
     EXPECT_EQ(opened, state);
 
-    SelectExchangeWidget::selectedExchange() = Exchange::fromJson(FakeBackend::exchangeRecord(2, QStringLiteral("Binance")));
-    SetupNotCompletedCard later(state, services);
-    EXPECT_TRUE(later.card()->isHidden()) << "any selected exchange hides it, whether its key still exists or not";
-    EXPECT_FALSE(card.card()->isHidden()) << "the selection is read when built";
-    card.refresh();
+    // The session learns its exchange: the card built before follows at once, one built later too.
+    state->showExchange(Exchange::fromJson(FakeBackend::exchangeRecord(2, QStringLiteral("Binance"))));
     EXPECT_TRUE(card.card()->isHidden());
+    SetupNotCompletedCard later(state, services);
+    EXPECT_TRUE(later.card()->isHidden());
+    // What another state left in the process-wide selection is no exchange of this session.
+    auto other = makeState();
+    SelectExchangeWidget::selectedExchange() = Exchange::fromJson(FakeBackend::exchangeRecord(1, QStringLiteral("Kraken")));
+    SetupNotCompletedCard fresh(other, services);
+    EXPECT_FALSE(fresh.card()->isHidden());
 }
 
 TEST_F(SharedNoticesTest, TheTitleShowsTheSelectedProfileOnly)

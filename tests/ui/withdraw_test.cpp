@@ -304,8 +304,8 @@ TEST_F(WithdrawTest, AFeeThatTakesTheWholeAmountIsRefusedOnBothScreens)
 TEST_F(WithdrawTest, ABalanceThatFailedToLoadSaysSoAndCanBeAskedAgain)
 {
     script->destinations = {banks()};
-    // The shown "Withdrawable Balance" reads first, then the screen's own check: both fail.
-    script->balanceFailures = 2;
+    // One reading is both the shown "Withdrawable Balance" and the check's: it fails.
+    script->balanceFailures = 1;
     auto *page = new Withdraw(state, services());
     pushes.push_back(navigator->push(page));
     settle();

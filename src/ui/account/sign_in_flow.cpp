@@ -71,6 +71,20 @@ QCoro::Task<StoreCheck> keepSignIn(KeyStorage storage, std::optional<User> user)
     co_return check;
 }
 
+// The profile the session is signed in for. A secure store that cannot be reached has only the default
+// profile, as far as the session is concerned.
+QCoro::Task<KeyStorage::Profile> selectedProfile(KeyStorage storage)
+{
+    try {
+        QCoro::Task<KeyStorage::Profile> read = storage.getSelectedProfile();
+        KeyStorage::Profile profile = co_await std::move(read);
+        co_return profile;
+    } catch (const StoreException &e) {
+        debugLog(QStringLiteral("The selected profile is not readable: ") + QString::fromUtf8(e.what()));
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
 
 std::shared_ptr<SignInFlow> SignInFlow::create(ScreenServices services)
@@ -168,7 +182,13 @@ QCoro::Task<SignInOutcome> SignInFlow::run(std::shared_ptr<SignInFlow> self, QSt
         const bool verified = emailVerifiedIn(status);
         QCoro::Task<std::shared_ptr<IExchangeAPI>> choice = ExchangeSelection::getFirstSupportedExchange(user, backend);
         std::shared_ptr<IExchangeAPI> connector = co_await std::move(choice);
-        outcome.state = std::make_shared<MainState>(connector, backend, user, self->services_.mainStateOptions());
+        QCoro::Task<KeyStorage::Profile> profileRead = selectedProfile(self->storage_);
+        KeyStorage::Profile profile = co_await std::move(profileRead);
+        // A new session, with nothing of the one before: its own selection, and its connector's own
+        // base currency (until it arrives the connector answers its default one).
+        outcome.state = std::make_shared<MainState>(connector, backend, user, self->services_.mainStateOptions(),
+                                                    std::move(profile));
+        outcome.state->startSession();
         // The gate guards this session from here on, on either road, stored or not.
         PasswordAuthenticator::setSignedInUser(user);
         if (verified) {

@@ -37,6 +37,7 @@ QCoro::Task<SignUpOutcome> SignUpFlow::run(std::shared_ptr<SignUpFlow> self, QSt
         std::shared_ptr<IExchangeAPI> connector = ExchangeUtil::getExchangeApiByExchangeName(user, QStringLiteral("kraken"));
         std::shared_ptr<BackendAPI> backend = self->services_.backendFor(user);
         outcome.state = std::make_shared<MainState>(connector, backend, user, self->services_.mainStateOptions());
+        outcome.state->startSession();
         PasswordAuthenticator::setSignedInUser(user);
         outcome.result = SignUpOutcome::Result::registered;
         // The account exists from here on: a failing store must not hold the user on this screen,

@@ -116,12 +116,24 @@ bool AssetCardGrid::isSelected(const Order &order) const
 void AssetCardGrid::update(LoadState state, const QList<Order> &orders)
 {
     loadState_ = state;
+    if (state != LoadState::pending)
+        cardBox_->setEnabled(true);
     if (state == LoadState::done)
         rebuild(orders);
     else if (state == LoadState::failed || cards_.isEmpty())
         rebuild(Order::emptyList());
     // else: a newer load is pending; the previous cards stay as they are, under the shimmer
     skeleton_->setOn(state != LoadState::done);
+    relayout();
+}
+
+void AssetCardGrid::showPlaceholders()
+{
+    loadState_ = LoadState::pending;
+    rebuild(Order::emptyList());
+    // Neither Tab nor Space reaches a placeholder until the new session's list is in.
+    cardBox_->setEnabled(false);
+    skeleton_->setOn(true);
     relayout();
 }
 
@@ -139,6 +151,8 @@ void AssetCardGrid::rebuild(const QList<Order> &orders)
     }
     for (AssetCard *card : std::as_const(cards_)) {
         grid_->removeWidget(card);
+        // Out of reach at once: until it is deleted a hidden card takes no focus and no key.
+        card->hide();
         card->deleteLater();
     }
     cards_.clear();

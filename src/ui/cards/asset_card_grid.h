@@ -52,6 +52,9 @@ public:
     // The page's redraw: the load's state and, when done, its list. Cards are kept and updated where the
     // positions are unchanged, so a redraw does not flicker.
     void update(LoadState state, const QList<Order> &orders = {});
+    // The cards shown are of another session (exchange): placeholders in their place at once, under
+    // the shimmer, until the page's next update. Nothing of the old cards stays reachable.
+    void showPlaceholders();
     // The window size decides columns and cell shape; the grid follows its window by itself, tests set it.
     void setWindowSize(const QSize &size);
 

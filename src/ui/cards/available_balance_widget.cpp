@@ -60,10 +60,11 @@ AvailableBalanceWidget::AvailableBalanceWidget(std::shared_ptr<MainState> state,
         auto connector = state_->exchangeAPI();
         if (!connector)
             return;
+        const quint64 session = state_->sessionId();
         runFor(
             this, connector->getAccountBalanceMapExtended(),
-            [this, connector](const BalanceMap &map) {
-                if (!isCurrent(connector)) {
+            [this, connector, session](const BalanceMap &map) {
+                if (!state_->isCurrentSession(session)) {
                     debugLog(QStringLiteral("Extended balance dropped: the exchange changed"));
                     return; // written to the shared cache it would show as the new exchange's balance
                 }
@@ -81,11 +82,13 @@ AvailableBalanceWidget::AvailableBalanceWidget(std::shared_ptr<MainState> state,
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &AvailableBalanceWidget::refresh);
     // A money action ended placed or unknown: the cache is already stale, read the balance again now.
     connect(&state_->userOverview, &UserOverview::figuresChanged, this, &AvailableBalanceWidget::request);
-}
-
-bool AvailableBalanceWidget::isCurrent(const std::shared_ptr<IExchangeAPI> &connector) const
-{
-    return connector && connector == state_->exchangeAPI();
+    // Another session (exchange, key pair, base currency): its placeholder at once, then its own reading.
+    connect(&state_->session, &Session::changed, this, [this] {
+        if (askedSession_ != state_->sessionId()) {
+            request();
+            refresh();
+        }
+    });
 }
 
 void AvailableBalanceWidget::request()
@@ -99,20 +102,22 @@ void AvailableBalanceWidget::read(bool fromRedraw)
     if (!connector)
         return;
     const quint64 generation = ++generation_;
+    const quint64 session = state_->sessionId();
+    askedSession_ = session;
     status_ = Status::pending;
     runFor(
         this, connector->getAccountBalanceMap(),
-        [this, generation, connector, fromRedraw](const AmountMap &map) {
+        [this, generation, connector, session, fromRedraw](const AmountMap &map) {
             if (generation != generation_)
                 return; // only the newest reading counts
-            if (!isCurrent(connector)) {
+            if (!state_->isCurrentSession(session)) {
                 // Another exchange was chosen while this one answered: its figure is not the balance
                 // any more, neither here nor in the shared cache.
                 debugLog(QStringLiteral("Balance dropped: the exchange changed"));
                 return;
             }
             amount_value_ = amountOf(map, connector->getBaseCurrency());
-            readingFor_ = connector;
+            readingSession_ = session;
             status_ = Status::done;
             if (fromRedraw) {
                 state_->userOverview.availableBalance.setItem(amount_value_);
@@ -124,8 +129,8 @@ void AvailableBalanceWidget::read(bool fromRedraw)
             }
             refresh();
         },
-        [this, generation, connector](const std::exception &e) {
-            if (generation != generation_ || !isCurrent(connector))
+        [this, generation, session](const std::exception &e) {
+            if (generation != generation_ || !state_->isCurrentSession(session))
                 return;
             debugLog(QStringLiteral("Error loading: ") + errorText(e));
             status_ = Status::failed;
@@ -163,7 +168,7 @@ void AvailableBalanceWidget::refresh()
     }
     Shown shown = Shown::value;
     // A reading of another exchange is no figure for this one: wait for the new exchange's.
-    const bool stale = status_ == Status::done && readingFor_.lock() != state_->exchangeAPI();
+    const bool stale = status_ == Status::done && !state_->isCurrentSession(readingSession_);
     if (status_ == Status::failed)
         shown = failure_;
     else if (hidden)

@@ -54,8 +54,6 @@ private:
     void request();
     // fromRedraw: the reading after a redraw, which is cached whatever it is, with the balance map.
     void read(bool fromRedraw);
-    // Whether the connector is still the state's: answers of any other are dropped.
-    bool isCurrent(const std::shared_ptr<IExchangeAPI> &connector) const;
 
     std::shared_ptr<MainState> state_;
     ScreenServices services_;
@@ -63,7 +61,8 @@ private:
     Status status_ = Status::pending;
     bool reloadWaiting_ = false;
     double amount_value_ = 0.0;
-    std::weak_ptr<IExchangeAPI> readingFor_; // the connector amount_value_ was read from
+    quint64 readingSession_ = 0; // the session amount_value_ was read for
+    quint64 askedSession_ = 0;   // the session of the newest reading asked
     quint64 generation_ = 0;
     QLabel *label_ = nullptr;
     QLabel *amount_ = nullptr;

@@ -8,7 +8,7 @@
 #include "ui/funds/withdraw_confirm.h"
 #include "ui/funds/withdrawal_info_card.h"
 #include "ui/nav/navigator.h"
-#include "ui/cards/available_balance_widget.h"
+#include "ui/cards/portfolio_amount.h"
 #include "ui/kit/portfolio_texts.h"
 #include "ui/kit/run_for.h"
 #include "ui/kit/capped_width.h"
@@ -107,11 +107,15 @@ Withdraw::Withdraw(std::shared_ptr<MainState> state, ScreenServices services, QW
     amountButtons_ = new WithdrawCurrencyAmountButtonGroup(
         [this](double value) { amountField_->setText(NumberFormat::shortest(value)); }, balance_.value_or(0.0), first);
     firstCol->addWidget(amountButtons_);
-    AvailableBalanceWidget::Options balanceOptions;
-    balanceOptions.labelOnTop = true;
-    balanceOptions.alignment = Qt::AlignLeft;
-    balanceOptions.label = pick(QStringLiteral("Withdrawable Balance"), QStringLiteral("Auszahlbarer Betrag"));
-    firstCol->addWidget(new AvailableBalanceWidget(state_, services_, balanceOptions, first));
+    // The figure shown is the figure checked: the free amount this screen reads, never a cached one
+    // that includes what open orders hold.
+    balanceCaption_ = new QLabel(pick(QStringLiteral("Withdrawable Balance"), QStringLiteral("Auszahlbarer Betrag")), first);
+    balanceCaption_->setObjectName(QStringLiteral("withdrawableBalanceCaption"));
+    firstCol->addWidget(balanceCaption_, 0, Qt::AlignLeft);
+    balanceValue_ = new QLabel(first);
+    balanceValue_->setObjectName(QStringLiteral("withdrawableBalance"));
+    balanceValue_->setProperty("fontPx", 18);
+    firstCol->addWidget(balanceValue_, 0, Qt::AlignLeft);
     auto *balanceRow = new QHBoxLayout;
     balanceError_ = new QLabel(pick(QStringLiteral("Balance unavailable: the withdrawable amount could not be loaded."),
                                     QStringLiteral("Guthaben nicht verfügbar: der auszahlbare Betrag konnte nicht geladen werden.")),
@@ -171,6 +175,13 @@ Withdraw::Withdraw(std::shared_ptr<MainState> state, ScreenServices services, QW
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &Withdraw::applyColours);
     refresh();
     loadBalance(true);
+    // Figures moved (a money action here or elsewhere, another session): the balance is read again, and
+    // until it arrives nothing is shown or checked against the old one.
+    connect(&state_->userOverview, &UserOverview::figuresChanged, this, [this] { loadBalance(false); });
+    connect(&state_->session, &Session::changed, this, [this] {
+        if (balanceSession_ != state_->sessionId())
+            loadBalance(false);
+    });
 }
 
 std::optional<double> Withdraw::fee() const
@@ -220,17 +231,26 @@ void Withdraw::onAmountText(const QString &text)
 void Withdraw::loadBalance(bool wait)
 {
     balanceFailed_ = false;
+    balance_.reset();
+    const quint64 generation = ++balanceGeneration_;
+    const quint64 session = state_->sessionId();
+    balanceSession_ = session;
     refresh();
     runFor(
         this, delayedBalance(services_, state_, wait),
-        [this](AmountMap map) {
+        [this, generation, session](AmountMap map) {
+            // Only the newest reading of the session still current is the balance.
+            if (generation != balanceGeneration_ || !state_->isCurrentSession(session))
+                return;
             const QString base = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrency() : QString();
             balance_ = AmountMaps::valueOf(map, base);
             balanceFailed_ = false;
             debugLog(QStringLiteral("Withdrawable balance loaded"));
             refresh();
         },
-        [this](const std::exception &e) {
+        [this, generation](const std::exception &e) {
+            if (generation != balanceGeneration_)
+                return;
             debugLog(QStringLiteral("Withdrawable balance not loaded: ") + QString::fromUtf8(e.what()));
             balanceFailed_ = true;
             refresh();
@@ -289,7 +309,9 @@ void Withdraw::openSummary()
     if (!verdict().valid || !services_.navigator)
         return;
     auto *confirm = new WithdrawConfirm(state_, services_, amountText_, key_, *destination_);
-    runFor(this, services_.navigator->push(confirm), [](const QVariant &) {});
+    // Back here after the confirmation, whatever it ended in (sent, refused, unknown, left): the balance
+    // may have moved, so it is read again before the next check.
+    runFor(this, services_.navigator->push(confirm), [this](const QVariant &) { loadBalance(false); });
 }
 
 void Withdraw::refresh()
@@ -300,6 +322,16 @@ void Withdraw::refresh()
     info_->update(amount_, fee());
     feeError_->setVisible(feeFailed_);
     balanceError_->setVisible(balanceFailed_);
+    {
+        using PortfolioAmount::Shown;
+        const QString symbol = state_->exchangeAPI() ? state_->exchangeAPI()->getBaseCurrencySymbol() : QString();
+        const Shown shown = balanceFailed_ ? Shown::noConnection
+                            : !balance_ ? Shown::placeholder
+                            : state_->userOverview.hideBalance ? Shown::hidden
+                                                               : Shown::value;
+        PortfolioAmount::show(balanceValue_, shown, PortfolioAmount::text(symbol, balance_.value_or(0.0)),
+                              ColorNotifier::shared().textColor());
+    }
     balanceRetry_->setVisible(balanceFailed_);
     summary_->setEnabled(v.valid);
     // The sell style keeps its colour when disabled; the user must see that the press would do nothing.
@@ -333,5 +365,6 @@ void Withdraw::applyColours()
     feeError_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.colorLoss())));
     balanceError_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(hex(colors.colorLoss())));
     balanceRetry_->setStyleSheet(colors.getButtonStyle());
+    balanceCaption_->setStyleSheet(QStringLiteral("background: transparent; color: %1; font-size: 12px;").arg(text));
     refresh();
 }

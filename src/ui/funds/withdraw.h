@@ -51,6 +51,8 @@ public:
     QLabel *errorLabel() const { return error_; }
     QLabel *feeError() const { return feeError_; }
     QLabel *balanceError() const { return balanceError_; }
+    // The "Withdrawable Balance" figure: the balance the amount is checked against.
+    QLabel *balanceLabel() const { return balanceValue_; }
     QPushButton *balanceRetry() const { return balanceRetry_; }
     QPushButton *summaryButton() const { return summary_; }
     SelectBankWidget *bankPicker() const { return bank_; }
@@ -80,6 +82,8 @@ private:
     double feeAmount_ = 0.0;
     bool feeFailed_ = false;
     quint64 feeGeneration_ = 0;
+    quint64 balanceGeneration_ = 0;
+    quint64 balanceSession_ = 0; // the session the balance is read for
     QString key_;
     std::optional<WithdrawalAddress> destination_;
 
@@ -87,6 +91,8 @@ private:
     QLabel *error_ = nullptr;
     QLabel *feeError_ = nullptr;
     QLabel *balanceError_ = nullptr;
+    QLabel *balanceCaption_ = nullptr;
+    QLabel *balanceValue_ = nullptr;
     QPushButton *balanceRetry_ = nullptr;
     WithdrawCurrencyAmountButtonGroup *amountButtons_ = nullptr;
     SelectBankWidget *bank_ = nullptr;

@@ -4,6 +4,7 @@
 #include "core/auth_util.h"
 #include "core/debug_log.h"
 #include "core/exceptions.h"
+#include "state/connector_registry.h"
 #include "state/exchange_selection.h"
 #include "state/exchange_util.h"
 #include "ui/keys/api_key_rules.h"
@@ -12,16 +13,22 @@
 
 namespace {
 
-// Runs on its own: a base currency that cannot be saved must not hold up or undo the stored pair.
-QCoro::Task<void> saveBaseCurrencyDetached(std::shared_ptr<BackendAPI> backend, QString exchange,
+// Runs on its own: a base currency that cannot be saved must not hold up or undo the stored pair. Once
+// saved, a session still on that exchange takes it up at once (its connector reloads the setting and
+// the session is renewed when the currency differs), so no screen goes on in the old currency.
+QCoro::Task<void> saveBaseCurrencyDetached(std::shared_ptr<MainState> state, QString exchange,
                                            std::optional<qint64> baseCurrencyId)
 {
     try {
-        QCoro::Task<void> request = backend->saveExchangeSettings(exchange, baseCurrencyId);
+        QCoro::Task<void> request = state->backendAPI->saveExchangeSettings(exchange, baseCurrencyId);
         co_await std::move(request);
     } catch (const std::exception &) {
         debugLog(QStringLiteral("Error: Couldn't save base currency"));
+        co_return;
     }
+    const std::shared_ptr<IExchangeAPI> connector = state->exchangeAPI();
+    if (connector && connector->getExchangeName().compare(exchange, Qt::CaseInsensitive) == 0)
+        state->loadSetting();
 }
 
 // Open selectors offer only exchanges with a stored pair; the one just stored is offered at once.
@@ -210,13 +217,15 @@ QCoro::Task<ApiKeyController::SaveResult> ApiKeyController::save(QString apiKey,
     const QString exchange = current_;
     const std::optional<qint64> baseCurrencyId = baseCurrencyId_;
 
-    std::shared_ptr<IExchangeAPI> previous = state_->exchangeAPI();
-    state_->selectExchange(exchange);
-    std::shared_ptr<IExchangeAPI> connector = state_->exchangeAPI();
+    // The test runs on a connector of its own: the session goes on trading on its exchange with its
+    // pair, and becomes this one's only once the pair is stored.
+    std::shared_ptr<IExchangeAPI> candidate = ConnectorRegistry::shared().create(exchange, state_->user);
     bool valid = false;
     try {
-        QCoro::Task<bool> test = connector->testApiKey(key, secret);
-        valid = co_await std::move(test);
+        if (candidate) {
+            QCoro::Task<bool> test = candidate->testApiKey(key, secret);
+            valid = co_await std::move(test);
+        }
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Key test failed: ") + QString::fromUtf8(e.what()));
     }
@@ -225,28 +234,22 @@ QCoro::Task<ApiKeyController::SaveResult> ApiKeyController::save(QString apiKey,
     if (exchange == current_)
         lastTestPassed_ = valid;
 
-    if (!valid) {
-        connector->readApiKey();
-        // The selector still shows the exchange of before; so must the connector.
-        state_->restoreExchangeAPI(previous);
+    if (!valid)
         co_return SaveResult::refused;
-    }
 
-    saveBaseCurrencyDetached(state_->backendAPI, exchange, baseCurrencyId);
     try {
         QCoro::Task<void> store = state_->keyStorage.saveApiKey(exchange, key, secret);
         co_await std::move(store);
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Storing the key pair failed: ") + QString::fromUtf8(e.what()));
-        connector->readApiKey();
-        state_->restoreExchangeAPI(previous);
         co_return SaveResult::storeFailed;
     }
     debugLog(QStringLiteral("Key pair stored for ") + exchange);
-    connector->readApiKey();
     state_->appPrefs.setApiKeySetup();
     markKeyAvailable(exchange);
-    ExchangeSelection::selectExchange(exchange);
+    // A new session on a connector that reads the pair just stored.
+    state_->selectExchange(exchange);
+    saveBaseCurrencyDetached(state_, exchange, baseCurrencyId);
     emit KeyStateSignal::shared().changed();
     co_return SaveResult::saved;
 }
@@ -260,6 +263,9 @@ QCoro::Task<void> ApiKeyController::deletePair()
     QCoro::Task<void> removal = state_->keyStorage.deleteApiKey(exchange, profile);
     co_await std::move(removal);
     debugLog(QStringLiteral("Key was deleted"));
+    // A deleted pair trades no more: a session on it moves on before anyone is told it is gone.
+    QCoro::Task<void> leaving = ExchangeSelection::leaveRemovedExchange(state_, exchange);
+    co_await std::move(leaving);
     emit KeyStateSignal::shared().changed();
 }
 

@@ -28,7 +28,7 @@ public:
         ignored,     // a test was already running: nothing started
         refused,     // the exchange did not accept the pair (or the test failed): nothing stored
         storeFailed, // accepted, but the secure store failed: nothing else changed
-        saved,       // stored for the selected profile, setup flag set, exchange selected
+        saved,       // stored for the selected profile, setup flag set, the session on that exchange
     };
 
     static std::shared_ptr<ApiKeyController> create(std::shared_ptr<MainState> state);
@@ -72,10 +72,13 @@ public:
     // The store-review account's pair from the backend; nothing for any other account or on failure.
     QCoro::Task<std::optional<ApiKeyPair>> loadTesterCredentials();
 
-    // Tests the trimmed pair with the current exchange's connector and, when it works, stores it. A
-    // failed test puts the previous connector back.
+    // Tests the trimmed pair on a new connector of the current exchange, never the session's; when it
+    // works, stores it and only then replaces the session by one on that exchange (then saves the base
+    // currency, which the session takes up once saved). A refused test changes nothing.
     QCoro::Task<SaveResult> save(QString apiKey, QString apiSecret);
-    // Removes the current exchange's pair of the selected profile; a store failure propagates.
+    // Removes the current exchange's pair of the selected profile; a store failure propagates. A
+    // session trading on that pair moves to the next exchange with a stored pair, or to none, before
+    // this completes.
     QCoro::Task<void> deletePair();
     // Showing the stored secret needs the local authentication; hiding it never does.
     static QCoro::Task<bool> mayToggleSecret(bool secretHidden, const AppLocalizations *texts);

@@ -97,8 +97,9 @@ void CloudSyncApiKey::upload()
             uploading_ = false;
             showTopSnackbarMessage(AppLocalizations::current().keysSuccessfullySavedToCloud(), SnackBarType::success,
                                    this);
+            // This page, by name: the user may have opened another one above it while it uploaded.
             if (nav)
-                nav->pop();
+                nav->close(this);
         },
         [this](const std::exception &e) {
             uploading_ = false;

@@ -559,8 +559,9 @@ void ManageAPIKeys::save()
                    return;
                case ApiKeyController::SaveResult::saved:
                    showTopSnackbarMessage(texts.apiKeySuccessfullySet(), SnackBarType::success, this);
+                   // This page, whatever stands above it now: not "the top page" after a wait.
                    if (nav)
-                       nav->pop(QStringLiteral("key-set"));
+                       nav->close(this, QStringLiteral("key-set"));
                    return;
                }
            });
@@ -605,7 +606,7 @@ void ManageAPIKeys::deleteKey()
         [this, nav] {
             showTopSnackbarMessage(AppLocalizations::current().keySuccessfullyDeleted(), SnackBarType::success, this);
             if (nav)
-                nav->pop(QStringLiteral("deleted"));
+                nav->close(this, QStringLiteral("deleted"));
         },
         [this](const std::exception &e) {
             debugLog(QStringLiteral("Deleting the key failed: ") + QString::fromUtf8(e.what()));

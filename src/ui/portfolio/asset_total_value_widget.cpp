@@ -51,7 +51,7 @@ void AssetTotalValueWidget::load()
 {
     AssetQuery query;
     // The exchange the selector shows; before its list has loaded, the connector's own.
-    const auto &selected = SelectExchangeWidget::selectedExchange();
+    const auto &selected = state_->session.exchange();
     if (selected)
         query.exchangeName = selected->exchangeName;
     else if (state_->exchangeAPI())

@@ -108,6 +108,7 @@ MeineAssets::MeineAssets(std::shared_ptr<MainState> state, ScreenServices servic
 {
     setObjectName(QStringLiteral("MeineAssets"));
     setAutoFillBackground(true);
+    positionsSession_ = state_->sessionId();
 
     // 1. Sort items, sort choice and the search text kept for this sign-in.
     sortItems_ = FilterItem::filterItems();
@@ -248,6 +249,8 @@ MeineAssets::MeineAssets(std::shared_ptr<MainState> state, ScreenServices servic
     runFor(this, services_.wait(kFirstReloadDelay), [this] { loadDataForWidget(); });
     // 8. A money action ended placed or unknown (here or on a page above): the positions may differ.
     connect(&state_->userOverview, &UserOverview::figuresChanged, this, &MeineAssets::loadDataForWidget);
+    // 9. Another session (exchange chosen anywhere, key pair deleted, base currency): its positions.
+    connect(&state_->session, &Session::changed, this, &MeineAssets::onExchangeChanged);
 
     applyColours();
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &MeineAssets::applyColours);
@@ -357,9 +360,13 @@ void MeineAssets::updateAccountBalance()
     auto connector = state_->exchangeAPI();
     if (!connector)
         return;
+    // The map belongs to the session it was read for; an answer for one replaced meanwhile is dropped.
+    const quint64 session = state_->sessionId();
     runFor(
         this, connector->getAccountBalanceMap(),
-        [this](const AmountMap &map) {
+        [this, session](const AmountMap &map) {
+            if (!state_->isCurrentSession(session))
+                return;
             state_->userOverview.accountBalanceMap = map;
             if (state_->userOverview.assetSearchText.isEmpty()) {
                 noAssetsCheckPending_ = true;
@@ -367,9 +374,11 @@ void MeineAssets::updateAccountBalance()
                     checkIfNoAssetsTrackedYet();
             }
         },
-        [this](const std::exception &e) {
+        [this, session](const std::exception &e) {
             debugLog(QStringLiteral("Error updating account balance: ") + QString::fromUtf8(e.what()));
-            state_->userOverview.accountBalanceMap = {};
+            // Unknown, not empty: an empty map would read as "nothing held" and mark every position unfunded.
+            if (state_->isCurrentSession(session))
+                state_->userOverview.accountBalanceMap.reset();
         });
 }
 
@@ -457,10 +466,17 @@ void MeineAssets::flipDirection()
 
 void MeineAssets::onExchangeChanged()
 {
+    // The selector's callback and the session's signal tell of the same change: one load.
+    if (positionsSession_ == state_->sessionId())
+        return;
+    positionsSession_ = state_->sessionId();
     debugLog(QStringLiteral("Exchange changed to ") + exchangeName());
     state_->userOverview.invalidateCache();
-    // Positions picked on the former exchange are no positions of this one.
+    // Positions picked on the former exchange are no positions of this one, and its cards must not
+    // stay (not even under the shimmer): their Sell would sell on the new exchange.
     selection_.clear();
+    positions_.clear();
+    grid_->showPlaceholders();
     startLoad(false);
 }
 

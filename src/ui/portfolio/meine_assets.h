@@ -81,6 +81,7 @@ private:
     bool ascending_ = false;
     int refreshCounter_ = 0;
     quint64 loadGeneration_ = 0;
+    quint64 positionsSession_ = 0; // the session whose positions the list shows or loads
     quint64 searchGeneration_ = 0;
     bool loading_ = false;
     bool loadFailed_ = false;

@@ -139,6 +139,18 @@ void ProfileList::askToDelete(const LocalUserProfile &profile)
            [this, profile](const std::optional<bool> &answer) {
                if (answer != true)
                    return;
-               runFor(this, state_->keyStorage.removeProfile(profile), [this] { reload(); });
+               // The active profile is the session's: once it is gone, so is the session (its pairs,
+               // its stored sign-in), and the sign-in form starts one for the profile that is left.
+               const auto same = [&profile](const KeyStorage::Profile &other) {
+                   return other && profile.profileName && other->profileName == profile.profileName;
+               };
+               const bool active = same(state_->session.facts().profile) || same(selected_);
+               ScreenServices services = services_;
+               runFor(this, state_->keyStorage.removeProfile(profile), [this, active, services] {
+                   if (active)
+                       SessionRestart::toSignIn(services);
+                   else
+                       reload();
+               });
            });
 }

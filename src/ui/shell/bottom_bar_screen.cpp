@@ -34,8 +34,13 @@ QCoro::Task<BalanceMap> fetchBalancesLater(std::shared_ptr<MainState> state, Scr
         throw std::runtime_error("the main window closed before the balances were fetched");
     debugLog(QStringLiteral("Fetching extended balance map"));
     std::shared_ptr<IExchangeAPI> connector = state->exchangeAPI();
+    const quint64 session = state->sessionId();
     QCoro::Task<BalanceMap> request = connector->getAccountBalanceMapExtended();
     BalanceMap balances = co_await std::move(request);
+    // The map is the figure of the session it was asked for; another exchange's must never show as
+    // this one's "actually available".
+    if (!state->isCurrentSession(session))
+        throw std::runtime_error("the session changed while the balances were fetched");
     co_return balances;
 }
 

@@ -211,8 +211,11 @@ BuyCrypto::BuyCrypto(std::optional<TickerInfo> tickerInfo, std::shared_ptr<MainS
 
     // The balance is read once; the map also refreshes the one other screens read.
     // The check waits for it: it runs again when the balance arrives, and a failure keeps it refused.
-    runFor(this, connector->getAccountBalanceMap(), [this](const AmountMap &map) {
-        state_->userOverview.accountBalanceMap = map;
+    const quint64 session = state_->sessionId();
+    runFor(this, connector->getAccountBalanceMap(), [this, session](const AmountMap &map) {
+        // Only a reading of the session still current goes into the shared map.
+        if (state_->isCurrentSession(session))
+            state_->userOverview.accountBalanceMap = map;
         const QString fiat = state_->exchangeAPI()->getBaseCurrency();
         available_ = AmountMaps::valueOf(map, fiat);
         checkSubmitIsDisabled();

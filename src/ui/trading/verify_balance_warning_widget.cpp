@@ -32,7 +32,13 @@ VerifyBalanceWarningWidget::VerifyBalanceWarningWidget(Order order, std::shared_
 void VerifyBalanceWarningWidget::update()
 {
     const QString base = order_.tickerInfo.tradingPair.base.value_or(QString());
-    const double held = AmountMaps::valueOf(state_->userOverview.accountBalanceMap, base);
+    // Unknown (not read yet for this exchange, or the reading failed) claims nothing: a missing map is
+    // no proof that nothing is held.
+    if (!state_->userOverview.accountBalanceMap) {
+        hide();
+        return;
+    }
+    const double held = AmountMaps::valueOf(*state_->userOverview.accountBalanceMap, base);
     const double needed = order_.anzahl;
     debugLog(QStringLiteral("AvailableOnExchange: ") + NumberFormat::shortest(held) + QStringLiteral(" | AmountInOrder: ")
              + NumberFormat::shortest(needed));

@@ -160,6 +160,10 @@ SelectExchangeWidget::SelectExchangeWidget(std::shared_ptr<MainState> mainState,
     // A key pair saved or deleted elsewhere changes which exchanges can be offered (and, for the first
     // pair, which one is selected).
     connect(&KeyStateSignal::shared(), &KeyStateSignal::changed, this, &SelectExchangeWidget::reload);
+    connect(&controller_->mainState()->session, &Session::changed, this, [this] {
+        refresh();
+        emit KeyStateSignal::shared().selectionChanged();
+    });
 }
 
 void SelectExchangeWidget::reload()
@@ -199,7 +203,8 @@ void SelectExchangeWidget::refresh()
     const QSignalBlocker quiet(combo_);
     combo_->clear();
     int current = -1;
-    const auto &selected = ExchangeSelectionState::shared().selectedExchange;
+    // The session's exchange, never a copy: whatever replaced the session, this shows what trades.
+    const auto &selected = controller_->mainState()->session.exchange();
     for (int i = 0; i < exchangeItems_.size(); ++i) {
         const Exchange &exchange = exchangeItems_.at(i);
         // No name text: the badge alone tells the exchanges apart.
@@ -222,11 +227,6 @@ QCoro::Task<std::shared_ptr<IExchangeAPI>> SelectExchangeWidget::getFirstSupport
                                                                                            std::shared_ptr<BackendAPI> backend)
 {
     return ExchangeSelection::getFirstSupportedExchange(std::move(user), std::move(backend));
-}
-
-void SelectExchangeWidget::selectExchange(const QString &exchangeName)
-{
-    ExchangeSelection::selectExchange(exchangeName);
 }
 
 void SelectExchangeWidget::resetExchangeList()

@@ -1,7 +1,7 @@
 #pragma once
 // The exchange selector of the page app bars: a compact drop-down of the exchanges for which a key pair
-// is stored, each shown as its badge only, on the exchange currently selected. All selectors share the
-// process-wide list and selection (ExchangeSelectionState); the logic is ExchangeSelectorController.
+// is stored, each shown as its badge only, on the exchange of the session (the one that trades). All
+// selectors share the process-wide list (ExchangeSelectionState); the logic is ExchangeSelectorController.
 #include "state/exchange_selection.h"
 
 #include <QImage>
@@ -35,7 +35,6 @@ public:
     static std::optional<Exchange> &selectedExchange() { return ExchangeSelectionState::shared().selectedExchange; }
     static QCoro::Task<std::shared_ptr<IExchangeAPI>> getFirstSupportedExchange(User user,
                                                                                 std::shared_ptr<BackendAPI> backend);
-    static void selectExchange(const QString &exchangeName);
     static void resetExchangeList();
 
     // The longest edge the hue blend runs at; a larger header is blended at this size and scaled up.

@@ -2,7 +2,7 @@
 
 #include "core/debug_log.h"
 #include "l10n/app_localizations.h"
-#include "state/exchange_selection.h"
+#include "state/main_state.h"
 #include "ui/kit/run_for.h"
 #include "ui/kit/screen_openers.h"
 #include "ui/theme/color_notifier.h"
@@ -28,12 +28,14 @@ SetupNotCompletedCard::SetupNotCompletedCard(std::shared_ptr<MainState> mainStat
     connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &SetupNotCompletedCard::applyColours);
     connect(&KeyStateSignal::shared(), &KeyStateSignal::changed, this, &SetupNotCompletedCard::refresh);
     connect(&KeyStateSignal::shared(), &KeyStateSignal::selectionChanged, this, &SetupNotCompletedCard::refresh);
+    connect(&mainState_->session, &Session::changed, this, &SetupNotCompletedCard::refresh);
     refresh();
 }
 
 void SetupNotCompletedCard::refresh()
 {
-    card_->setVisible(!ExchangeSelectionState::shared().selectedExchange.has_value());
+    // The session of this window, not whatever an earlier profile left selected.
+    card_->setVisible(!mainState_->session.exchange().has_value());
 }
 
 void SetupNotCompletedCard::open()
