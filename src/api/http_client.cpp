@@ -363,8 +363,11 @@ std::optional<qint64> declaredLength(const QNetworkReply &reply)
 {
     if (!reply.hasRawHeader("Content-Length"))
         return std::nullopt;
+    // After a followed redirect Qt may keep the redirect's own headers and join each name's values
+    // ("11, 7"): the last one is the final answer's.
+    const QByteArray values = reply.rawHeader("Content-Length");
     bool valid = false;
-    const qint64 declared = reply.rawHeader("Content-Length").trimmed().toLongLong(&valid);
+    const qint64 declared = values.mid(values.lastIndexOf(',') + 1).trimmed().toLongLong(&valid);
     return valid && declared >= 0 ? std::optional<qint64>(declared) : std::nullopt;
 }
 
