@@ -49,7 +49,7 @@ TEST_F(HistoryTruthTest, AnExchangeChangeOrANewSearchShowsNoOldSums)
 
     // Another exchange: the old exchange's sums never stand beside its symbol.
     world->symbol = QStringLiteral("$");
-    state->restoreExchangeAPI(std::make_shared<FakeConnector>(QStringLiteral("Binance"), user(), world));
+    state->useConnector(std::make_shared<FakeConnector>(QStringLiteral("Binance"), user(), world));
     backend.server().hold("GET", QStringLiteral("/api/history"));
     page.onExchangeChanged();
     ASSERT_TRUE(TestAsync::spinUntil([&] { return loads().size() == 3; }));

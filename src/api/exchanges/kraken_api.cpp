@@ -809,7 +809,7 @@ QCoro::Task<double> KrakenAPI::getWithdrawalFee(QString withdrawalKey, double am
     auto self = shared_from_this();
     const PrivateData data = PrivateData::form(QStringLiteral("asset=") + QLatin1String(kWithdrawalAsset)
                                                + QStringLiteral("&key=") + formValue(withdrawalKey)
-                                               + QStringLiteral("&amount=") + DecimalText::plainFloor(ExchangeReading::finiteAmount(amount), 18));
+                                               + QStringLiteral("&amount=") + NumberFormat::shortest(ExchangeReading::finiteAmount(amount)));
     const Json answer = co_await privateJson(QStringLiteral("/0/private/WithdrawInfo"), data);
     co_return lenientNumber(JsonRead::member(resultOf(answer, QStringLiteral("Withdrawal fee")), "fee"));
 }
