@@ -88,7 +88,9 @@ TEST_F(NetworkImageCacheWholenessTest, AnImageWithoutADeclaredLengthIsShownButNo
     EXPECT_EQ(TestAsync::await(cache.load(url)), logo);
     EXPECT_FALSE(stored(url));
     EXPECT_EQ(TestAsync::await(cache.load(url)), logo);
-    EXPECT_EQ(peer.requestCount(), 2);
+    // Not kept, so asked for again. Qt may resend a request once on a fresh connection when the peer
+    // closed the kept-alive one first, so the peer can count one more.
+    EXPECT_GE(peer.requestCount(), 2);
 }
 
 } // namespace
