@@ -280,10 +280,12 @@ history_tab_exports() {
 # package entry lists the backend's packages, and its back button leads back to the Trade tab.
 # Coordinates: the package button sits right of the trade card's centre (1280 px window, narrow rail).
 portfolio_doughnut_and_packages() {
+  # The second profile signed in now has no key pair of its own, and the session trades only with the
+  # profile's own pairs: the Trade tab's package entry needs one.
   local from; from="$(wc -l < "$work/app.log")"
+  save_kraken_key_from_profile
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  click_at 32 55
-  wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: PortfolioPage'" || { click_at 32 55; wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: PortfolioPage'"; } || fail "the Portfolio tab did not open"
+  rail_to 55 PortfolioPage || fail "the Portfolio tab did not open"
   wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qE 'Holdings chart filled: [0-9]+ slices'" || fail "the holdings doughnut was not filled from the backend"
   backend_got "^REQUEST GET /api/kraken-order/account" || fail "the holdings were not asked for"
   local requests; requests="$(grep -c '^REQUEST GET /api/ticker-info-package' "$work/server.log")"
@@ -294,11 +296,16 @@ portfolio_doughnut_and_packages() {
   wait_for 5 bash -c "tail -n +$from '$work/app.log' | grep -qF 'Page shown: AssetPackagePage'" || fail "the asset packages did not open"
   wait_for 10 bash -c "[ \$(grep -c '^REQUEST GET /api/ticker-info-package' '$work/server.log') -gt $requests ]" || fail "the packages were not asked for"
   wait_for 10 bash -c "tail -n +$from '$work/app.log' | grep -qE 'Asset packages loaded: [0-9]+'" || fail "the packages were not listed"
-  click_at 20 50
-  # Back on the main window: the rail answers again (the Portfolio tab opens).
-  local back; back="$(wc -l < "$work/app.log")"
-  click_at 32 55
-  wait_for 5 bash -c "tail -n +$back '$work/app.log' | grep -qF 'Page shown: PortfolioPage'" || fail "the package page did not close"
+  # Back on the main window: the rail answers again (the Portfolio tab opens). A snackbar of the key
+  # just saved can still cover the back button: tried again once it is gone.
+  local back closed=""
+  for _ in 1 2 3; do
+    back="$(wc -l < "$work/app.log")"
+    click_at 20 50
+    click_at 32 55
+    if wait_for 5 bash -c "tail -n +$back '$work/app.log' | grep -qF 'Page shown: PortfolioPage'"; then closed=1; break; fi
+  done
+  [ -n "$closed" ] || fail "the package page did not close"
   kill -0 "$app_pid" 2>/dev/null || fail "the application died"
   echo "portfolio doughnut filled, asset packages listed"
 }
