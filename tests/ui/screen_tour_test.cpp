@@ -6,6 +6,7 @@
 // With TAVOLIN_TOUR_SHOTS set to a folder, every case also saves what the window shows there as
 // <screen>_<theme>_<width>.png, for a developer to look at every screen at once (run under
 // `xvfb-run -a` with QT_QPA_PLATFORM=xcb for the real fonts' rendering).
+#include "api_key_openers.h"
 #include "account_fixture.h"
 
 #include "api/exchanges/kraken_api.h"
@@ -140,7 +141,10 @@ public:
 
     void tab(int index)
     {
-        QWidget *window = tour.opens().makeMainWindow(tour, state);
+        // The tour's user has no key pair: the real openers would push the key screen over the tab.
+        ScreenServices tabs = tour;
+        tabs.openers = std::make_shared<ApiKeyOpenersSeen>(&keyScreensAsked);
+        QWidget *window = tabs.opens().makeMainWindow(tabs, state);
         show(window);
         auto *main = qobject_cast<BottomBarScreen *>(window);
         ASSERT_NE(main, nullptr);
@@ -193,6 +197,7 @@ public:
     std::shared_ptr<MainState> state;
     // What the screens are built on: the fixture's services with the application's openers.
     ScreenServices tour;
+    int keyScreensAsked = 0;
     QObject pusher;
     const AppLocalizations *previousTexts = nullptr;
     SavedLook look;

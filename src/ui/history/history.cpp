@@ -36,7 +36,7 @@ namespace {
 using PortfolioTexts::pick;
 
 constexpr int kPanelHeight = 190;
-constexpr int kTotalCardHeight = 84;
+constexpr int kTotalCardHeight = 96;
 constexpr int kPanelMaxWidth = 1100;
 
 QString hex(const QColor &c)

@@ -57,7 +57,7 @@ QWidget *NotRealizedProfitAndLoss::column(const QString &heading, const QString 
     auto *title = new QLabel(heading, box);
     auto *infoButton = new QToolButton(box);
     infoButton->setText(QStringLiteral("i"));
-    infoButton->setFixedSize(18, 18);
+    infoButton->setFixedSize(22, 22);
     connect(infoButton, &QToolButton::clicked, this, [this, info] {
         runFor(this, showInfoDialog(this, info, ColorNotifier::shared()), [](const std::optional<QString> &) {});
     });
