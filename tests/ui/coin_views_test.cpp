@@ -274,11 +274,11 @@ TEST_F(CoinViewsTest, TickerCardShowsPriceChangeAndCutName)
     state->userOverview.favorites = {ticker(QStringLiteral("XBTEUR"), 1, 1)};
     TickerInfoCard card(ticker(QStringLiteral("XBTEUR"), 43210.5, 0.97), state, ScreenServices{}, nullptr, nullptr);
     EXPECT_EQ(card.objectName(), QStringLiteral("tickerInfoCard"));
-    EXPECT_EQ(card.priceLabel()->text(), QStringLiteral("€43,210.5000"));
-    EXPECT_EQ(card.pairLabel()->text(), QStringLiteral("XBT/EUR"));
-    EXPECT_EQ(card.nameLabel()->text(), QStringLiteral("Bitcoin Cash"));
+    EXPECT_EQ(card.priceText(), QStringLiteral("€43,210.5000"));
+    EXPECT_EQ(card.pairText(), QStringLiteral("XBT/EUR"));
+    EXPECT_EQ(card.nameText(), QStringLiteral("Bitcoin Cash"));
     EXPECT_EQ(card.infoText(), QStringLiteral("Bitcoin Cash Classic\nPrice: 43,210.5000"));
-    EXPECT_EQ(card.changeLabel()->text(), QStringLiteral("-3.00%"));
+    EXPECT_EQ(card.changeText(), QStringLiteral("-3.00%"));
     EXPECT_TRUE(card.isStarred());
     EXPECT_EQ(card.cardColor(), ColorNotifier::shared().favoriteCardColor());
 }

@@ -48,6 +48,8 @@ public:
     // The back control: "addedFavorite" once a favourite request completed here.
     void leave();
     QCoro::Task<bool> submit();
+    // Whether a favourite request completed here (what leave() reports).
+    bool favoriteChanged() const { return favoriteChanged_; }
 
     const QString &orderType() const { return orderType_; }
     bool submitDisabled() const { return submitDisabled_; }

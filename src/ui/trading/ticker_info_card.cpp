@@ -13,16 +13,16 @@
 #include "ui/theme/color_notifier.h"
 #include "ui/widgets/kit_icons.h"
 #include "ui/widgets/circular_coin_image.h"
+#include "ui/widgets/coin_logo_cache.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/navigation_action.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QFontMetrics>
+#include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -33,6 +33,29 @@ QString resultText(const QVariant &result)
     return result.isValid() ? result.toString() : QStringLiteral("null");
 }
 
+constexpr int kPadX = 14;
+constexpr int kPadY = 10;
+constexpr int kGap = 6;
+constexpr int kRadius = 14;
+// A bone for a part whose text is still empty (the placeholder tickers).
+constexpr int kEmptyTextBone = 48;
+
+// The info mark of one colour, drawn once per process.
+const QIcon &infoIcon(const QColor &colour)
+{
+    static QHash<QRgb, QIcon> icons;
+    auto it = icons.find(colour.rgba());
+    if (it == icons.end())
+        it = icons.insert(colour.rgba(), KitIcons::info(colour, TickerInfoCard::kInfoSize));
+    return it.value();
+}
+
+QRect textBox(const QFont &font, const QString &text, int left, int centreY)
+{
+    const QFontMetrics metrics(font);
+    return QRect(left, centreY - metrics.height() / 2, metrics.horizontalAdvance(text) + 1, metrics.height());
+}
+
 } // namespace
 
 TickerInfoCard::TickerInfoCard(TickerInfo tickerInfo, std::shared_ptr<MainState> mainState, ScreenServices services,
@@ -41,46 +64,41 @@ TickerInfoCard::TickerInfoCard(TickerInfo tickerInfo, std::shared_ptr<MainState>
       onFavoritesChanged_(std::move(onFavoritesChanged)), onBought_(std::move(onBought))
 {
     setObjectName(IntegrationKeys::getKey(IntegrationKey::tickerInfoCard));
-    setFixedHeight(kHeight);
+    // The grid gives the card its cell, which is never lower than this.
+    setMinimumHeight(kHeight);
     setCursor(Qt::PointingHandCursor);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 10, 14, 10);
+    setFocusPolicy(Qt::TabFocus);
+    if (ticker_.assetMetadata && ticker_.assetMetadata->logo && !ticker_.assetMetadata->logo->isEmpty())
+        logo_ = *ticker_.assetMetadata->logo;
+    else
+        logo_ = CircularCoinImage::placeholderUrl().toString();
+    pair_ = ticker_.tradingPair.wsname.value_or(ticker_.altname.value_or(QString()));
+    name_ = CoinViewRules::shortName(ticker_.assetMetadata ? ticker_.assetMetadata->name : QString());
+    refreshFonts();
+    starred_ = mainState_->userOverview.isStarred(ticker_.altname.value_or(QString()));
+    refreshTexts();
+    // Asked for now, so that a card built just below the view has its logo when it scrolls in.
+    followLogo();
+    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, qOverload<>(&QWidget::update));
+}
 
-    auto *top = new QHBoxLayout;
-    std::optional<QString> logo;
-    if (ticker_.assetMetadata)
-        logo = ticker_.assetMetadata->logo;
-    auto *coin = new CircularCoinImage(logo, 20, 20, this);
-    coin->setFixedSize(20, 20);
-    top->addWidget(coin);
-    pair_ = new QLabel(ticker_.tradingPair.wsname.value_or(ticker_.altname.value_or(QString())), this);
-    pair_->setObjectName(QStringLiteral("tickerPair"));
-    top->addWidget(pair_);
-    star_ = new QLabel(QStringLiteral("★"), this);
-    top->addWidget(star_);
-    top->addStretch();
-    price_ = new QLabel(this);
-    price_->setObjectName(QStringLiteral("tickerPrice"));
-    top->addWidget(price_);
-    column->addLayout(top);
+void TickerInfoCard::followLogo()
+{
+    CoinLogoCache &logos = CoinLogoCache::shared();
+    if (logos.logo(logo_) || logos.hasFailed(logo_) || logoWatch_)
+        return;
+    logoWatch_ = connect(&logos, &CoinLogoCache::ready, this, [this](const QString &url) {
+        if (url != logo_)
+            return;
+        disconnect(logoWatch_);
+        logoWatch_ = {};
+        update();
+    });
+}
 
-    auto *bottom = new QHBoxLayout;
-    name_ = new QLabel(CoinViewRules::shortName(ticker_.assetMetadata ? ticker_.assetMetadata->name : QString()), this);
-    name_->setObjectName(QStringLiteral("tickerName"));
-    bottom->addWidget(name_);
-    info_ = new QToolButton(this);
-    info_->setObjectName(QStringLiteral("tickerInfoButton"));
-    info_->setAutoRaise(true);
-    bottom->addWidget(info_);
-    bottom->addStretch();
-    change_ = new QLabel(this);
-    change_->setObjectName(QStringLiteral("tickerChange"));
-    bottom->addWidget(change_);
-    column->addLayout(bottom);
-
-    connect(info_, &QToolButton::clicked, this, [this] { showInfo(this, infoText()); });
-    connect(&ColorNotifier::shared(), &ColorNotifier::changed, this, &TickerInfoCard::refresh);
-    refresh();
+QSize TickerInfoCard::sizeHint() const
+{
+    return QSize(240, kHeight);
 }
 
 QString TickerInfoCard::getPriceText() const
@@ -102,30 +120,101 @@ QColor TickerInfoCard::cardColor() const
     return colors.onboardBackgroundColor();
 }
 
-void TickerInfoCard::refresh()
+void TickerInfoCard::refreshStar()
 {
-    const ColorNotifier &colors = ColorNotifier::shared();
-    starred_ = mainState_->userOverview.isStarred(ticker_.altname.value_or(QString()));
-    star_->setVisible(starred_);
-    star_->setStyleSheet(QStringLiteral("color: %1;").arg(colors.favoriteStarColor().name()));
-    const QString price = getPriceText();
-    price_->setText(price);
-    QFont priceFont = price_->font();
-    // The sizes are those of a phone card; on the desktop they scale with the card's base size.
-    priceFont.setPixelSize(CoinViewRules::priceFontSize(price) + 3);
-    priceFont.setWeight(QFont::DemiBold);
-    price_->setFont(priceFont);
-    const auto change = CoinViewRules::changeText(ticker_.change, starred_);
-    change_->setText(change.text);
-    const QString text = colors.textColor().name();
-    pair_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(text));
-    price_->setStyleSheet(QStringLiteral("color: %1;").arg(text));
-    name_->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textColorGrey().name()));
-    info_->setIcon(KitIcons::info(colors.textColorGrey(), 14));
-    info_->setIconSize(QSize(14, 14));
-    info_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    change_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(change.color.name()));
+    const bool starred = mainState_->userOverview.isStarred(ticker_.altname.value_or(QString()));
+    if (starred == starred_)
+        return;
+    starred_ = starred;
+    refreshTexts();
     update();
+}
+
+void TickerInfoCard::refreshTexts()
+{
+    price_ = getPriceText();
+    // The sizes are those of a phone card; on the desktop they scale with the card's base size.
+    priceFont_.setPixelSize(CoinViewRules::priceFontSize(price_) + 3);
+    const auto change = CoinViewRules::changeText(ticker_.change, starred_);
+    change_ = change.text;
+    changeColour_ = change.color;
+    setAccessibleName(pair_ + QStringLiteral(", ") + price_ + QStringLiteral(", ") + change_.trimmed());
+}
+
+void TickerInfoCard::refreshFonts()
+{
+    const QFont base = font();
+    pairFont_ = base;
+    pairFont_.setWeight(QFont::DemiBold);
+    const int pricePixels = priceFont_.pixelSize();
+    priceFont_ = base;
+    priceFont_.setWeight(QFont::DemiBold);
+    if (pricePixels > 0)
+        priceFont_.setPixelSize(pricePixels);
+    nameFont_ = base;
+    changeFont_ = base;
+    changeFont_.setWeight(QFont::DemiBold);
+}
+
+void TickerInfoCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        refreshFonts();
+        priceFont_.setPixelSize(CoinViewRules::priceFontSize(price_) + 3);
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+TickerInfoCard::Places TickerInfoCard::places() const
+{
+    // Two rows, each half of the card inside its padding, their items centred on the row's middle; the
+    // pair and the name give way (elided) to the price and the change at the right end.
+    const QRect content = rect().adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    const int topMiddle = content.top() + content.height() / 4;
+    const int bottomMiddle = content.top() + content.height() * 3 / 4;
+    Places at;
+    at.logo = QRectF(content.left(), topMiddle - kLogoSize / 2.0, kLogoSize, kLogoSize);
+    at.price = textBox(priceFont_, price_, 0, topMiddle);
+    at.price.moveRight(content.right());
+    int x = content.left() + kLogoSize + kGap;
+    const int starWidth = starred_ ? QFontMetrics(pairFont_).horizontalAdvance(QStringLiteral("★")) + kGap : 0;
+    at.pair = textBox(pairFont_, pair_, x, topMiddle);
+    at.pair.setRight(std::min(at.pair.right(), at.price.left() - 2 * kGap - starWidth));
+    if (starred_)
+        at.star = textBox(pairFont_, QStringLiteral("★"), at.pair.right() + 1 + kGap, topMiddle);
+
+    at.change = textBox(changeFont_, change_, 0, bottomMiddle);
+    at.change.moveRight(content.right());
+    at.name = textBox(nameFont_, name_, content.left(), bottomMiddle);
+    at.name.setRight(std::min(at.name.right(), at.change.left() - 3 * kGap - kInfoSize));
+    at.info = QRect(at.name.right() + 1 + kGap, bottomMiddle - kInfoSize / 2, kInfoSize, kInfoSize);
+    return at;
+}
+
+QRect TickerInfoCard::infoArea() const
+{
+    // A little larger than the mark: it is small for a mouse.
+    return places().info.adjusted(-4, -4, 4, 4);
+}
+
+QList<SkeletonBones::Bone> TickerInfoCard::bones() const
+{
+    const Places at = places();
+    const auto text = [](QRect box, const QString &value, bool rightAligned) {
+        if (!value.trimmed().isEmpty())
+            return QRectF(box.left(), box.top(), std::max(0, box.width()), box.height());
+        QRectF wide(box.left(), box.top(), kEmptyTextBone, box.height());
+        if (rightAligned)
+            wide.moveRight(box.right());
+        return wide;
+    };
+    return {{at.logo, true},
+            {text(at.pair, pair_, false), false},
+            {text(at.price, price_, true), false},
+            {text(at.name, name_, false), false},
+            {QRectF(at.info), true},
+            {text(at.change, change_, true), false}};
 }
 
 void TickerInfoCard::open()
@@ -151,16 +240,60 @@ void TickerInfoCard::handleResult(const QVariant &result)
 
 void TickerInfoCard::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        open();
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && rect().contains(at)) {
+        if (infoArea().contains(at))
+            showInfo(this, infoText());
+        else
+            open();
+    }
     QWidget::mouseReleaseEvent(event);
+}
+
+void TickerInfoCard::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        open();
+        return;
+    case Qt::Key_I:
+        showInfo(this, infoText());
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void TickerInfoCard::paintEvent(QPaintEvent *)
 {
+    const ColorNotifier &colors = ColorNotifier::shared();
+    const Places at = places();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ColorNotifier::shared().getContainerBorder(), 1));
+    p.setPen(QPen(hasFocus() ? colors.textColor() : colors.getContainerBorder(), hasFocus() ? 2 : 1));
     p.setBrush(cardColor());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    const qreal inset = hasFocus() ? 1.0 : 0.5;
+    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(at.logo);
+    CoinLogoCache::shared().paint(p, at.logo, logo_);
+
+    const auto text = [&p](const QFont &font, const QColor &colour, const QRect &box, const QString &value,
+                           Qt::Alignment align) {
+        p.setFont(font);
+        p.setPen(colour);
+        p.drawText(box, align | Qt::AlignVCenter,
+                   QFontMetrics(font).elidedText(value, Qt::ElideRight, std::max(0, box.width())));
+    };
+    text(pairFont_, colors.textColor(), at.pair, pair_, Qt::AlignLeft);
+    if (starred_)
+        text(pairFont_, colors.favoriteStarColor(), at.star, QStringLiteral("★"), Qt::AlignLeft);
+    text(priceFont_, colors.textColor(), at.price, price_, Qt::AlignRight);
+    text(nameFont_, colors.textColorGrey(), at.name, name_, Qt::AlignLeft);
+    infoIcon(colors.textColorGrey()).paint(&p, at.info);
+    text(changeFont_, changeColour_, at.change, change_, Qt::AlignRight);
 }

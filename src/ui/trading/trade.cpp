@@ -279,6 +279,8 @@ void Trade::redraw()
     for (QAbstractButton *button : segments_->buttons())
         button->setChecked(button->property("segment").toString() == segment_);
     clear_->setVisible(!field_->text().isEmpty());
+    // The favourites may have come in since the cards read their stars.
+    grid_->refreshStars();
     title_->refresh();
     // The selector may select the first exchange with a key only after this page was built.
     setupCard_->refresh();

@@ -67,6 +67,21 @@ private:
         if (!w->isVisibleTo(owner_))
             return;
         const QRect r(w->mapTo(owner_, QPoint(0, 0)), w->size());
+        if (const auto *shaped = dynamic_cast<const SkeletonBones *>(w)) {
+            QPainterPath box;
+            box.addRoundedRect(r, 12, 12);
+            p.fillPath(box, surface);
+            for (const SkeletonBones::Bone &bone : shaped->bones()) {
+                const QRectF at = bone.rect.translated(r.topLeft());
+                QPainterPath path;
+                if (bone.round)
+                    path.addEllipse(at);
+                else
+                    path.addRoundedRect(at, kBoneRadius, kBoneRadius);
+                p.fillPath(path, shimmer);
+            }
+            return;
+        }
         if (w != root && !isLeaf(w) && (w->autoFillBackground() || qobject_cast<QFrame *>(w))) {
             QPainterPath box;
             box.addRoundedRect(r, 12, 12);

@@ -1,9 +1,25 @@
 #pragma once
 // The loading placeholder: while on, the content is drawn as grey shapes under a highlight that sweeps
 // across once every two seconds; while off, the content shows as it is.
+#include <QList>
+#include <QRectF>
 #include <QWidget>
 
 class QVariantAnimation;
+
+// A widget that paints its own parts (a card of a long list) names them, so that the placeholder draws
+// a bone for each part instead of one block the size of the widget.
+class SkeletonBones
+{
+public:
+    struct Bone
+    {
+        QRectF rect; // in the widget's coordinates
+        bool round = false;
+    };
+    virtual ~SkeletonBones() = default;
+    virtual QList<Bone> bones() const = 0;
+};
 
 class AppSkeletonizer : public QWidget
 {
