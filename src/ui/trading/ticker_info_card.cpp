@@ -138,6 +138,7 @@ void TickerInfoCard::refreshTexts()
     const auto change = CoinViewRules::changeText(ticker_.change, starred_);
     change_ = change.text;
     changeColour_ = change.color;
+    places_.reset();
     setAccessibleName(pair_ + QStringLiteral(", ") + price_ + QStringLiteral(", ") + change_.trimmed());
 }
 
@@ -154,6 +155,7 @@ void TickerInfoCard::refreshFonts()
     nameFont_ = base;
     changeFont_ = base;
     changeFont_.setWeight(QFont::DemiBold);
+    places_.reset();
 }
 
 void TickerInfoCard::changeEvent(QEvent *event)
@@ -166,8 +168,16 @@ void TickerInfoCard::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-TickerInfoCard::Places TickerInfoCard::places() const
+void TickerInfoCard::resizeEvent(QResizeEvent *event)
 {
+    places_.reset();
+    QWidget::resizeEvent(event);
+}
+
+const TickerInfoCard::Places &TickerInfoCard::places() const
+{
+    if (places_)
+        return *places_;
     // Two rows, each half of the card inside its padding, their items centred on the row's middle; the
     // pair and the name give way (elided) to the price and the change at the right end.
     const QRect content = rect().adjusted(kPadX, kPadY, -kPadX, -kPadY);
@@ -189,7 +199,15 @@ TickerInfoCard::Places TickerInfoCard::places() const
     at.name = textBox(nameFont_, name_, content.left(), bottomMiddle);
     at.name.setRight(std::min(at.name.right(), at.change.left() - 3 * kGap - kInfoSize));
     at.info = QRect(at.name.right() + 1 + kGap, bottomMiddle - kInfoSize / 2, kInfoSize, kInfoSize);
-    return at;
+    const auto fit = [](const QFont &font, const QString &value, const QRect &box) {
+        return QFontMetrics(font).elidedText(value, Qt::ElideRight, std::max(0, box.width()));
+    };
+    at.pairShown = fit(pairFont_, pair_, at.pair);
+    at.priceShown = fit(priceFont_, price_, at.price);
+    at.nameShown = fit(nameFont_, name_, at.name);
+    at.changeShown = fit(changeFont_, change_, at.change);
+    places_ = at;
+    return *places_;
 }
 
 QRect TickerInfoCard::infoArea() const
@@ -200,7 +218,7 @@ QRect TickerInfoCard::infoArea() const
 
 QList<SkeletonBones::Bone> TickerInfoCard::bones() const
 {
-    const Places at = places();
+    const Places &at = places();
     const auto text = [](QRect box, const QString &value, bool rightAligned) {
         if (!value.trimmed().isEmpty())
             return QRectF(box.left(), box.top(), std::max(0, box.width()), box.height());
@@ -269,7 +287,7 @@ void TickerInfoCard::keyPressEvent(QKeyEvent *event)
 void TickerInfoCard::paintEvent(QPaintEvent *)
 {
     const ColorNotifier &colors = ColorNotifier::shared();
-    const Places at = places();
+    const Places &at = places();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(hasFocus() ? colors.textColor() : colors.getContainerBorder(), hasFocus() ? 2 : 1));
@@ -282,18 +300,17 @@ void TickerInfoCard::paintEvent(QPaintEvent *)
     p.drawEllipse(at.logo);
     CoinLogoCache::shared().paint(p, at.logo, logo_);
 
-    const auto text = [&p](const QFont &font, const QColor &colour, const QRect &box, const QString &value,
+    const auto text = [&p](const QFont &font, const QColor &colour, const QRect &box, const QString &shown,
                            Qt::Alignment align) {
         p.setFont(font);
         p.setPen(colour);
-        p.drawText(box, align | Qt::AlignVCenter,
-                   QFontMetrics(font).elidedText(value, Qt::ElideRight, std::max(0, box.width())));
+        p.drawText(box, align | Qt::AlignVCenter, shown);
     };
-    text(pairFont_, colors.textColor(), at.pair, pair_, Qt::AlignLeft);
+    text(pairFont_, colors.textColor(), at.pair, at.pairShown, Qt::AlignLeft);
     if (starred_)
         text(pairFont_, colors.favoriteStarColor(), at.star, QStringLiteral("★"), Qt::AlignLeft);
-    text(priceFont_, colors.textColor(), at.price, price_, Qt::AlignRight);
-    text(nameFont_, colors.textColorGrey(), at.name, name_, Qt::AlignLeft);
+    text(priceFont_, colors.textColor(), at.price, at.priceShown, Qt::AlignRight);
+    text(nameFont_, colors.textColorGrey(), at.name, at.nameShown, Qt::AlignLeft);
     infoIcon(colors.textColorGrey()).paint(&p, at.info);
-    text(changeFont_, changeColour_, at.change, change_, Qt::AlignRight);
+    text(changeFont_, changeColour_, at.change, at.changeShown, Qt::AlignRight);
 }

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MainState;
 
@@ -65,6 +66,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Places
@@ -76,10 +78,16 @@ private:
         QRect name;
         QRect info;
         QRect change;
+        // The texts as they fit their boxes.
+        QString pairShown;
+        QString priceShown;
+        QString nameShown;
+        QString changeShown;
     };
     void refreshTexts();
     void refreshFonts();
-    Places places() const;
+    // Worked out once per size and text, not on every paint.
+    const Places &places() const;
     void followLogo();
 
     TickerInfo ticker_;
@@ -99,4 +107,5 @@ private:
     QFont nameFont_;
     QFont changeFont_;
     QMetaObject::Connection logoWatch_;
+    mutable std::optional<Places> places_;
 };
