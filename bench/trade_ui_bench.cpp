@@ -4,8 +4,10 @@
 //    react), the UI thread's CPU time, and the widgets and heap bytes the tab holds.
 //  - Switch: the filled tab shown again after another tab (a later visit) and left again: the longest
 //    pass of each.
+//  - TickerCardPaint: one ticker card painted, the cost that grows with the cards in view.
 #include "ui_bench_support.h"
 
+#include "ui/trading/ticker_info_card.h"
 #include "ui/trading/ticker_info_card_grid.h"
 #include "ui/trading/trade.h"
 
@@ -162,8 +164,34 @@ void BM_TradeSwitch(benchmark::State &state)
     state.counters["leave_cpu_ms"] = leaveCpuMs / double(state.iterations());
 }
 
+// One card painted into an image of its size, as the window paints it: the part of every frame of the
+// tab that grows with the number of cards in view.
+void BM_TickerCardPaint(benchmark::State &state)
+{
+    UiBench::FakeWorld world(0, 0);
+    TickerInfo ticker = TickerInfo::empty();
+    ticker.altname = QStringLiteral("SOLEUR");
+    ticker.tradingPair.wsname = QStringLiteral("SOL/EUR");
+    ticker.price = 95.75;
+    ticker.change = 1.02;
+    AssetMetadata meta = AssetMetadata::empty();
+    meta.name = QStringLiteral("Solana");
+    meta.logo = QStringLiteral("http://127.0.0.1:9/coins/sol.png");
+    ticker.assetMetadata = meta;
+    TickerInfoCard card(ticker, world.state(), world.services(), nullptr, nullptr);
+    card.resize(340, 121);
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    card.render(&image);
+    UiBench::settlePaint();
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        card.render(&image);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_TickerCardPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TradeFirstVisit)->Arg(900)->Arg(1600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TradeSwitch)->Arg(900)->Arg(1600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

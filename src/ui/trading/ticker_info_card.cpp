@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace {
 
@@ -48,6 +49,34 @@ const QIcon &infoIcon(const QColor &colour)
     if (it == icons.end())
         it = icons.insert(colour.rgba(), KitIcons::info(colour, TickerInfoCard::kInfoSize));
     return it.value();
+}
+
+// The card's rounded face with its border. Filling a large antialiased rounded shape is most of what
+// a card costs to paint, and the cards of a grid share their size: each face is drawn once and kept.
+QPixmap cardFace(const QSize &size, qreal pixelRatio, const QColor &fill, const QColor &border, int borderWidth)
+{
+    const QString key = QStringLiteral("tickerCardFace:%1x%2@%3:%4:%5:%6")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(pixelRatio)
+                            .arg(fill.rgba())
+                            .arg(border.rgba())
+                            .arg(borderWidth);
+    QPixmap face;
+    if (QPixmapCache::find(key, &face))
+        return face;
+    face = QPixmap(size * pixelRatio);
+    face.setDevicePixelRatio(pixelRatio);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(border, borderWidth));
+    p.setBrush(fill);
+    const qreal inset = borderWidth / 2.0;
+    p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
+    p.end();
+    QPixmapCache::insert(key, face);
+    return face;
 }
 
 QRect textBox(const QFont &font, const QString &text, int left, int centreY)
@@ -199,13 +228,21 @@ const TickerInfoCard::Places &TickerInfoCard::places() const
     at.name = textBox(nameFont_, name_, content.left(), bottomMiddle);
     at.name.setRight(std::min(at.name.right(), at.change.left() - 3 * kGap - kInfoSize));
     at.info = QRect(at.name.right() + 1 + kGap, bottomMiddle - kInfoSize / 2, kInfoSize, kInfoSize);
-    const auto fit = [](const QFont &font, const QString &value, const QRect &box) {
-        return QFontMetrics(font).elidedText(value, Qt::ElideRight, std::max(0, box.width()));
+    const auto fit = [](const QFont &font, const QString &value, const QRect &box, bool rightAligned, QStaticText &shown,
+                        QPointF &start) {
+        shown.setText(QFontMetrics(font).elidedText(value, Qt::ElideRight, std::max(0, box.width())));
+        shown.setTextFormat(Qt::PlainText);
+        shown.setPerformanceHint(QStaticText::AggressiveCaching);
+        shown.prepare(QTransform(), font);
+        const qreal width = shown.size().width();
+        start = QPointF(rightAligned ? box.right() + 1 - width : box.left(), box.top());
     };
-    at.pairShown = fit(pairFont_, pair_, at.pair);
-    at.priceShown = fit(priceFont_, price_, at.price);
-    at.nameShown = fit(nameFont_, name_, at.name);
-    at.changeShown = fit(changeFont_, change_, at.change);
+    fit(pairFont_, pair_, at.pair, false, at.pairShown, at.pairAt);
+    if (starred_)
+        fit(pairFont_, QStringLiteral("★"), at.star, false, at.starShown, at.starAt);
+    fit(priceFont_, price_, at.price, true, at.priceShown, at.priceAt);
+    fit(nameFont_, name_, at.name, false, at.nameShown, at.nameAt);
+    fit(changeFont_, change_, at.change, true, at.changeShown, at.changeAt);
     places_ = at;
     return *places_;
 }
@@ -289,28 +326,26 @@ void TickerInfoCard::paintEvent(QPaintEvent *)
     const ColorNotifier &colors = ColorNotifier::shared();
     const Places &at = places();
     QPainter p(this);
+    p.drawPixmap(0, 0,
+                 cardFace(size(), devicePixelRatioF(), cardColor(),
+                          hasFocus() ? colors.textColor() : colors.getContainerBorder(), hasFocus() ? 2 : 1));
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(hasFocus() ? colors.textColor() : colors.getContainerBorder(), hasFocus() ? 2 : 1));
-    p.setBrush(cardColor());
-    const qreal inset = hasFocus() ? 1.0 : 0.5;
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
 
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawEllipse(at.logo);
     CoinLogoCache::shared().paint(p, at.logo, logo_);
 
-    const auto text = [&p](const QFont &font, const QColor &colour, const QRect &box, const QString &shown,
-                           Qt::Alignment align) {
+    const auto text = [&p](const QFont &font, const QColor &colour, const QPointF &start, const QStaticText &shown) {
         p.setFont(font);
         p.setPen(colour);
-        p.drawText(box, align | Qt::AlignVCenter, shown);
+        p.drawStaticText(start, shown);
     };
-    text(pairFont_, colors.textColor(), at.pair, at.pairShown, Qt::AlignLeft);
+    text(pairFont_, colors.textColor(), at.pairAt, at.pairShown);
     if (starred_)
-        text(pairFont_, colors.favoriteStarColor(), at.star, QStringLiteral("★"), Qt::AlignLeft);
-    text(priceFont_, colors.textColor(), at.price, at.priceShown, Qt::AlignRight);
-    text(nameFont_, colors.textColorGrey(), at.name, at.nameShown, Qt::AlignLeft);
+        text(pairFont_, colors.favoriteStarColor(), at.starAt, at.starShown);
+    text(priceFont_, colors.textColor(), at.priceAt, at.priceShown);
+    text(nameFont_, colors.textColorGrey(), at.nameAt, at.nameShown);
     infoIcon(colors.textColorGrey()).paint(&p, at.info);
-    text(changeFont_, changeColour_, at.change, at.changeShown, Qt::AlignRight);
+    text(changeFont_, changeColour_, at.changeAt, at.changeShown);
 }

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QFont>
 #include <QMetaObject>
+#include <QStaticText>
 #include <QVariant>
 #include <QWidget>
 
@@ -78,11 +79,9 @@ private:
         QRect name;
         QRect info;
         QRect change;
-        // The texts as they fit their boxes.
-        QString pairShown;
-        QString priceShown;
-        QString nameShown;
-        QString changeShown;
+        // The texts as they fit their boxes, laid out once: where each starts and its layout.
+        QPointF pairAt, starAt, priceAt, nameAt, changeAt;
+        QStaticText pairShown, starShown, priceShown, nameShown, changeShown;
     };
     void refreshTexts();
     void refreshFonts();
