@@ -7,6 +7,9 @@
 //  - Idle: the filled tab left alone: the UI thread's CPU share of its timers and animations.
 //  - Opening: the tab built, shown and filled until its cards are on screen (what follows sign-in),
 //    with the UI thread's CPU time and the widgets and heap bytes each card costs.
+//  - FirstVisitLogos: the opening with real coin logos through the image cache, its disk cache empty
+//    (cold: downloaded, decoded, stored) or filled by an earlier visit of a restarted app (warm: read
+//    from disk, decoded): the longest event-loop pass while the cards come and while their logos do.
 #include "ui_bench_support.h"
 
 #include "ui/cards/asset_card.h"
@@ -179,6 +182,63 @@ void BM_AssetsOpening(benchmark::State &state)
     state.counters["widgets_per_card"] = widgetsPerCard;
 }
 
+void BM_AssetsFirstVisitLogos(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const bool warm = state.range(1) != 0;
+    UiBench::RealLogos logos;
+    UiBench::FakeWorld world(count, 0, &logos);
+    // Once untimed: fonts and styles paid for, and the disk cache filled for the warm visits.
+    logos.startCold();
+    {
+        const auto window = openTab(world, count);
+        UiBench::spinUntilLogosSettle(logos);
+    }
+    UiBench::settlePaint();
+    double longest = 0;
+    double longestLogoPass = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (warm)
+            logos.startWarm();
+        else
+            logos.startCold();
+        const int servedBefore = logos.served();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        auto *window = new QMainWindow;
+        window->resize(1600, 900);
+        QElapsedTimer build;
+        build.start();
+        auto *page = new MeineAssets(world.state(), world.services());
+        window->setCentralWidget(page);
+        window->show();
+        double pass = build.nsecsElapsed() / 1e6;
+        UiBench::SpinResult r = UiBench::spinUntil([&] { return !page->isLoading() && page->grid()->cards().size() == count; });
+        if (!r.reached)
+            qFatal("the Assets tab did not show its cards");
+        pass = std::max(pass, r.longestPassMs);
+        const UiBench::SpinResult l = UiBench::spinUntilLogosSettle(logos);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        longest = std::max({longest, pass, l.longestPassMs});
+        longestLogoPass = std::max(longestLogoPass, l.longestPassMs);
+        shown = logos.logosShown();
+        if (shown == 0 || (warm && logos.served() != servedBefore))
+            qFatal("the logos were not shown from the disk cache");
+        state.PauseTiming();
+        delete window;
+        UiBench::settlePaint();
+        state.ResumeTiming();
+    }
+    state.counters["longest_pass_ms"] = longest;
+    // After the cards are on screen: what the logos alone cost the window.
+    state.counters["longest_logo_pass_ms"] = longestLogoPass;
+    state.counters["logos_shown"] = shown;
+    state.counters["files_stored"] = logos.filesStored();
+}
+
 // The tab left alone after it has shown its cards: what its timers and animations cost the UI thread
 // while nothing happens (the 40-second reload is BM_AssetsReload's; the bench's delay never ends, so
 // it does not run here). The loop waits without polling, as the application's does.
@@ -205,5 +265,12 @@ BENCHMARK(BM_AssetsIdle)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_AssetsReload)->Arg(10)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_AssetsGridRedraw)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_AssetsOpening)->Arg(10)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_AssetsFirstVisitLogos)
+    ->ArgNames({"positions", "warm"})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 TAVOLIN_UI_BENCH_MAIN()

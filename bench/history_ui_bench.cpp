@@ -3,6 +3,9 @@
 //    pass (the freeze the user feels), the UI thread's CPU time, and the widgets and heap bytes the
 //    list keeps per entry.
 //  - Leaving: the filled tab taken down.
+//  - FirstVisitLogos: the opening with real coin logos through the image cache, its disk cache empty
+//    (cold: downloaded, decoded, stored) or filled by an earlier visit of a restarted app (warm: read
+//    from disk, decoded): the longest event-loop pass while the list comes and while its logos do.
 #include "ui_bench_support.h"
 
 #include "ui/history/history.h"
@@ -95,9 +98,63 @@ void BM_HistoryLeaving(benchmark::State &state)
     state.counters["longest_pass_ms"] = longest;
 }
 
+void BM_HistoryFirstVisitLogos(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const bool warm = state.range(1) != 0;
+    UiBench::RealLogos logos;
+    UiBench::FakeWorld world(0, count, &logos);
+    {
+        // Once untimed: fonts and styles paid for, and the disk cache filled for the warm visits.
+        logos.startCold();
+        Opened o = open(world);
+        UiBench::spinUntilLogosSettle(logos);
+        delete o.window;
+        UiBench::settlePaint();
+    }
+    double longest = 0;
+    double longestLogoPass = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (warm)
+            logos.startWarm();
+        else
+            logos.startCold();
+        const int servedBefore = logos.served();
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        Opened o = open(world);
+        const UiBench::SpinResult l = UiBench::spinUntilLogosSettle(logos);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        longest = std::max({longest, o.longestPassMs, l.longestPassMs});
+        longestLogoPass = std::max(longestLogoPass, l.longestPassMs);
+        shown = logos.logosShown();
+        if (shown == 0 || (warm && logos.served() != servedBefore))
+            qFatal("the logos were not shown from the disk cache");
+        state.PauseTiming();
+        delete o.window;
+        UiBench::settlePaint();
+        state.ResumeTiming();
+    }
+    state.counters["longest_pass_ms"] = longest;
+    // After the list is on screen: what the logos alone cost the window.
+    state.counters["longest_logo_pass_ms"] = longestLogoPass;
+    state.counters["logos_shown"] = shown;
+    state.counters["files_stored"] = logos.filesStored();
+}
+
 } // namespace
 
 BENCHMARK(BM_HistoryOpening)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_HistoryLeaving)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_HistoryFirstVisitLogos)
+    ->ArgNames({"closed", "warm"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 TAVOLIN_UI_BENCH_MAIN()
