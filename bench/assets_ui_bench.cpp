@@ -9,7 +9,8 @@
 //    with the UI thread's CPU time and the widgets and heap bytes each card costs.
 //  - FirstVisitLogos: the opening with real coin logos through the image cache, its disk cache empty
 //    (cold: downloaded, decoded, stored) or filled by an earlier visit of a restarted app (warm: read
-//    from disk, decoded): the longest event-loop pass while the cards come and while their logos do.
+//    from disk, decoded), beside the same visit with every logo failing at once (none): the longest
+//    event-loop pass of the visit, and the longest one that brought a logo to the cards.
 #include "ui_bench_support.h"
 
 #include "ui/cards/asset_card.h"
@@ -23,6 +24,8 @@
 #include <memory>
 
 namespace {
+
+using UiBench::LogoMode;
 
 void settleLoad(MeineAssets &page, int count)
 {
@@ -185,9 +188,10 @@ void BM_AssetsOpening(benchmark::State &state)
 void BM_AssetsFirstVisitLogos(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    const bool warm = state.range(1) != 0;
+    const auto mode = LogoMode(state.range(1));
+    const bool warm = mode == LogoMode::warm;
     UiBench::RealLogos logos;
-    UiBench::FakeWorld world(count, 0, &logos);
+    UiBench::FakeWorld world(count, 0, mode == LogoMode::none ? nullptr : &logos);
     // Once untimed: fonts and styles paid for, and the disk cache filled for the warm visits.
     logos.startCold();
     {
@@ -205,6 +209,7 @@ void BM_AssetsFirstVisitLogos(benchmark::State &state)
         else
             logos.startCold();
         const int servedBefore = logos.served();
+        UiBench::LogoPassMeter meter(logos);
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -216,16 +221,17 @@ void BM_AssetsFirstVisitLogos(benchmark::State &state)
         window->setCentralWidget(page);
         window->show();
         double pass = build.nsecsElapsed() / 1e6;
-        UiBench::SpinResult r = UiBench::spinUntil([&] { return !page->isLoading() && page->grid()->cards().size() == count; });
+        UiBench::SpinResult r = UiBench::spinUntil(
+            [&] { return !page->isLoading() && page->grid()->cards().size() == count; }, 20000, meter.callback());
         if (!r.reached)
             qFatal("the Assets tab did not show its cards");
         pass = std::max(pass, r.longestPassMs);
-        const UiBench::SpinResult l = UiBench::spinUntilLogosSettle(logos);
+        const UiBench::SpinResult l = UiBench::spinUntilLogosSettle(logos, &meter);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         longest = std::max({longest, pass, l.longestPassMs});
-        longestLogoPass = std::max(longestLogoPass, l.longestPassMs);
+        longestLogoPass = std::max(longestLogoPass, meter.longestMs);
         shown = logos.logosShown();
-        if (shown == 0 || (warm && logos.served() != servedBefore))
+        if ((mode != LogoMode::none && shown == 0) || (warm && logos.served() != servedBefore))
             qFatal("the logos were not shown from the disk cache");
         state.PauseTiming();
         delete window;
@@ -233,7 +239,7 @@ void BM_AssetsFirstVisitLogos(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["longest_pass_ms"] = longest;
-    // After the cards are on screen: what the logos alone cost the window.
+    // The longest pass that brought a logo to the cards.
     state.counters["longest_logo_pass_ms"] = longestLogoPass;
     state.counters["logos_shown"] = shown;
     state.counters["files_stored"] = logos.filesStored();
@@ -266,9 +272,10 @@ BENCHMARK(BM_AssetsReload)->Arg(10)->Arg(200)->UseManualTime()->Unit(benchmark::
 BENCHMARK(BM_AssetsGridRedraw)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_AssetsOpening)->Arg(10)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_AssetsFirstVisitLogos)
-    ->ArgNames({"positions", "warm"})
-    ->Args({200, 0})
-    ->Args({200, 1})
+    ->ArgNames({"positions", "logos"})
+    ->Args({200, int(LogoMode::none)})
+    ->Args({200, int(LogoMode::cold)})
+    ->Args({200, int(LogoMode::warm)})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4);

@@ -5,7 +5,8 @@
 //  - Leaving: the filled tab taken down.
 //  - FirstVisitLogos: the opening with real coin logos through the image cache, its disk cache empty
 //    (cold: downloaded, decoded, stored) or filled by an earlier visit of a restarted app (warm: read
-//    from disk, decoded): the longest event-loop pass while the list comes and while its logos do.
+//    from disk, decoded), beside the same visit with every logo failing at once (none): the longest
+//    event-loop pass of the visit, and the longest one that brought a logo to the list.
 #include "ui_bench_support.h"
 
 #include "ui/history/history.h"
@@ -14,6 +15,8 @@
 
 namespace {
 
+using UiBench::LogoMode;
+
 struct Opened
 {
     QMainWindow *window = nullptr;
@@ -21,7 +24,7 @@ struct Opened
     double longestPassMs = 0;
 };
 
-Opened open(UiBench::FakeWorld &world)
+Opened open(UiBench::FakeWorld &world, const std::function<void(double)> &onPass = {})
 {
     Opened o;
     o.window = new QMainWindow;
@@ -33,7 +36,8 @@ Opened open(UiBench::FakeWorld &world)
     o.window->show();
     o.longestPassMs = build.nsecsElapsed() / 1e6;
     History *page = o.page;
-    const UiBench::SpinResult r = UiBench::spinUntil([page] { return !page->isLoading() && page->sums().has_value(); });
+    const UiBench::SpinResult r =
+        UiBench::spinUntil([page] { return !page->isLoading() && page->sums().has_value(); }, 20000, onPass);
     if (!r.reached)
         qFatal("the History tab did not show its list");
     o.longestPassMs = std::max({o.longestPassMs, r.longestPassMs, UiBench::settlePaint()});
@@ -101,9 +105,10 @@ void BM_HistoryLeaving(benchmark::State &state)
 void BM_HistoryFirstVisitLogos(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    const bool warm = state.range(1) != 0;
+    const auto mode = LogoMode(state.range(1));
+    const bool warm = mode == LogoMode::warm;
     UiBench::RealLogos logos;
-    UiBench::FakeWorld world(0, count, &logos);
+    UiBench::FakeWorld world(0, count, mode == LogoMode::none ? nullptr : &logos);
     {
         // Once untimed: fonts and styles paid for, and the disk cache filled for the warm visits.
         logos.startCold();
@@ -122,16 +127,17 @@ void BM_HistoryFirstVisitLogos(benchmark::State &state)
         else
             logos.startCold();
         const int servedBefore = logos.served();
+        UiBench::LogoPassMeter meter(logos);
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        Opened o = open(world);
-        const UiBench::SpinResult l = UiBench::spinUntilLogosSettle(logos);
+        Opened o = open(world, meter.callback());
+        const UiBench::SpinResult l = UiBench::spinUntilLogosSettle(logos, &meter);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         longest = std::max({longest, o.longestPassMs, l.longestPassMs});
-        longestLogoPass = std::max(longestLogoPass, l.longestPassMs);
+        longestLogoPass = std::max(longestLogoPass, meter.longestMs);
         shown = logos.logosShown();
-        if (shown == 0 || (warm && logos.served() != servedBefore))
+        if ((mode != LogoMode::none && shown == 0) || (warm && logos.served() != servedBefore))
             qFatal("the logos were not shown from the disk cache");
         state.PauseTiming();
         delete o.window;
@@ -139,7 +145,7 @@ void BM_HistoryFirstVisitLogos(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["longest_pass_ms"] = longest;
-    // After the list is on screen: what the logos alone cost the window.
+    // The longest pass that brought a logo to the list.
     state.counters["longest_logo_pass_ms"] = longestLogoPass;
     state.counters["logos_shown"] = shown;
     state.counters["files_stored"] = logos.filesStored();
@@ -150,9 +156,10 @@ void BM_HistoryFirstVisitLogos(benchmark::State &state)
 BENCHMARK(BM_HistoryOpening)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_HistoryLeaving)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_HistoryFirstVisitLogos)
-    ->ArgNames({"closed", "warm"})
-    ->Args({1000, 0})
-    ->Args({1000, 1})
+    ->ArgNames({"closed", "logos"})
+    ->Args({1000, int(LogoMode::none)})
+    ->Args({1000, int(LogoMode::cold)})
+    ->Args({1000, int(LogoMode::warm)})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4);

@@ -94,7 +94,9 @@ struct SpinResult
     bool reached = false;
 };
 
-inline SpinResult spinUntil(const std::function<bool()> &done, int limitMs = 20000)
+// `onPass`, when given, hears the length of each pass in milliseconds.
+inline SpinResult spinUntil(const std::function<bool()> &done, int limitMs = 20000,
+                            const std::function<void(double)> &onPass = {})
 {
     SpinResult result;
     QElapsedTimer total;
@@ -104,6 +106,8 @@ inline SpinResult spinUntil(const std::function<bool()> &done, int limitMs = 200
         pass.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         result.longestPassMs = std::max(result.longestPassMs, pass.nsecsElapsed() / 1e6);
+        if (onPass)
+            onPass(pass.nsecsElapsed() / 1e6);
         if (done()) {
             result.reached = true;
             break;
@@ -151,7 +155,8 @@ inline Delay neverEndingDelay()
 //     // or, for records set up by hand: logos.pointLogosAt(world.backend) before the backend moves to
 //     // its thread (FakeWorld's constructor does this)
 //     logos.startCold();   // before a first visit: memory and disk cache empty
-//     ... open the screen, then UiBench::spinUntilLogosSettle(logos) ...
+//     UiBench::LogoPassMeter meter(logos); // the longest pass that delivered a logo
+//     ... open the screen (spinUntil(..., meter.callback())), then spinUntilLogosSettle(logos, &meter)
 //     logos.startWarm();   // before a visit of a restarted app: memory empty, the files kept
 class RealLogos : public QObject
 {
@@ -169,6 +174,7 @@ public:
         // Painted lists tell when a logo is there (or failed); the bench waits for them to stop.
         connect(&CoinLogoCache::shared(), &CoinLogoCache::ready, this, [this](const QString &url) {
             sinceLastLogo_.start();
+            ++logosReady_;
             if (!CoinLogoCache::shared().hasFailed(url))
                 ++logosShown_;
         });
@@ -224,6 +230,8 @@ public:
     int filesStored() const { return int(QDir(cacheDir_.path()).entryList(QDir::Files).size()); }
     // Logos a painted list has shown since the last start (failures not counted).
     int logosShown() const { return logosShown_; }
+    // Logos (or failures) a painted list has been told of, ever.
+    int logosReady() const { return logosReady_; }
     // Milliseconds since a painted list was last told a logo was ready.
     qint64 msSinceLastLogo() const { return sinceLastLogo_.isValid() ? sinceLastLogo_.elapsed() : -1; }
 
@@ -291,12 +299,42 @@ private:
     QTemporaryDir cacheDir_;
     std::atomic<int> served_{0};
     int logosShown_ = 0;
+    int logosReady_ = 0;
     QElapsedTimer sinceLastLogo_;
 };
 
+// The logos of a first-visit bench: none (every logo fails at once: what the screen costs without
+// them), cold (downloaded, decoded, stored) or warm (read from the disk cache, decoded).
+enum class LogoMode { none = 0, cold = 1, warm = 2 };
+
+// The longest event-loop pass in which a painted list was told a logo is there: the pass that read,
+// decoded or stored it when that happens on the UI thread. Give it to spinUntil as `onPass`.
+class LogoPassMeter
+{
+public:
+    explicit LogoPassMeter(const RealLogos &logos) : logos_(logos), seen_(logos.logosReady()) {}
+    void operator()(double passMs)
+    {
+        if (logos_.logosReady() == seen_)
+            return;
+        seen_ = logos_.logosReady();
+        longestMs = std::max(longestMs, passMs);
+    }
+    std::function<void(double)> callback()
+    {
+        return [this](double passMs) { (*this)(passMs); };
+    }
+    double longestMs = 0;
+
+private:
+    const RealLogos &logos_;
+    int seen_;
+};
+
 // Runs the event loop, after a screen has shown, until its painted lists have had no logo for
-// `quietMs` (or `limitMs` passed): the pass the logos cost the window.
-inline SpinResult spinUntilLogosSettle(const RealLogos &logos, int quietMs = 300, int limitMs = 10000)
+// `quietMs` (or `limitMs` passed).
+inline SpinResult spinUntilLogosSettle(const RealLogos &logos, LogoPassMeter *meter = nullptr, int quietMs = 300,
+                                       int limitMs = 10000)
 {
     QElapsedTimer waited;
     waited.start();
@@ -305,7 +343,7 @@ inline SpinResult spinUntilLogosSettle(const RealLogos &logos, int quietMs = 300
             const qint64 since = logos.msSinceLastLogo();
             return since >= 0 ? since >= quietMs : waited.elapsed() >= 3 * quietMs;
         },
-        limitMs);
+        limitMs, meter ? meter->callback() : std::function<void(double)>());
 }
 
 // A signed-in Kraken state over the fake backend, with `positions` tracked positions and `closed`
