@@ -27,29 +27,31 @@
 
 namespace {
 
+// The pools end with the process's static objects, after waiting for their work: a store under way
+// when the app quits is finished, not left half written.
+class Pool : public QThreadPool
+{
+public:
+    Pool(const char *name, int threads)
+    {
+        setObjectName(QLatin1String(name));
+        setMaxThreadCount(threads);
+    }
+};
+
 // Reads and decodes: a few at once, so one slow disk read does not hold the logos behind it.
 QThreadPool *imageWorkers()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setObjectName(QStringLiteral("image workers"));
-        p->setMaxThreadCount(qBound(2, QThread::idealThreadCount() / 2, 4));
-        return p;
-    }();
-    return pool;
+    static Pool pool("image workers", qBound(2, QThread::idealThreadCount() / 2, 4));
+    return &pool;
 }
 
 // The purge and the writes, one after the other in the order started: a file stored after the purge
 // began is never taken for a stale one, and stores do not compete with each other for the disk.
 QThreadPool *diskWriter()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setObjectName(QStringLiteral("image store"));
-        p->setMaxThreadCount(1);
-        return p;
-    }();
-    return pool;
+    static Pool pool("image store", 1);
+    return &pool;
 }
 
 void purgeOlderThan(const QString &root, const QDateTime &oldest)
