@@ -7,6 +7,10 @@
 //  - Idle: the filled tab left alone: the UI thread's CPU share of its timers and animations.
 //  - Opening: the tab built, shown and filled until its cards are on screen (what follows sign-in),
 //    with the UI thread's CPU time and the widgets and heap bytes each card costs.
+//  - FirstVisitLogos: the opening with real coin logos through the image cache, its disk cache empty
+//    (cold: downloaded, decoded, stored) or filled by an earlier visit of a restarted app (warm: read
+//    from disk, decoded), beside the same visit with every logo failing at once (none): the longest
+//    event-loop pass of the visit, and the longest one that brought a logo to the cards.
 #include "ui_bench_support.h"
 
 #include "ui/cards/asset_card.h"
@@ -20,6 +24,8 @@
 #include <memory>
 
 namespace {
+
+using UiBench::LogoMode;
 
 void settleLoad(MeineAssets &page, int count)
 {
@@ -179,6 +185,66 @@ void BM_AssetsOpening(benchmark::State &state)
     state.counters["widgets_per_card"] = widgetsPerCard;
 }
 
+void BM_AssetsFirstVisitLogos(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const auto mode = LogoMode(state.range(1));
+    const bool warm = mode == LogoMode::warm;
+    UiBench::RealLogos logos;
+    UiBench::FakeWorld world(count, 0, mode == LogoMode::none ? nullptr : &logos);
+    // Once untimed: fonts and styles paid for, and the disk cache filled for the warm visits.
+    logos.startCold();
+    {
+        const auto window = openTab(world, count);
+        UiBench::spinUntilLogosSettle(logos);
+    }
+    UiBench::settlePaint();
+    double longest = 0;
+    double longestLogoPass = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (warm)
+            logos.startWarm();
+        else
+            logos.startCold();
+        const int servedBefore = logos.served();
+        UiBench::LogoPassMeter meter(logos);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        auto *window = new QMainWindow;
+        window->resize(1600, 900);
+        QElapsedTimer build;
+        build.start();
+        auto *page = new MeineAssets(world.state(), world.services());
+        window->setCentralWidget(page);
+        window->show();
+        double pass = build.nsecsElapsed() / 1e6;
+        UiBench::SpinResult r = UiBench::spinUntil(
+            [&] { return !page->isLoading() && page->grid()->cards().size() == count; }, 20000, meter.callback());
+        if (!r.reached)
+            qFatal("the Assets tab did not show its cards");
+        pass = std::max(pass, r.longestPassMs);
+        const UiBench::SpinResult l = UiBench::spinUntilLogosSettle(logos, &meter);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        longest = std::max({longest, pass, l.longestPassMs});
+        longestLogoPass = std::max(longestLogoPass, meter.longestMs);
+        shown = logos.logosShown();
+        if ((mode != LogoMode::none && shown == 0) || (warm && logos.served() != servedBefore))
+            qFatal("the logos were not shown from the disk cache");
+        state.PauseTiming();
+        delete window;
+        UiBench::settlePaint();
+        state.ResumeTiming();
+    }
+    state.counters["longest_pass_ms"] = longest;
+    // The longest pass that brought a logo to the cards.
+    state.counters["longest_logo_pass_ms"] = longestLogoPass;
+    state.counters["logos_shown"] = shown;
+    state.counters["files_stored"] = logos.filesStored();
+}
+
 // The tab left alone after it has shown its cards: what its timers and animations cost the UI thread
 // while nothing happens (the 40-second reload is BM_AssetsReload's; the bench's delay never ends, so
 // it does not run here). The loop waits without polling, as the application's does.
@@ -205,5 +271,13 @@ BENCHMARK(BM_AssetsIdle)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_AssetsReload)->Arg(10)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_AssetsGridRedraw)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_AssetsOpening)->Arg(10)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_AssetsFirstVisitLogos)
+    ->ArgNames({"positions", "logos"})
+    ->Args({200, int(LogoMode::none)})
+    ->Args({200, int(LogoMode::cold)})
+    ->Args({200, int(LogoMode::warm)})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 TAVOLIN_UI_BENCH_MAIN()

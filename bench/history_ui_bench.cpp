@@ -3,6 +3,10 @@
 //    pass (the freeze the user feels), the UI thread's CPU time, and the widgets and heap bytes the
 //    list keeps per entry.
 //  - Leaving: the filled tab taken down.
+//  - FirstVisitLogos: the opening with real coin logos through the image cache, its disk cache empty
+//    (cold: downloaded, decoded, stored) or filled by an earlier visit of a restarted app (warm: read
+//    from disk, decoded), beside the same visit with every logo failing at once (none): the longest
+//    event-loop pass of the visit, and the longest one that brought a logo to the list.
 #include "ui_bench_support.h"
 
 #include "ui/history/history.h"
@@ -11,6 +15,8 @@
 
 namespace {
 
+using UiBench::LogoMode;
+
 struct Opened
 {
     QMainWindow *window = nullptr;
@@ -18,7 +24,7 @@ struct Opened
     double longestPassMs = 0;
 };
 
-Opened open(UiBench::FakeWorld &world)
+Opened open(UiBench::FakeWorld &world, const std::function<void(double)> &onPass = {})
 {
     Opened o;
     o.window = new QMainWindow;
@@ -30,7 +36,8 @@ Opened open(UiBench::FakeWorld &world)
     o.window->show();
     o.longestPassMs = build.nsecsElapsed() / 1e6;
     History *page = o.page;
-    const UiBench::SpinResult r = UiBench::spinUntil([page] { return !page->isLoading() && page->sums().has_value(); });
+    const UiBench::SpinResult r =
+        UiBench::spinUntil([page] { return !page->isLoading() && page->sums().has_value(); }, 20000, onPass);
     if (!r.reached)
         qFatal("the History tab did not show its list");
     o.longestPassMs = std::max({o.longestPassMs, r.longestPassMs, UiBench::settlePaint()});
@@ -95,9 +102,66 @@ void BM_HistoryLeaving(benchmark::State &state)
     state.counters["longest_pass_ms"] = longest;
 }
 
+void BM_HistoryFirstVisitLogos(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const auto mode = LogoMode(state.range(1));
+    const bool warm = mode == LogoMode::warm;
+    UiBench::RealLogos logos;
+    UiBench::FakeWorld world(0, count, mode == LogoMode::none ? nullptr : &logos);
+    {
+        // Once untimed: fonts and styles paid for, and the disk cache filled for the warm visits.
+        logos.startCold();
+        Opened o = open(world);
+        UiBench::spinUntilLogosSettle(logos);
+        delete o.window;
+        UiBench::settlePaint();
+    }
+    double longest = 0;
+    double longestLogoPass = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (warm)
+            logos.startWarm();
+        else
+            logos.startCold();
+        const int servedBefore = logos.served();
+        UiBench::LogoPassMeter meter(logos);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        Opened o = open(world, meter.callback());
+        const UiBench::SpinResult l = UiBench::spinUntilLogosSettle(logos, &meter);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        longest = std::max({longest, o.longestPassMs, l.longestPassMs});
+        longestLogoPass = std::max(longestLogoPass, meter.longestMs);
+        shown = logos.logosShown();
+        if ((mode != LogoMode::none && shown == 0) || (warm && logos.served() != servedBefore))
+            qFatal("the logos were not shown from the disk cache");
+        state.PauseTiming();
+        delete o.window;
+        UiBench::settlePaint();
+        state.ResumeTiming();
+    }
+    state.counters["longest_pass_ms"] = longest;
+    // The longest pass that brought a logo to the list.
+    state.counters["longest_logo_pass_ms"] = longestLogoPass;
+    state.counters["logos_shown"] = shown;
+    state.counters["files_stored"] = logos.filesStored();
+}
+
 } // namespace
 
 BENCHMARK(BM_HistoryOpening)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_HistoryLeaving)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_HistoryFirstVisitLogos)
+    ->ArgNames({"closed", "logos"})
+    ->Args({1000, int(LogoMode::none)})
+    ->Args({1000, int(LogoMode::cold)})
+    ->Args({1000, int(LogoMode::warm)})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 TAVOLIN_UI_BENCH_MAIN()

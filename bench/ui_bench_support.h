@@ -4,6 +4,11 @@
 // would, so its work is not counted as the window's), and meters that stay meaningful on a loaded machine:
 // style recomputations and widgets counted, heap bytes taken from the allocator's own books, and the
 // longest single pass of the event loop (the longest time the window could not react).
+//
+// Coin logos: by default every logo points at the loopback discard port and fails at once, and the
+// disk cache is off. A bench that wants real logos (decoded and stored as the application does) makes a
+// RealLogos before its FakeWorld and passes it in; see RealLogos below.
+#include "api/network_image_cache.h"
 #include "core/debug_log.h"
 #include "fakes/fake_backend.h"
 #include "fakes/fake_connector.h"
@@ -14,12 +19,18 @@
 #include "ui/kit/screen_services.h"
 #include "ui/shell/shell_openers.h"
 #include "ui/widgets/circular_coin_image.h"
+#include "ui/widgets/coin_logo_cache.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLocale>
 #include <QNetworkAccessManager>
+#include <QPainter>
+#include <QPainterPath>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -32,6 +43,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <coroutine>
 #include <functional>
@@ -82,7 +94,9 @@ struct SpinResult
     bool reached = false;
 };
 
-inline SpinResult spinUntil(const std::function<bool()> &done, int limitMs = 20000)
+// `onPass`, when given, hears the length of each pass in milliseconds.
+inline SpinResult spinUntil(const std::function<bool()> &done, int limitMs = 20000,
+                            const std::function<void(double)> &onPass = {})
 {
     SpinResult result;
     QElapsedTimer total;
@@ -92,6 +106,8 @@ inline SpinResult spinUntil(const std::function<bool()> &done, int limitMs = 200
         pass.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         result.longestPassMs = std::max(result.longestPassMs, pass.nsecsElapsed() / 1e6);
+        if (onPass)
+            onPass(pass.nsecsElapsed() / 1e6);
         if (done()) {
             result.reached = true;
             break;
@@ -129,12 +145,213 @@ inline Delay neverEndingDelay()
     return [](std::chrono::milliseconds) -> QCoro::Task<void> { co_await Never{}; };
 }
 
+// Real coin logos for a screen bench: a loopback server on a thread of its own that answers every
+// path with a PNG of its own (128 px square, drawn here, different for each path, with its declared
+// length so the cache keeps it), and the process-wide image cache on a temporary folder.
+//
+// Use (also for a Trade-tab bench):
+//     UiBench::RealLogos logos;                 // before the FakeWorld
+//     UiBench::FakeWorld world(10, 0, &logos);  // the fake records' logos now point at the server
+//     // or, for records set up by hand: logos.pointLogosAt(world.backend) before the backend moves to
+//     // its thread (FakeWorld's constructor does this)
+//     logos.startCold();   // before a first visit: memory and disk cache empty
+//     UiBench::LogoPassMeter meter(logos); // the longest pass that delivered a logo
+//     ... open the screen (spinUntil(..., meter.callback())), then spinUntilLogosSettle(logos, &meter)
+//     logos.startWarm();   // before a visit of a restarted app: memory empty, the files kept
+class RealLogos : public QObject
+{
+public:
+    RealLogos()
+    {
+        server_.setFallback([this](const RecordedRequest &request) {
+            served_.fetch_add(1);
+            return FakeResponse::bytes(pngFor(request.path), "image/png");
+        });
+        serving_.setObjectName(QStringLiteral("logo server"));
+        serving_.start();
+        server_.moveToThread(&serving_);
+        CircularCoinImage::setPlaceholderUrl(QUrl(baseUrl() + QStringLiteral("/placeholder.png")));
+        // Painted lists tell when a logo is there (or failed); the bench waits for them to stop.
+        connect(&CoinLogoCache::shared(), &CoinLogoCache::ready, this, [this](const QString &url) {
+            sinceLastLogo_.start();
+            ++logosReady_;
+            if (!CoinLogoCache::shared().hasFailed(url))
+                ++logosShown_;
+        });
+    }
+    ~RealLogos() override
+    {
+        QObject::disconnect(&CoinLogoCache::shared(), nullptr, this, nullptr);
+        NetworkImageCache::instance().resetForTests();
+        CoinLogoCache::shared().clear();
+        CircularCoinImage::setPlaceholderUrl(QUrl(QStringLiteral("http://127.0.0.1:9/placeholder.png")));
+        FakeHttpServer *server = &server_;
+        QThread *home = QThread::currentThread();
+        QMetaObject::invokeMethod(server, [server, home] { server->moveToThread(home); }, Qt::BlockingQueuedConnection);
+        serving_.quit();
+        serving_.wait();
+    }
+
+    QString baseUrl() const { return server_.baseUrl(); }
+
+    // Every logo address of the fake records (the discard port's) is pointed at this server.
+    void pointLogosAt(FakeBackend &backend) const
+    {
+        for (auto *map : {&backend.positions, &backend.history, &backend.accountInfo, &backend.tickers,
+                          &backend.searchOnlyTickers})
+            for (Json &records : *map)
+                repoint(records);
+        for (Json &records : backend.historyDetails)
+            repoint(records);
+        for (Json &records : backend.partialSells)
+            repoint(records);
+        repoint(backend.packages);
+        repoint(backend.marketData);
+        repoint(backend.wallets);
+    }
+
+    // A first visit: no logo in memory, none on disk.
+    void startCold()
+    {
+        resetCaches();
+        QDir dir(cacheDir_.path());
+        for (const QString &name : dir.entryList(QDir::Files))
+            dir.remove(name);
+        NetworkImageCache::instance().init(cacheDir_.path());
+    }
+    // A visit after a restart: no logo in memory, the files of earlier visits on disk.
+    void startWarm()
+    {
+        resetCaches();
+        NetworkImageCache::instance().init(cacheDir_.path());
+    }
+
+    int served() const { return served_.load(); }
+    int filesStored() const { return int(QDir(cacheDir_.path()).entryList(QDir::Files).size()); }
+    // Logos a painted list has shown since the last start (failures not counted).
+    int logosShown() const { return logosShown_; }
+    // Logos (or failures) a painted list has been told of, ever.
+    int logosReady() const { return logosReady_; }
+    // Milliseconds since a painted list was last told a logo was ready.
+    qint64 msSinceLastLogo() const { return sinceLastLogo_.isValid() ? sinceLastLogo_.elapsed() : -1; }
+
+private:
+    void resetCaches()
+    {
+        NetworkImageCache::instance().resetForTests();
+        CoinLogoCache::shared().clear();
+        logosShown_ = 0;
+        sinceLastLogo_.invalidate();
+    }
+
+    static void repoint(Json &value, const QString &base)
+    {
+        static const std::string discard = "http://127.0.0.1:9/";
+        if (value.is_array()) {
+            for (Json &item : value)
+                repoint(item, base);
+        } else if (value.is_object()) {
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (it.key() == "logo" && it->is_string() && it->get<std::string>().rfind(discard, 0) == 0)
+                    *it = base.toStdString() + "/" + it->get<std::string>().substr(discard.size());
+                else
+                    repoint(*it, base);
+            }
+        }
+    }
+    void repoint(Json &value) const { repoint(value, baseUrl()); }
+
+    // Drawn on the server's thread: a disc in a colour of the path's own, a ring and a mark, so the
+    // PNG is about as large as a real logo of that size.
+    static QByteArray pngFor(const QString &path)
+    {
+        const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1);
+        const auto byte = [&](int i) { return int(quint8(hash.at(i))); };
+        QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            QRadialGradient fill(QPointF(48, 40), 90);
+            fill.setColorAt(0, QColor::fromHsv(byte(0) * 359 / 255, 120, 255));
+            fill.setColorAt(1, QColor::fromHsv(byte(0) * 359 / 255, 230, 150));
+            p.setBrush(fill);
+            p.setPen(QPen(QColor::fromHsv(byte(1) * 359 / 255, 200, 200), 6));
+            p.drawEllipse(QRectF(4, 4, 120, 120));
+            QPainterPath mark;
+            mark.moveTo(64, 24);
+            for (int i = 0; i < 5; ++i)
+                mark.lineTo(30 + byte(2 + i) % 68, 30 + byte(8 + i) % 68);
+            mark.closeSubpath();
+            p.setBrush(QColor::fromHsv(byte(14) * 359 / 255, 60, 255, 220));
+            p.setPen(Qt::NoPen);
+            p.drawPath(mark);
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    FakeHttpServer server_;
+    QThread serving_;
+    QTemporaryDir cacheDir_;
+    std::atomic<int> served_{0};
+    int logosShown_ = 0;
+    int logosReady_ = 0;
+    QElapsedTimer sinceLastLogo_;
+};
+
+// The logos of a first-visit bench: none (every logo fails at once: what the screen costs without
+// them), cold (downloaded, decoded, stored) or warm (read from the disk cache, decoded).
+enum class LogoMode { none = 0, cold = 1, warm = 2 };
+
+// The longest event-loop pass in which a painted list was told a logo is there: the pass that read,
+// decoded or stored it when that happens on the UI thread. Give it to spinUntil as `onPass`.
+class LogoPassMeter
+{
+public:
+    explicit LogoPassMeter(const RealLogos &logos) : logos_(logos), seen_(logos.logosReady()) {}
+    void operator()(double passMs)
+    {
+        if (logos_.logosReady() == seen_)
+            return;
+        seen_ = logos_.logosReady();
+        longestMs = std::max(longestMs, passMs);
+    }
+    std::function<void(double)> callback()
+    {
+        return [this](double passMs) { (*this)(passMs); };
+    }
+    double longestMs = 0;
+
+private:
+    const RealLogos &logos_;
+    int seen_;
+};
+
+// Runs the event loop, after a screen has shown, until its painted lists have had no logo for
+// `quietMs` (or `limitMs` passed).
+inline SpinResult spinUntilLogosSettle(const RealLogos &logos, LogoPassMeter *meter = nullptr, int quietMs = 300,
+                                       int limitMs = 10000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    return spinUntil(
+        [&] {
+            const qint64 since = logos.msSinceLastLogo();
+            return since >= 0 ? since >= quietMs : waited.elapsed() >= 3 * quietMs;
+        },
+        limitMs, meter ? meter->callback() : std::function<void(double)>());
+}
+
 // A signed-in Kraken state over the fake backend, with `positions` tracked positions and `closed`
-// closed trades.
+// closed trades; with `logos`, their coin logos are real images from its server.
 class FakeWorld
 {
 public:
-    FakeWorld(int positions, int closed)
+    FakeWorld(int positions, int closed, const RealLogos *logos = nullptr)
     {
         world_ = std::make_shared<FakeConnectorWorld>();
         ConnectorRegistry::setShared(FakeConnector::registry(world_));
@@ -153,6 +370,8 @@ public:
                                                          QStringLiteral("2024-%1-15T12:00:00Z").arg(1 + i % 12, 2, 10, QLatin1Char('0')),
                                                          1.0 + i % 7, 100.0, 90.0 + i % 25));
         backend.history[QStringLiteral("Kraken")] = history;
+        if (logos)
+            logos->pointLogosAt(backend);
         // From here on the fake's data belongs to its thread: this one only reads the server's address.
         serving_.setObjectName(QStringLiteral("fake backend"));
         serving_.start();

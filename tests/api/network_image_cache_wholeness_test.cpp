@@ -74,6 +74,7 @@ TEST_F(NetworkImageCacheWholenessTest, OnlyAWholeUnpackedImageIsKept)
             }
         }
         EXPECT_EQ(server.last().header("accept-encoding"), QByteArray("identity"));
+        TestAsync::await(cache.diskSettled());
         EXPECT_EQ(stored(url), c.whole);
         // Kept: asked for once. Not kept: asked for again on the next load.
         EXPECT_EQ(server.requestsTo("GET", path).size(), c.whole ? 1 : 2);
@@ -86,6 +87,7 @@ TEST_F(NetworkImageCacheWholenessTest, AnImageWithoutADeclaredLengthIsShownButNo
     RawAnswerPeer peer("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n\r\n" + logo);
     const QUrl url(peer.baseUrl() + QStringLiteral("/logo.png"));
     EXPECT_EQ(TestAsync::await(cache.load(url)), logo);
+    TestAsync::await(cache.diskSettled());
     EXPECT_FALSE(stored(url));
     EXPECT_EQ(TestAsync::await(cache.load(url)), logo);
     // Not kept, so asked for again. Qt may resend a request once on a fresh connection when the peer

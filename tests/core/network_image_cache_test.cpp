@@ -1,5 +1,7 @@
 #include "api/network_image_cache.h"
 
+#include "support/async.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,6 +34,7 @@ TEST(NetworkImageCache, InitRemovesImagesOlderThanFifteenDaysOnly)
     auto &cache = NetworkImageCache::instance();
     cache.resetForTests();
     cache.init(root, now);
+    TestAsync::await(cache.diskSettled()); // the purge runs on a worker
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/stale")));
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/fresh")));
 

@@ -147,9 +147,8 @@ TEST_F(CircularCoinImageTest, LateAnswerForAnOldAddressIsDropped)
 {
     CircularCoinImage image(pendingUrl(), 24, 24);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !held_.isEmpty(); }));
-    // A probe on the same address tells when the old request has ended too.
+    // A probe on the same address shares the old request, so it tells when that one has ended.
     auto probe = NetworkImageCache::instance().load(QUrl(pendingUrl()));
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return held_.size() >= 2; }));
     image.setLogoUrl(logos_.url(QStringLiteral("/red.png")));
     ASSERT_TRUE(settles(image));
     // Now the old request fails; the red logo must stay.
@@ -198,9 +197,8 @@ TEST_F(CircularCoinImageTest, ClosingWhileTheImageLoadsTouchesNothing)
     image->show();
     QPointer<CircularCoinImage> guard(image);
     ASSERT_TRUE(TestAsync::spinUntil([&] { return !held_.isEmpty(); }));
-    // A probe on the same address tells when the widget's request has ended too.
+    // A probe on the same address shares the widget's request, so it tells when that one has ended.
     auto probe = NetworkImageCache::instance().load(QUrl(pendingUrl()));
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return held_.size() >= 2; })) << held_.size();
     delete image;
     releaseHeld();
     EXPECT_ANY_THROW(TestAsync::await(std::move(probe)));

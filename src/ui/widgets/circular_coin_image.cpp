@@ -9,6 +9,7 @@
 #include "ui/widgets/app_skeletonizer.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -131,16 +132,19 @@ void CircularCoinImage::load()
     fade_->stop();
     setState(State::loading);
     const QUrl url = imageUrl();
+    // Decoded and scaled down on a worker (kept at twice the size, or at the screen's pixel ratio when
+    // that is more, so it stays sharp); until it is there the loading state shows.
+    const int side = qCeil(qMax(width(), height()) * qMax(2.0, devicePixelRatioF()));
     runFor(
-        this, NetworkImageCache::instance().load(url),
-        [this, generation](const QByteArray &bytes) {
+        this, NetworkImageCache::instance().loadImage(url, side),
+        [this, generation](QImage image) {
             if (generation != generation_)
                 return; // an answer for an address shown before
-            image_ = QImage::fromData(bytes);
-            if (image_.isNull()) {
+            if (image.isNull()) {
                 setState(State::failed);
                 return;
             }
+            image_ = std::move(image);
             setState(State::loaded);
             fade_->start();
         },

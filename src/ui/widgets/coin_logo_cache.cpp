@@ -33,19 +33,15 @@ const QImage *CoinLogoCache::logo(const QString &url)
     loading_.insert(url);
     const quint64 generation = generation_;
     runFor(
-        this, NetworkImageCache::instance().load(QUrl(url)),
-        [this, url, generation](const QByteArray &bytes) {
+        this, NetworkImageCache::instance().loadImage(QUrl(url), kKeptSize),
+        [this, url, generation](QImage image) {
             if (generation != generation_)
                 return; // cleared meanwhile
             loading_.remove(url);
-            const QImage image = QImage::fromData(bytes);
-            if (image.isNull()) {
+            if (image.isNull())
                 failed_.insert(url);
-            } else {
-                images_.insert(url, image.width() > kKeptSize || image.height() > kKeptSize
-                                        ? image.scaled(kKeptSize, kKeptSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                                        : image);
-            }
+            else
+                images_.insert(url, std::move(image));
             emit ready(url);
         },
         [this, url, generation](const std::exception &e) {
