@@ -4,6 +4,9 @@
 //    react), the UI thread's CPU time, and the widgets and heap bytes the tab holds.
 //  - Switch: the filled tab shown again after another tab (a later visit) and left again: the longest
 //    pass of each.
+//  - FirstVisitLogos: the first visit with real coin logos, logos failing (a baseline), downloaded
+//    into a cold disk cache, or read from a warm one: the longest pass, and the longest pass that
+//    brought a logo to a card.
 //  - TickerCardPaint: one ticker card painted, the cost that grows with the cards in view.
 #include "ui_bench_support.h"
 
@@ -22,8 +25,9 @@ namespace {
 
 constexpr int kTickers = 250;
 
-// The service's default list for the fake Kraken: `count` coins, set on the fake's own thread.
-void serveTickers(UiBench::FakeWorld &world, int count)
+// The service's default list for the fake Kraken: `count` coins, set on the fake's own thread; with
+// `logos`, their logos are real images from its server.
+void serveTickers(UiBench::FakeWorld &world, int count, const UiBench::RealLogos *logos = nullptr)
 {
     Json list = Json::array();
     for (int i = 0; i < count; ++i)
@@ -31,7 +35,12 @@ void serveTickers(UiBench::FakeWorld &world, int count)
                                                  10.0 + i * 1.5));
     FakeBackend *backend = &world.backend;
     QMetaObject::invokeMethod(
-        &backend->server(), [backend, list] { backend->tickers[QStringLiteral("Kraken")] = list; },
+        &backend->server(),
+        [backend, list, logos] {
+            backend->tickers[QStringLiteral("Kraken")] = list;
+            if (logos)
+                logos->pointLogosAt(*backend);
+        },
         Qt::BlockingQueuedConnection);
 }
 
@@ -115,6 +124,68 @@ void BM_TradeFirstVisit(benchmark::State &state)
     state.counters["widgets"] = widgets;
 }
 
+void BM_TradeFirstVisitLogos(benchmark::State &state)
+{
+    const auto mode = UiBench::LogoMode(state.range(0));
+    const bool warm = mode == UiBench::LogoMode::warm;
+    UiBench::RealLogos logos;
+    UiBench::FakeWorld world(0, 0);
+    serveTickers(world, kTickers, mode == UiBench::LogoMode::none ? nullptr : &logos);
+    // Once untimed: fonts and styles paid for, and the disk cache filled for the warm visits.
+    logos.startCold();
+    {
+        QMainWindow warmUp;
+        warmUp.resize(1600, 900);
+        auto *page = new Trade(world.state(), world.services(), nullptr);
+        warmUp.setCentralWidget(page);
+        showUntilFilled(warmUp, page);
+        UiBench::spinUntilLogosSettle(logos);
+    }
+    UiBench::settlePaint();
+    double longest = 0;
+    double longestLogoPass = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (warm)
+            logos.startWarm();
+        else
+            logos.startCold();
+        const int servedBefore = logos.served();
+        UiBench::LogoPassMeter meter(logos);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        auto *window = new QMainWindow;
+        window->resize(1600, 900);
+        QElapsedTimer build;
+        build.start();
+        auto *page = new Trade(world.state(), world.services(), nullptr);
+        window->setCentralWidget(page);
+        window->show();
+        double pass = build.nsecsElapsed() / 1e6;
+        const UiBench::SpinResult r = UiBench::spinUntil([&] { return !page->grid()->isLoading(); }, 20000, meter.callback());
+        if (!r.reached)
+            qFatal("the Trade tab did not show its list");
+        const UiBench::SpinResult l = UiBench::spinUntilLogosSettle(logos, &meter);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        longest = std::max({longest, pass, r.longestPassMs, l.longestPassMs});
+        longestLogoPass = std::max(longestLogoPass, meter.longestMs);
+        shown = logos.logosShown();
+        if ((mode != UiBench::LogoMode::none && shown == 0) || (warm && logos.served() != servedBefore))
+            qFatal("the logos were not shown from the disk cache");
+        state.PauseTiming();
+        delete window;
+        UiBench::settlePaint();
+        state.ResumeTiming();
+    }
+    state.counters["longest_pass_ms"] = longest;
+    // The longest pass that brought a logo to the cards.
+    state.counters["longest_logo_pass_ms"] = longestLogoPass;
+    state.counters["logos_shown"] = shown;
+    state.counters["files_stored"] = logos.filesStored();
+}
+
 void BM_TradeSwitch(benchmark::State &state)
 {
     const int width = int(state.range(0));
@@ -193,6 +264,14 @@ void BM_TickerCardPaint(benchmark::State &state)
 
 BENCHMARK(BM_TickerCardPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TradeFirstVisit)->Arg(900)->Arg(1600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TradeFirstVisitLogos)
+    ->ArgName("logos")
+    ->Arg(int(UiBench::LogoMode::none))
+    ->Arg(int(UiBench::LogoMode::cold))
+    ->Arg(int(UiBench::LogoMode::warm))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 BENCHMARK(BM_TradeSwitch)->Arg(900)->Arg(1600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 TAVOLIN_UI_BENCH_MAIN()
