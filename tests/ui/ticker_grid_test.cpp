@@ -141,6 +141,31 @@ TEST_F(TickerGridTest, OnlyTheCardsNearTheViewAreMadeAndScrollingMakesTheRest)
     expectEveryCellInViewHasItsCard(page);
 }
 
+TEST_F(TickerGridTest, TabGoesThroughTheCardsInListOrderWhicheverOrderTheyWereMadeIn)
+{
+    Trade *page = openTrade();
+    TickerInfoCardGrid *grid = page->grid();
+    QScrollBar *bar = scrollOf(page)->verticalScrollBar();
+    // The top first, then the end of the list, then its middle.
+    bar->setValue(bar->maximum());
+    paintPasses();
+    bar->setValue(bar->maximum() / 2);
+    paintPasses();
+    QHash<qint64, int> cellOf;
+    for (int i = 0; i < grid->count(); ++i)
+        cellOf.insert(listed(i), i);
+    const QList<TickerInfoCard *> built = grid->builtCards();
+    ASSERT_GT(built.size(), 20);
+    QList<int> chain;
+    QWidget *w = built.first();
+    for (int step = 0; step < 2000 && chain.size() < built.size(); ++step, w = w->nextInFocusChain()) {
+        if (auto *card = qobject_cast<TickerInfoCard *>(w))
+            chain.append(cellOf.value(card->tickerInfo().id));
+    }
+    ASSERT_EQ(chain.size(), built.size());
+    EXPECT_TRUE(std::is_sorted(chain.begin(), chain.end()));
+}
+
 TEST_F(TickerGridTest, AReplacedListDropsEveryCardOfTheOldOne)
 {
     Trade *page = openTrade();

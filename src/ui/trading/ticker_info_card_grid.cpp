@@ -116,6 +116,18 @@ TickerInfoCard *TickerInfoCardGrid::cardAt(int index)
         gridHost_);
     card->setGeometry(cellRect(index));
     cards_[index] = card;
+    // Tab goes through the cards in list order, whichever order they were made in: a card goes right
+    // after the nearest card made before it in the list, or else right before the nearest one after it.
+    TickerInfoCard *previous = nullptr;
+    for (int i = index - 1; i >= 0 && !previous; --i)
+        previous = cards_.at(i);
+    TickerInfoCard *next = nullptr;
+    for (int i = index + 1; i < cards_.size() && !previous && !next; ++i)
+        next = cards_.at(i);
+    if (previous)
+        QWidget::setTabOrder(previous, card);
+    else if (next && next->previousInFocusChain() && next->previousInFocusChain() != card)
+        QWidget::setTabOrder(next->previousInFocusChain(), card);
     if (gridHost_->isVisible())
         card->show();
     return card;
