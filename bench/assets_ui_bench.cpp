@@ -189,30 +189,9 @@ void BM_AssetsFirstVisitLogos(benchmark::State &state)
 {
     const int count = int(state.range(0));
     const auto mode = LogoMode(state.range(1));
-    const bool warm = mode == LogoMode::warm;
     UiBench::RealLogos logos;
     UiBench::FakeWorld world(count, 0, mode == LogoMode::none ? nullptr : &logos);
-    // Once untimed: fonts and styles paid for, and the disk cache filled for the warm visits.
-    logos.startCold();
-    {
-        const auto window = openTab(world, count);
-        UiBench::spinUntilLogosSettle(logos);
-    }
-    UiBench::settlePaint();
-    double longest = 0;
-    double longestLogoPass = 0;
-    int shown = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (warm)
-            logos.startWarm();
-        else
-            logos.startCold();
-        const int servedBefore = logos.served();
-        UiBench::LogoPassMeter meter(logos);
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
+    UiBench::firstVisitsWithLogos(state, logos, mode, [&](const std::function<void(double)> &onPass) {
         auto *window = new QMainWindow;
         window->resize(1600, 900);
         QElapsedTimer build;
@@ -220,29 +199,13 @@ void BM_AssetsFirstVisitLogos(benchmark::State &state)
         auto *page = new MeineAssets(world.state(), world.services());
         window->setCentralWidget(page);
         window->show();
-        double pass = build.nsecsElapsed() / 1e6;
-        UiBench::SpinResult r = UiBench::spinUntil(
-            [&] { return !page->isLoading() && page->grid()->cards().size() == count; }, 20000, meter.callback());
+        const double pass = build.nsecsElapsed() / 1e6;
+        const UiBench::SpinResult r = UiBench::spinUntil(
+            [&] { return !page->isLoading() && page->grid()->cards().size() == count; }, 20000, onPass);
         if (!r.reached)
             qFatal("the Assets tab did not show its cards");
-        pass = std::max(pass, r.longestPassMs);
-        const UiBench::SpinResult l = UiBench::spinUntilLogosSettle(logos, &meter);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        longest = std::max({longest, pass, l.longestPassMs});
-        longestLogoPass = std::max(longestLogoPass, meter.longestMs);
-        shown = logos.logosShown();
-        if ((mode != LogoMode::none && shown == 0) || (warm && logos.served() != servedBefore))
-            qFatal("the logos were not shown from the disk cache");
-        state.PauseTiming();
-        delete window;
-        UiBench::settlePaint();
-        state.ResumeTiming();
-    }
-    state.counters["longest_pass_ms"] = longest;
-    // The longest pass that brought a logo to the cards.
-    state.counters["longest_logo_pass_ms"] = longestLogoPass;
-    state.counters["logos_shown"] = shown;
-    state.counters["files_stored"] = logos.filesStored();
+        return UiBench::OpenedScreen{window, std::max(pass, r.longestPassMs)};
+    });
 }
 
 // The tab left alone after it has shown its cards: what its timers and animations cost the UI thread

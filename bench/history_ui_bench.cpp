@@ -106,49 +106,12 @@ void BM_HistoryFirstVisitLogos(benchmark::State &state)
 {
     const int count = int(state.range(0));
     const auto mode = LogoMode(state.range(1));
-    const bool warm = mode == LogoMode::warm;
     UiBench::RealLogos logos;
     UiBench::FakeWorld world(0, count, mode == LogoMode::none ? nullptr : &logos);
-    {
-        // Once untimed: fonts and styles paid for, and the disk cache filled for the warm visits.
-        logos.startCold();
-        Opened o = open(world);
-        UiBench::spinUntilLogosSettle(logos);
-        delete o.window;
-        UiBench::settlePaint();
-    }
-    double longest = 0;
-    double longestLogoPass = 0;
-    int shown = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (warm)
-            logos.startWarm();
-        else
-            logos.startCold();
-        const int servedBefore = logos.served();
-        UiBench::LogoPassMeter meter(logos);
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        Opened o = open(world, meter.callback());
-        const UiBench::SpinResult l = UiBench::spinUntilLogosSettle(logos, &meter);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        longest = std::max({longest, o.longestPassMs, l.longestPassMs});
-        longestLogoPass = std::max(longestLogoPass, meter.longestMs);
-        shown = logos.logosShown();
-        if ((mode != LogoMode::none && shown == 0) || (warm && logos.served() != servedBefore))
-            qFatal("the logos were not shown from the disk cache");
-        state.PauseTiming();
-        delete o.window;
-        UiBench::settlePaint();
-        state.ResumeTiming();
-    }
-    state.counters["longest_pass_ms"] = longest;
-    // The longest pass that brought a logo to the list.
-    state.counters["longest_logo_pass_ms"] = longestLogoPass;
-    state.counters["logos_shown"] = shown;
-    state.counters["files_stored"] = logos.filesStored();
+    UiBench::firstVisitsWithLogos(state, logos, mode, [&](const std::function<void(double)> &onPass) {
+        const Opened o = open(world, onPass);
+        return UiBench::OpenedScreen{o.window, o.longestPassMs};
+    });
 }
 
 } // namespace

@@ -127,35 +127,10 @@ void BM_TradeFirstVisit(benchmark::State &state)
 void BM_TradeFirstVisitLogos(benchmark::State &state)
 {
     const auto mode = UiBench::LogoMode(state.range(0));
-    const bool warm = mode == UiBench::LogoMode::warm;
     UiBench::RealLogos logos;
     UiBench::FakeWorld world(0, 0);
     serveTickers(world, kTickers, mode == UiBench::LogoMode::none ? nullptr : &logos);
-    // Once untimed: fonts and styles paid for, and the disk cache filled for the warm visits.
-    logos.startCold();
-    {
-        QMainWindow warmUp;
-        warmUp.resize(1600, 900);
-        auto *page = new Trade(world.state(), world.services(), nullptr);
-        warmUp.setCentralWidget(page);
-        showUntilFilled(warmUp, page);
-        UiBench::spinUntilLogosSettle(logos);
-    }
-    UiBench::settlePaint();
-    double longest = 0;
-    double longestLogoPass = 0;
-    int shown = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (warm)
-            logos.startWarm();
-        else
-            logos.startCold();
-        const int servedBefore = logos.served();
-        UiBench::LogoPassMeter meter(logos);
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
+    UiBench::firstVisitsWithLogos(state, logos, mode, [&](const std::function<void(double)> &onPass) {
         auto *window = new QMainWindow;
         window->resize(1600, 900);
         QElapsedTimer build;
@@ -163,27 +138,12 @@ void BM_TradeFirstVisitLogos(benchmark::State &state)
         auto *page = new Trade(world.state(), world.services(), nullptr);
         window->setCentralWidget(page);
         window->show();
-        double pass = build.nsecsElapsed() / 1e6;
-        const UiBench::SpinResult r = UiBench::spinUntil([&] { return !page->grid()->isLoading(); }, 20000, meter.callback());
+        const double pass = build.nsecsElapsed() / 1e6;
+        const UiBench::SpinResult r = UiBench::spinUntil([&] { return !page->grid()->isLoading(); }, 20000, onPass);
         if (!r.reached)
             qFatal("the Trade tab did not show its list");
-        const UiBench::SpinResult l = UiBench::spinUntilLogosSettle(logos, &meter);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        longest = std::max({longest, pass, r.longestPassMs, l.longestPassMs});
-        longestLogoPass = std::max(longestLogoPass, meter.longestMs);
-        shown = logos.logosShown();
-        if ((mode != UiBench::LogoMode::none && shown == 0) || (warm && logos.served() != servedBefore))
-            qFatal("the logos were not shown from the disk cache");
-        state.PauseTiming();
-        delete window;
-        UiBench::settlePaint();
-        state.ResumeTiming();
-    }
-    state.counters["longest_pass_ms"] = longest;
-    // The longest pass that brought a logo to the cards.
-    state.counters["longest_logo_pass_ms"] = longestLogoPass;
-    state.counters["logos_shown"] = shown;
-    state.counters["files_stored"] = logos.filesStored();
+        return UiBench::OpenedScreen{window, std::max(pass, r.longestPassMs)};
+    });
 }
 
 void BM_TradeSwitch(benchmark::State &state)

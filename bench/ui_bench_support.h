@@ -346,6 +346,64 @@ inline SpinResult spinUntilLogosSettle(const RealLogos &logos, LogoPassMeter *me
         limitMs, meter ? meter->callback() : std::function<void(double)>());
 }
 
+// A screen opened by a first-visit bench: its window (the bench deletes it) and the longest pass from
+// building it until it showed its list.
+struct OpenedScreen
+{
+    QWidget *window = nullptr;
+    double longestPassMs = 0;
+};
+// Builds the screen in a new window, shows it and runs the loop until its list is on screen, giving
+// `onPass` to its spins.
+using OpenScreen = std::function<OpenedScreen(const std::function<void(double)> &onPass)>;
+
+// The first visits with real logos, the same for every screen: once untimed (fonts and styles paid
+// for, and the disk cache filled for the warm visits), then per iteration a visit from a cold or a warm
+// cache until its logos have settled. Reports the longest pass, the longest pass that brought a logo,
+// the logos shown and the files stored.
+inline void firstVisitsWithLogos(benchmark::State &state, RealLogos &logos, LogoMode mode, const OpenScreen &open)
+{
+    const bool warm = mode == LogoMode::warm;
+    logos.startCold();
+    {
+        const OpenedScreen o = open({});
+        spinUntilLogosSettle(logos);
+        delete o.window;
+        settlePaint();
+    }
+    double longest = 0;
+    double longestLogoPass = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (warm)
+            logos.startWarm();
+        else
+            logos.startCold();
+        const int servedBefore = logos.served();
+        LogoPassMeter meter(logos);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const OpenedScreen o = open(meter.callback());
+        const SpinResult l = spinUntilLogosSettle(logos, &meter);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        longest = std::max({longest, o.longestPassMs, l.longestPassMs});
+        longestLogoPass = std::max(longestLogoPass, meter.longestMs);
+        shown = logos.logosShown();
+        if ((mode != LogoMode::none && shown == 0) || (warm && logos.served() != servedBefore))
+            qFatal("the logos were not shown from the disk cache");
+        state.PauseTiming();
+        delete o.window;
+        settlePaint();
+        state.ResumeTiming();
+    }
+    state.counters["longest_pass_ms"] = longest;
+    state.counters["longest_logo_pass_ms"] = longestLogoPass;
+    state.counters["logos_shown"] = shown;
+    state.counters["files_stored"] = logos.filesStored();
+}
+
 // A signed-in Kraken state over the fake backend, with `positions` tracked positions and `closed`
 // closed trades; with `logos`, their coin logos are real images from its server.
 class FakeWorld
