@@ -1,7 +1,7 @@
 // Adding a held asset: which holdings get a row, the form's button and dates, the creation request the
 // backend receives (local time without a zone after a picked day, UTC with "Z" after a picked trade),
 // a failed creation, and the unfunded warning of a position.
-#include "account_fixture.h"
+#include "money_screen_fixture.h"
 
 #include "l10n/app_localizations.h"
 #include "model/ticker_price.h"
@@ -213,25 +213,14 @@ private:
     std::shared_ptr<Holdings> holdings_;
 };
 
-class AddAssetScreenTest : public AccountFixture
+class AddAssetScreenTest : public MoneyScreenFixture
 {
 protected:
     void SetUp() override
     {
-        AccountFixture::SetUp();
-        backend.requireAuth = false;
-        previousTexts = &AppLocalizations::current();
-        AppLocalizations::setCurrent(AppLocalizations::english());
-        TopSnackBar::setDurations({0, 60'000, 0});
+        MoneyScreenFixture::SetUp();
         state = std::make_shared<MainState>(std::make_shared<HoldingsConnector>(user(), world, holdings), client(), user(),
                                             options());
-        navigator->replace(new QWidget);
-    }
-    void TearDown() override
-    {
-        TopSnackBar::resetDurations();
-        AppLocalizations::setCurrent(*previousTexts);
-        AccountFixture::TearDown();
     }
     AddSelectedAsset *openForm(const QString &asset = QStringLiteral("XBT"), double amount = 0.5)
     {
@@ -249,12 +238,8 @@ protected:
     {
         return backend.server().requestsTo("POST", QStringLiteral("/api/kraken-order"));
     }
-    QString snackText() const { return TopSnackBar::current() ? TopSnackBar::current()->message() : QString(); }
 
     std::shared_ptr<Holdings> holdings = std::make_shared<Holdings>();
-    std::shared_ptr<MainState> state;
-    std::optional<QCoro::Task<QVariant>> result;
-    const AppLocalizations *previousTexts = nullptr;
 };
 
 } // namespace

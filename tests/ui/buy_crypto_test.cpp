@@ -1,6 +1,6 @@
 // The buy screen: the input check as a table, the percentage buttons' text, and submissions against a
 // connector whose answers the test scripts (placed, refused, placed but the review prompt failing).
-#include "account_fixture.h"
+#include "money_screen_fixture.h"
 #include "ui/trading/anzahl_text_field.h"
 #include "ui/trading/buy_crypto.h"
 #include "ui/trading/order_checks.h"
@@ -192,24 +192,13 @@ public:
     QCoro::Task<void> requestReview() override { co_return; }
 };
 
-class BuyScreenTest : public AccountFixture
+class BuyScreenTest : public MoneyScreenFixture
 {
 protected:
     void SetUp() override
     {
-        AccountFixture::SetUp();
-        backend.requireAuth = false;
-        previousTexts = &AppLocalizations::current();
-        AppLocalizations::setCurrent(AppLocalizations::english());
-        TopSnackBar::setDurations({0, 60'000, 0});
+        MoneyScreenFixture::SetUp();
         state = std::make_shared<MainState>(std::make_shared<BuyConnector>(user(), world, script), client(), user(), options());
-        navigator->replace(new QWidget);
-    }
-    void TearDown() override
-    {
-        TopSnackBar::resetDurations();
-        AppLocalizations::setCurrent(*previousTexts);
-        AccountFixture::TearDown();
     }
     static TickerInfo sol()
     {
@@ -228,12 +217,8 @@ protected:
         page->amountField()->lineEdit()->setText(fiat);
         return page;
     }
-    QString snackText() const { return TopSnackBar::current() ? TopSnackBar::current()->message() : QString(); }
 
     std::shared_ptr<BuyScript> script = std::make_shared<BuyScript>();
-    std::shared_ptr<MainState> state;
-    std::optional<QCoro::Task<QVariant>> result;
-    const AppLocalizations *previousTexts = nullptr;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // (placed, refused with Kraken's words, or sent without an answer). Each story asserts what the user
 // reads and how many orders the exchange received.
 #include "account_fixture.h"
+#include "real_kraken.h"
 #include "api/exchanges/kraken_api.h"
 #include "core/auth_util.h"
 #include "core/exceptions.h"
@@ -544,17 +545,8 @@ TEST_F(MoneyNavigationTest, ABuyWhoseRelayHangsUpAfterReadingReachesTheExchangeO
         ++addOrders;
         return FakeResponse::closeAfterRequest();
     });
-    TestAsync::await(KeyStorage(store).saveApiKey(QStringLiteral("Kraken"), QString::fromLatin1(FakeKraken::kApiKey),
-                                                  QString::fromLatin1(FakeKraken::kApiSecret)));
-    KrakenOptions o;
-    o.baseUrl = kraken.baseUrl();
-    o.timeouts = {2000, 2000, 2000};
-    o.backendOptions.baseUrl = backend.baseUrl();
-    o.backendOptions.accountStatusPath = backend.accountStatusPath();
-    o.backendOptions.timeouts = {2000, 2000, 2000};
-    o.keyStore = store;
-    auto connector = KrakenAPI::create(user(), o);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return connector->keyPair().has_value(); }));
+    auto connector = realKrakenOverFakes(kraken, backend, store, user(), storyTimeouts());
+    ASSERT_NE(connector, nullptr);
     state = std::make_shared<MainState>(connector, client(), user(), options());
 
     BuyCrypto *page = openBuy();

@@ -1,7 +1,7 @@
 // Amounts on the buy screen, as the user meets them: a ticker without a price keeps the slide refused
 // and says why until a price arrives, and a fiat amount of exactly the balance or the cap passes on
 // Kraken at every price.
-#include "account_fixture.h"
+#include "money_screen_fixture.h"
 #include "l10n/app_localizations.h"
 #include "model/price_change_event.h"
 #include "ui/cards/asset_live_pricing_crypto_stats.h"
@@ -126,25 +126,9 @@ private:
     std::shared_ptr<Script> script_;
 };
 
-class OrderAmountsScreens : public AccountFixture
+class OrderAmountsScreens : public MoneyScreenFixture
 {
 protected:
-    void SetUp() override
-    {
-        AccountFixture::SetUp();
-        backend.requireAuth = false;
-        previousTexts = &AppLocalizations::current();
-        AppLocalizations::setCurrent(AppLocalizations::english());
-        TopSnackBar::setDurations({0, 60'000, 0});
-        navigator->replace(new QWidget);
-    }
-    void TearDown() override
-    {
-        TopSnackBar::resetDurations();
-        AppLocalizations::setCurrent(*previousTexts);
-        AccountFixture::TearDown();
-    }
-
     void useScripted() { state = std::make_shared<MainState>(std::make_shared<ScriptedKraken>(user(), world, script), client(), user(), options()); }
 
     static TickerInfo coin(double price)
@@ -162,13 +146,7 @@ protected:
         return page;
     }
 
-    static void slide(QWidget *page) { page->findChild<SubmitSliderButton *>()->submit(); }
-    QString snackText() const { return TopSnackBar::current() ? TopSnackBar::current()->message() : QString(); }
-
     std::shared_ptr<Script> script = std::make_shared<Script>();
-    std::shared_ptr<MainState> state;
-    std::optional<QCoro::Task<QVariant>> result;
-    const AppLocalizations *previousTexts = nullptr;
 };
 
 // A ticker that came without a price: 1000 units against a balance of 10 once passed every check, the

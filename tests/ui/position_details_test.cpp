@@ -1,7 +1,7 @@
 // The position details screen over the fake backend: tags stored on the shared position, notes saved
 // after the typing pause and on closing, removal with its result, the partial sales, and the two
 // screens that open it (the asset card and the sell screen).
-#include "account_fixture.h"
+#include "money_screen_fixture.h"
 
 #include "app/shutdown.h"
 
@@ -25,25 +25,14 @@
 
 namespace {
 
-class PositionDetailsTest : public AccountFixture
+class PositionDetailsTest : public MoneyScreenFixture
 {
 protected:
     void SetUp() override
     {
-        AccountFixture::SetUp();
-        backend.requireAuth = false;
-        previousTexts = &AppLocalizations::current();
-        AppLocalizations::setCurrent(AppLocalizations::english());
-        TopSnackBar::setDurations({0, 60'000, 0});
+        MoneyScreenFixture::SetUp();
         ColorNotifier::shared().setIsDark(false);
         state = makeState();
-        navigator->replace(new QWidget);
-    }
-    void TearDown() override
-    {
-        TopSnackBar::resetDurations();
-        AppLocalizations::setCurrent(*previousTexts);
-        AccountFixture::TearDown();
     }
 
     // A seeded position of the fake backend (101: 0.5 BTC without partial sales; 102: 2 ETH with one).
@@ -69,9 +58,6 @@ protected:
         return TestAsync::await(std::move(*result));
     }
 
-    std::shared_ptr<MainState> state;
-    std::optional<QCoro::Task<QVariant>> result;
-    const AppLocalizations *previousTexts = nullptr;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The sell screen over the real Kraken connector and the fake exchange: what the exchange receives for
 // a sale of the whole holding.
-#include "account_fixture.h"
+#include "money_screen_fixture.h"
+#include "real_kraken.h"
 #include "api/exchanges/kraken_api.h"
 #include "fakes/fake_kraken.h"
 #include "l10n/app_localizations.h"
@@ -17,31 +18,8 @@
 
 namespace {
 
-class SaleOfTheHolding : public AccountFixture
+class SaleOfTheHolding : public MoneyScreenFixture
 {
-protected:
-    void SetUp() override
-    {
-        AccountFixture::SetUp();
-        backend.requireAuth = false;
-        previousTexts = &AppLocalizations::current();
-        AppLocalizations::setCurrent(AppLocalizations::english());
-        TopSnackBar::setDurations({0, 60'000, 0});
-        navigator->replace(new QWidget);
-    }
-    void TearDown() override
-    {
-        TopSnackBar::resetDurations();
-        AppLocalizations::setCurrent(*previousTexts);
-        AccountFixture::TearDown();
-    }
-
-    static void slide(QWidget *page) { page->findChild<SubmitSliderButton *>()->submit(); }
-    QString snackText() const { return TopSnackBar::current() ? TopSnackBar::current()->message() : QString(); }
-
-    std::shared_ptr<MainState> state;
-    std::optional<QCoro::Task<QVariant>> result;
-    const AppLocalizations *previousTexts = nullptr;
 };
 
 // The real Kraken connector over the fakes: 100 % of 71,790,568.4 units once went out as
@@ -50,17 +28,8 @@ TEST_F(SaleOfTheHolding, AHundredPercentSaleOnKrakenSendsTheHoldingsOwnDigits)
 {
     FakeKraken kraken;
     kraken.attachTo(backend);
-    TestAsync::await(KeyStorage(store).saveApiKey(QStringLiteral("Kraken"), QString::fromLatin1(FakeKraken::kApiKey),
-                                                  QString::fromLatin1(FakeKraken::kApiSecret)));
-    KrakenOptions o;
-    o.baseUrl = kraken.baseUrl();
-    o.timeouts = {2000, 2000, 2000};
-    o.backendOptions.baseUrl = backend.baseUrl();
-    o.backendOptions.accountStatusPath = backend.accountStatusPath();
-    o.backendOptions.timeouts = {2000, 2000, 2000};
-    o.keyStore = store;
-    auto connector = KrakenAPI::create(user(), o);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return connector->keyPair().has_value(); }));
+    auto connector = realKrakenOverFakes(kraken, backend, store, user(), storyTimeouts());
+    ASSERT_NE(connector, nullptr);
     state = std::make_shared<MainState>(connector, client(), user(), options());
 
     const double held = 71790568.4;

@@ -8,6 +8,7 @@
 // `xvfb-run -a` with QT_QPA_PLATFORM=xcb for the real fonts' rendering).
 #include "api_key_openers.h"
 #include "account_fixture.h"
+#include "real_kraken.h"
 
 #include "api/exchanges/kraken_api.h"
 #include "fakes/fake_kraken.h"
@@ -91,18 +92,12 @@ public:
 
         // The real Kraken connector over the fake exchange: balances, open orders and trades to show.
         kraken.attachTo(backend);
-        TestAsync::await(KeyStorage(store).saveApiKey(QStringLiteral("Kraken"), QString::fromLatin1(FakeKraken::kApiKey),
-                                                      QString::fromLatin1(FakeKraken::kApiSecret)));
         world->keysStored.insert(QStringLiteral("kraken"));
         KrakenOptions o;
-        o.baseUrl = kraken.baseUrl();
-        o.backendOptions.baseUrl = backend.baseUrl();
-        o.backendOptions.accountStatusPath = backend.accountStatusPath();
-        o.keyStore = store;
         o.urlOpener = [](const QUrl &) {};
         o.delay = ManualDelay::source(delay);
-        auto connector = KrakenAPI::create(user(), o);
-        ASSERT_TRUE(TestAsync::spinUntil([&] { return connector->keyPair().has_value(); }));
+        auto connector = realKrakenOverFakes(kraken, backend, store, user(), o);
+        ASSERT_NE(connector, nullptr);
         state = std::make_shared<MainState>(connector, client(), user(), options());
         tour = services();
         tour.openers = ShellOpeners::make();

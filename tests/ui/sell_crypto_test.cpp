@@ -1,6 +1,6 @@
 // The sell screen: the validator as a table, the percentage fill, the cut of Kraken's rounding, and
 // sales against a connector that accepts or refuses.
-#include "account_fixture.h"
+#include "money_screen_fixture.h"
 #include "ui/trading/anzahl_text_field.h"
 #include "ui/trading/order_checks.h"
 #include "ui/trading/sell_crypto.h"
@@ -174,24 +174,13 @@ private:
     std::shared_ptr<SaleScript> script_;
 };
 
-class SellScreenTest : public AccountFixture
+class SellScreenTest : public MoneyScreenFixture
 {
 protected:
     void SetUp() override
     {
-        AccountFixture::SetUp();
-        backend.requireAuth = false;
-        previousTexts = &AppLocalizations::current();
-        AppLocalizations::setCurrent(AppLocalizations::english());
-        TopSnackBar::setDurations({0, 60'000, 0});
+        MoneyScreenFixture::SetUp();
         state = std::make_shared<MainState>(std::make_shared<SaleConnector>(user(), world, script), client(), user(), options());
-        navigator->replace(new QWidget);
-    }
-    void TearDown() override
-    {
-        TopSnackBar::resetDurations();
-        AppLocalizations::setCurrent(*previousTexts);
-        AccountFixture::TearDown();
     }
     SellCrypto *open(const QString &amount)
     {
@@ -205,12 +194,8 @@ protected:
         page->amountField()->lineEdit()->setText(amount);
         return page;
     }
-    QString snackText() const { return TopSnackBar::current() ? TopSnackBar::current()->message() : QString(); }
 
     std::shared_ptr<SaleScript> script = std::make_shared<SaleScript>();
-    std::shared_ptr<MainState> state;
-    std::optional<QCoro::Task<QVariant>> result;
-    const AppLocalizations *previousTexts = nullptr;
 };
 
 } // namespace

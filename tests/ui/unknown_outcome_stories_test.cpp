@@ -3,6 +3,7 @@
 // outcome is not confirmed and where to look, the figures reload, and the screen never sends the same
 // order again: after the user's second attempt the exchange has still seen exactly one.
 #include "account_fixture.h"
+#include "real_kraken.h"
 #include "api/backend_api.h"
 #include "api/exchanges/kraken_api.h"
 #include "core/exceptions.h"
@@ -337,17 +338,8 @@ TEST_F(UnknownOutcomeStoriesTest, TheRealKrakenConnectorTellsAGatewayPageAfterAn
         placed.append(QStringLiteral("/0/private/AddOrder"));
         return FakeResponse::text(kGatewayPage, 504, "text/html");
     });
-    TestAsync::await(KeyStorage(store).saveApiKey(QStringLiteral("Kraken"), QString::fromLatin1(FakeKraken::kApiKey),
-                                                  QString::fromLatin1(FakeKraken::kApiSecret)));
-    KrakenOptions o;
-    o.baseUrl = kraken.baseUrl();
-    o.timeouts = {2000, 2000, 2000};
-    o.backendOptions.baseUrl = backend.baseUrl();
-    o.backendOptions.accountStatusPath = backend.accountStatusPath();
-    o.backendOptions.timeouts = {2000, 2000, 2000};
-    o.keyStore = store;
-    auto connector = KrakenAPI::create(user(), o);
-    ASSERT_TRUE(TestAsync::spinUntil([&] { return connector->keyPair().has_value(); }));
+    auto connector = realKrakenOverFakes(kraken, backend, store, user(), storyTimeouts());
+    ASSERT_NE(connector, nullptr);
     state = std::make_shared<MainState>(connector, client(), user(), options());
 
     auto *page = open(new SellCrypto(state, position(), services()));
